@@ -1,0 +1,41 @@
+// The run driver: the Start command of the output-files dialog.
+//
+// startRun() applies the six name tests and the data test, then reads the data
+// file, extracts the fingerprints, computes the distances and writes the
+// distance, group, population and (optional) fingerprint files, reporting each
+// stage to its RunHost and turning every failure into the program's messages.
+// It is the only piece of the engine that knows the whole order of a run.
+#pragma once
+
+#include <string>
+
+#include "engine/run_host.h"
+
+namespace velmora {
+
+enum class RunOutcome {
+  completed,        // every file written, "AMOVA imput files created." shown
+  nameRejected,     // a name test failed; the dialog stays open
+  noDataSet,        // editor empty and no large data file; dialog closed
+  markerCodeError,  // a state matching neither code; dialog closed
+  generalError,     // any other failure; dialog closed
+};
+
+struct RunOptions {
+  int threadCount = 0;  // 0: every core of the machine
+};
+
+// Runs the Start command against `host` with the shared `settings`; returns how it ended.
+RunOutcome startRun(RunHost& host, const RunSettings& settings, const RunOptions& options = {});
+
+// Returns the message of the first name test that `inputs` fails, or nullptr when all pass.
+const char* failedNameTest(const RunInputs& inputs);
+
+// Returns `directory` + `name`: the path of an output file as the run forms it.
+std::string outputPath(const std::string& directory, const std::string& name);
+
+// Returns the directory part of `filePath` followed by "/" ("" for a bare name;
+// "/" for a file in the filesystem root): the outputDirectory of a loaded data file.
+std::string directoryPrefixOf(const std::string& filePath);
+
+}  // namespace velmora

@@ -1,0 +1,65 @@
+// The front end of a run, as the run driver sees it.
+//
+// The output-files dialog of the desktop program, the command line and the
+// tests' fake host all implement RunHost. The driver calls it only from the
+// thread that called startRun(), in the order the run's steps happen; a host
+// decides itself how often it actually draws what it is told.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+class EngineError;
+
+// The five entries of the output-files dialog, exactly as the user typed them.
+struct RunInputs {
+  std::string distanceFileName = "*.dis";
+  std::string groupFileName = "*.grp";
+  std::string populationName;       // the generic population name
+  std::string fingerprintFileName;  // empty: no fingerprint file
+  int distanceMeasure = 0;          // 0 Excoffier, 1 Huff, 2 Simple Matching
+};
+
+// The shared settings a run reads.
+struct RunSettings {
+  std::string dataFilePath;
+  std::string outputDirectory;  // empty, or a directory ending in "/"
+  int dataFileTooLarge = 0;
+  bool twoLevelAnalysis = false;
+};
+
+// Where a long stage is: row `row` of `total` (row 0: the caption was emptied).
+struct RowProgress {
+  int32_t row = 0;
+  int32_t total = 0;
+};
+
+class RunHost {
+ public:
+  virtual ~RunHost() = default;
+
+  // Returns the dialog's five entries.
+  virtual RunInputs runInputs() = 0;
+  // Returns true when the main window's editor holds no text.
+  virtual bool editorIsEmpty() = 0;
+  // Shows `text` as the stage caption at once.
+  virtual void setStageCaption(std::string_view text) = 0;
+  // Shows `text` ("Row 12" or empty) as the row caption; `progress` says the same as numbers.
+  virtual void setRowCaption(std::string_view text, RowProgress progress) = 0;
+  // Enables or disables the Start and Cancel buttons.
+  virtual void setButtonsEnabled(bool enabled) = 0;
+  // Shows the busy pointer (true) or the arrow (false).
+  virtual void setBusyPointer(bool busy) = 0;
+  // Shows a modal message with an OK button, titled "VELMORA"; returns when it is closed.
+  virtual void showMessage(std::string_view text) = 0;
+  // Closes the output-files dialog.
+  virtual void closeDialog() = 0;
+  // Told, right after the failure's fixed message, what went wrong and where.
+  // The desktop program ignores it; the command line prints it.
+  virtual void describeFailure(const EngineError& error);
+};
+
+}  // namespace velmora
