@@ -1,0 +1,126 @@
+#include "cli/command_line.h"
+
+#include "engine/run_driver.h"
+
+namespace velmora::cli {
+
+namespace {
+
+CommandLine usageError(std::string error) {
+  CommandLine result;
+  result.action = CommandLine::Action::usageError;
+  result.error = std::move(error);
+  return result;
+}
+
+}  // namespace
+
+std::string usageText() {
+  return "Usage: velmora-prep --levels 2|3 --distance-file NAME --group-file NAME\n"
+         "                    --population-name NAME [--fingerprint-file NAME]\n"
+         "                    [--measure excoffier|huff|simple-matching]\n"
+         "                    [--output-dir DIR] [--quiet] DATAFILE\n"
+         "\n"
+         "Prepares the input files of an analysis of molecular variance (AMOVA) from a\n"
+         "data set of dominant markers: the distance file, the group file, one\n"
+         "population file per population and, with --fingerprint-file, a key from\n"
+         "fingerprint numbers to marker states.\n"
+         "\n"
+         "  --levels 2|3              two-level (population, states) or three-level\n"
+         "                            (region, population, states) records\n"
+         "  --distance-file NAME      name of the distance file, at most 12 characters\n"
+         "  --group-file NAME         name of the group file, at most 12 characters\n"
+         "  --population-name NAME    generic population name, 1 to 6 characters;\n"
+         "                            files NAME1.pop, NAME2.pop, ...\n"
+         "  --fingerprint-file NAME   also write the fingerprint file\n"
+         "  --measure MEASURE         excoffier (default): Excoffier et al. (1992)\n"
+         "                            huff: Huff et al. (1993)\n"
+         "                            simple-matching: Simple Matching coefficient\n"
+         "  --output-dir DIR          where the files go (default: the data file's directory)\n"
+         "  --quiet                   no progress display\n"
+         "  --help, --version\n"
+         "\n"
+         "Exit status: 0 success, 1 the data set could not be processed, 2 a bad\n"
+         "command line or a rejected name. VELMORA_THREADS sets the number of threads.\n";
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine result;
+  result.action = CommandLine::Action::run;
+  bool levelsGiven = false;
+  std::vector<std::string> positional;
+  std::string outputDirectory;
+  bool outputDirectoryGiven = false;
+
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    std::string argument = arguments[at];
+    if (argument == "--") {
+      positional.insert(positional.end(), arguments.begin() + static_cast<std::ptrdiff_t>(at) + 1, arguments.end());
+      break;
+    }
+    if (argument.size() < 2 || argument.compare(0, 2, "--") != 0 ) {
+      if (argument.size() > 1 && argument[0] == '-') return usageError("unknown option '" + argument + "'");
+      positional.push_back(argument);
+      continue;
+    }
+    std::string name = argument;
+    std::string value;
+    bool hasValue = false;
+    if (std::size_t equals = argument.find('='); equals != std::string::npos) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+      hasValue = true;
+    }
+    if (name == "--help") return CommandLine{CommandLine::Action::help, {}, {}, {}, false};
+    if (name == "--version") return CommandLine{CommandLine::Action::version, {}, {}, {}, false};
+    if (name == "--quiet") {
+      if (hasValue) return usageError("--quiet takes no value");
+      result.quiet = true;
+      continue;
+    }
+    static const char* const valued[] = {"--levels", "--distance-file", "--group-file", "--population-name",
+                                         "--fingerprint-file", "--measure", "--output-dir"};
+    bool known = false;
+    for (const char* option : valued) known = known || name == option;
+    if (!known) return usageError("unknown option '" + name + "'");
+    if (!hasValue) {
+      if (at + 1 >= arguments.size()) return usageError(name + " needs a value");
+      value = arguments[++at];
+    }
+    if (name == "--levels") {
+      if (value != "2" && value != "3") return usageError("--levels must be 2 or 3, not '" + value + "'");
+      result.settings.twoLevelAnalysis = value == "2";
+      levelsGiven = true;
+    } else if (name == "--distance-file") {
+      result.inputs.distanceFileName = value;
+    } else if (name == "--group-file") {
+      result.inputs.groupFileName = value;
+    } else if (name == "--population-name") {
+      result.inputs.populationName = value;
+    } else if (name == "--fingerprint-file") {
+      result.inputs.fingerprintFileName = value;
+    } else if (name == "--measure") {
+      if (value == "excoffier") result.inputs.distanceMeasure = 0;
+      else if (value == "huff") result.inputs.distanceMeasure = 1;
+      else if (value == "simple-matching") result.inputs.distanceMeasure = 2;
+      else return usageError("--measure must be excoffier, huff or simple-matching, not '" + value + "'");
+    } else if (name == "--output-dir") {
+      if (value.empty()) return usageError("--output-dir needs a directory");
+      outputDirectory = value;
+      outputDirectoryGiven = true;
+    }
+  }
+  if (!levelsGiven) return usageError("--levels 2 or --levels 3 is required");
+  if (positional.empty()) return usageError("no data file given");
+  if (positional.size() > 1) return usageError("more than one data file given: '" + positional[1] + "'");
+
+  result.settings.dataFilePath = positional[0];
+  if (outputDirectoryGiven) {
+    result.settings.outputDirectory = outputDirectory.back() == '/' ? outputDirectory : outputDirectory + "/";
+  } else {
+    result.settings.outputDirectory = directoryPrefixOf(positional[0]);
+  }
+  return result;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,176 @@
+#include "engine/distances.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace velmora {
+
+DistanceTriangle::DistanceTriangle(int32_t fingerprintCount)
+    : m_fingerprintCount(fingerprintCount),
+      m_values(std::make_unique_for_overwrite<float[]>(fingerprintCount > 1 ? rowOffset(fingerprintCount + 1) : 0)) {}
+
+float distanceFor(DistanceMeasure measure, int32_t a, int32_t ni, int32_t nj, int32_t markerCount) {
+  switch (measure) {
+    case DistanceMeasure::excoffier:
+      return static_cast<float>(ni + nj - 2 * a);
+    case DistanceMeasure::huff: {
+      int32_t present = ni + nj;
+      if (present == 0) return 100.0f;
+      double quotient = static_cast<double>(2 * a) / static_cast<double>(present);
+      return static_cast<float>(100.0 * (1.0 - quotient));
+    }
+    case DistanceMeasure::simpleMatching: {
+      int32_t matches = a + (markerCount - ni - nj + a);
+      double quotient = static_cast<double>(matches) / static_cast<double>(markerCount);
+      return static_cast<float>(100.0 * (1.0 - quotient));
+    }
+  }
+  return 0.0f;
+}
+
+int effectiveThreadCount(int requested) {
+  if (requested > 0) return requested;
+  unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
+std::vector<std::pair<int32_t, int32_t>> undefinedHuffPairs(const DataSet& d) {
+  std::vector<int32_t> empty;
+  for (int32_t f = 1; f <= d.rowCount; ++f) {
+    const uint64_t* row = d.row(f);
+    if (std::all_of(row, row + d.wordsPerRow, [](uint64_t w) { return w == 0; })) empty.push_back(f);
+  }
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (std::size_t x = 0; x < empty.size(); ++x) {
+    for (std::size_t y = x + 1; y < empty.size(); ++y) pairs.emplace_back(empty[x], empty[y]);
+  }
+  return pairs;
+}
+
+namespace {
+
+// Fills row i of the triangle: the distances to fingerprints 1..i-1.
+template <DistanceMeasure measure, int fixedWords>
+void fillRow(const DataSet& d, const std::vector<int32_t>& presentCount, int32_t i, float* out) {
+  const int32_t words = fixedWords > 0 ? fixedWords : d.wordsPerRow;
+  const int32_t markerCount = d.markerCount;
+  const uint64_t* rowI = d.row(i);
+  const int32_t ni = presentCount[i - 1];
+  const uint64_t* rowJ = d.row(1);
+  for (int32_t j = 1; j < i; ++j, rowJ += words) {
+    int32_t a = 0;
+    for (int32_t w = 0; w < words; ++w) a += std::popcount(rowI[w] & rowJ[w]);
+    out[j - 1] = distanceFor(measure, a, ni, presentCount[j - 1], markerCount);
+  }
+}
+
+template <DistanceMeasure measure>
+void fillRowFor(const DataSet& d, const std::vector<int32_t>& presentCount, int32_t i, float* out) {
+  switch (d.wordsPerRow) {
+    case 1: return fillRow<measure, 1>(d, presentCount, i, out);
+    case 2: return fillRow<measure, 2>(d, presentCount, i, out);
+    case 3: return fillRow<measure, 3>(d, presentCount, i, out);
+    case 4: return fillRow<measure, 4>(d, presentCount, i, out);
+    default: return fillRow<measure, 0>(d, presentCount, i, out);
+  }
+}
+
+}  // namespace
+
+DistanceTriangle computeDistances(const DataSet& d, DistanceMeasure measure, int threadCount,
+                                  const DistanceRowReporter& reportRow) {
+  const int32_t f = d.rowCount;
+  DistanceTriangle triangle(f);
+  std::vector<int32_t> presentCount(static_cast<std::size_t>(f));
+  for (int32_t i = 1; i <= f; ++i) {
+    int32_t count = 0;
+    for (int32_t w = 0; w < d.wordsPerRow; ++w) count += std::popcount(d.row(i)[w]);
+    presentCount[i - 1] = count;
+  }
+
+  // Work is handed out in blocks of whole rows of about the same number of pairs.
+  const uint64_t totalPairs = f > 1 ? static_cast<uint64_t>(f) * static_cast<uint64_t>(f - 1) / 2 : 0;
+  const uint64_t pairsPerBlock = std::max<uint64_t>(
+      1, std::min<uint64_t>(1u << 20, std::max<uint64_t>(4096, 65536u * 64u / std::max(1, d.wordsPerRow))));
+  std::vector<int32_t> blockStart;  // first row of each block; rows 2..F
+  {
+    uint64_t inBlock = 0;
+    for (int32_t i = 2; i <= f; ++i) {
+      if (blockStart.empty() || inBlock >= pairsPerBlock) {
+        blockStart.push_back(i);
+        inBlock = 0;
+      }
+      inBlock += static_cast<uint64_t>(i - 1);
+    }
+    blockStart.push_back(f + 1);
+  }
+  const std::size_t blockCount = blockStart.size() - 1;
+
+  std::atomic<std::size_t> nextBlock{0};
+  std::atomic<uint64_t> pairsDone{0};
+  std::mutex mutex;
+  std::condition_variable progressed;
+  int workersLeft = std::min<int>(effectiveThreadCount(threadCount), static_cast<int>(std::max<std::size_t>(1, blockCount)));
+
+  auto work = [&] {
+    for (;;) {
+      std::size_t block = nextBlock.fetch_add(1);
+      if (block >= blockCount) break;
+      uint64_t pairs = 0;
+      for (int32_t i = blockStart[block]; i < blockStart[block + 1]; ++i) {
+        switch (measure) {
+          case DistanceMeasure::excoffier: fillRowFor<DistanceMeasure::excoffier>(d, presentCount, i, triangle.row(i)); break;
+          case DistanceMeasure::huff: fillRowFor<DistanceMeasure::huff>(d, presentCount, i, triangle.row(i)); break;
+          case DistanceMeasure::simpleMatching: fillRowFor<DistanceMeasure::simpleMatching>(d, presentCount, i, triangle.row(i)); break;
+        }
+        pairs += static_cast<uint64_t>(i - 1);
+      }
+      pairsDone.fetch_add(pairs);
+      progressed.notify_one();
+    }
+    std::lock_guard lock(mutex);
+    --workersLeft;
+    progressed.notify_one();
+  };
+
+  std::vector<std::thread> workers;
+  const int launched = workersLeft;
+  workers.reserve(static_cast<std::size_t>(launched));
+  for (int t = 0; t < launched; ++t) workers.emplace_back(work);
+
+  // Report rows in the order of the reading "for i, for j > i": row i has
+  // F - i pairs, and is reached when the pairs of rows 1..i-1 are done.
+  int32_t reported = 0;
+  uint64_t pairsBeforeNext = 0;  // pairs of the rows before row reported + 1
+  auto reportUpTo = [&](uint64_t done) {
+    while (reported < f && pairsBeforeNext <= done) {
+      ++reported;
+      reportRow(reported, f);
+      pairsBeforeNext += static_cast<uint64_t>(f - reported);
+    }
+  };
+  for (;;) {
+    std::unique_lock lock(mutex);
+    bool finished = workersLeft == 0;
+    if (!finished) progressed.wait_for(lock, std::chrono::milliseconds(20));
+    finished = workersLeft == 0;
+    lock.unlock();
+    uint64_t done = pairsDone.load();
+    if (!finished) {
+      // The last row is reported only when everything is done.
+      reportUpTo(done >= totalPairs && totalPairs > 0 ? totalPairs - 1 : done);
+    } else {
+      break;
+    }
+  }
+  for (std::thread& worker : workers) worker.join();
+  reportUpTo(totalPairs);
+  return triangle;
+}
+
+}  // namespace velmora

@@ -1,0 +1,71 @@
+// Distance coefficients between fingerprints.
+//
+// For fingerprints i and j with ni and nj present markers, a = the markers
+// present in both (one AND and popcount per word), and the other counts follow:
+// b = ni - a, c = nj - a, d = M - ni - nj + a, m = b + c. Each distance is
+// computed in double and stored once as the nearest float.
+//
+//   0 "Excoffier et al. (1992)":     D = m
+//   1 "Huff et al. (1993)":          D = 100 (1 - 2a / (ni + nj)); 100 when ni + nj = 0
+//   2 "Simple Matching coefficient": D = 100 (1 - (a + d) / (a + b + c + d))
+//
+// The triangle holds F(F-1)/2 floats, lower triangle by rows: row i (2..F)
+// holds the distances to fingerprints 1..i-1, the order of the distance file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/data_set.h"
+
+namespace velmora {
+
+enum class DistanceMeasure : int { excoffier = 0, huff = 1, simpleMatching = 2 };
+
+class DistanceTriangle {
+ public:
+  DistanceTriangle() = default;
+  // Makes room for `fingerprintCount` fingerprints. Throws std::bad_alloc.
+  explicit DistanceTriangle(int32_t fingerprintCount);
+
+  int32_t fingerprintCount() const { return m_fingerprintCount; }
+  // Returns the i-1 distances of row i (2 <= i <= F) to fingerprints 1..i-1.
+  const float* row(int32_t i) const { return m_values.get() + rowOffset(i); }
+  float* row(int32_t i) { return m_values.get() + rowOffset(i); }
+  // Returns the distance between fingerprints j < i.
+  float at(int32_t i, int32_t j) const { return row(i)[j - 1]; }
+
+  // Returns where row i starts among the stored values.
+  static std::size_t rowOffset(int32_t i) {
+    return static_cast<std::size_t>(i - 1) * static_cast<std::size_t>(i - 2) / 2;
+  }
+
+ private:
+  int32_t m_fingerprintCount = 0;
+  std::unique_ptr<float[]> m_values;  // left uninitialised: every value is computed
+};
+
+// Returns the distance for counts a, ni, nj over `markerCount` markers.
+float distanceFor(DistanceMeasure measure, int32_t a, int32_t ni, int32_t nj, int32_t markerCount);
+
+// Called on the calling thread with rows 1..F in order while the work goes on;
+// row i is reported once the pairs of the rows before it, in the order
+// "for i, for j > i", amount to the work already done.
+using DistanceRowReporter = std::function<void(int32_t row, int32_t total)>;
+
+// Returns the pairs (i, j), i < j, whose "Huff et al. (1993)" distance is
+// undefined: both fingerprints without any present marker.
+std::vector<std::pair<int32_t, int32_t>> undefinedHuffPairs(const DataSet& fingerprints);
+
+// Computes every distance between the rows of `fingerprints` (its rows are the
+// fingerprints) on `threadCount` threads (0: all cores). The result does not
+// depend on the thread count.
+DistanceTriangle computeDistances(const DataSet& fingerprints, DistanceMeasure measure, int threadCount,
+                                  const DistanceRowReporter& reportRow);
+
+// Returns the number of worker threads for `requested` (0: all cores).
+int effectiveThreadCount(int requested);
+
+}  // namespace velmora

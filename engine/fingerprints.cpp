@@ -1,0 +1,99 @@
+#include "engine/fingerprints.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace velmora {
+
+namespace {
+
+uint64_t mix(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 33;
+  return h;
+}
+
+uint64_t hashRow(const uint64_t* row, int32_t words) {
+  uint64_t h = 0x9e3779b97f4a7c15ULL ^ static_cast<uint64_t>(words);
+  for (int32_t w = 0; w < words; ++w) h = mix(h ^ row[w]) + 0x9e3779b97f4a7c15ULL * static_cast<uint64_t>(w + 1);
+  return mix(h);
+}
+
+}  // namespace
+
+Fingerprints extractFingerprints(DataSet& d, const RowReporter& reportRow) {
+  const int32_t n = d.individualCount;
+  const int32_t words = d.wordsPerRow;
+  const std::size_t rowBytes = static_cast<std::size_t>(words) * sizeof(uint64_t);
+  Fingerprints result;
+  result.isDuplicate.assign(static_cast<std::size_t>(n), 0);
+  result.fingerprintOf.assign(static_cast<std::size_t>(n), 0);
+
+  // Marking pass: an open-addressing table of representatives, keyed by row hash.
+  std::size_t capacity = 16;
+  while (capacity < 2 * static_cast<std::size_t>(n)) capacity <<= 1;
+  std::vector<int32_t> slots(capacity, 0);  // individual number of a representative, 0 = empty
+  std::vector<uint64_t> slotHash(capacity, 0);
+  int32_t fingerprintCount = 0;
+  for (int32_t i = 1; i <= n; ++i) {
+    reportRow(i, n);
+    const uint64_t* row = d.row(i);
+    uint64_t h = hashRow(row, words);
+    std::size_t slot = h & (capacity - 1);
+    for (;;) {
+      int32_t representative = slots[slot];
+      if (representative == 0) {
+        slots[slot] = i;
+        slotHash[slot] = h;
+        result.fingerprintOf[i - 1] = ++fingerprintCount;
+        break;
+      }
+      if (slotHash[slot] == h && (rowBytes == 0 || std::memcmp(d.row(representative), row, rowBytes) == 0)) {
+        result.isDuplicate[i - 1] = 1;
+        result.fingerprintOf[i - 1] = result.fingerprintOf[representative - 1];
+        break;
+      }
+      slot = (slot + 1) & (capacity - 1);
+    }
+  }
+  result.fingerprintCount = fingerprintCount;
+
+  // Counting pass: per population, the fingerprints of its members, counted.
+  std::vector<int32_t> firstNumber(static_cast<std::size_t>(d.regionCount) + 2, 0);
+  for (int r = 1; r <= d.regionCount; ++r) firstNumber[r + 1] = firstNumber[r] + d.populationsInRegion[r];
+  std::vector<std::vector<int32_t>> members(static_cast<std::size_t>(d.populationTotal) + 1);
+  for (int32_t i = 1; i <= n; ++i) {
+    reportRow(i, n);
+    int32_t k = firstNumber[d.regionOf[i - 1]] + d.populationOf[i - 1];
+    members[k].push_back(result.fingerprintOf[i - 1]);
+  }
+  result.countsByPopulation.resize(members.size());
+  for (std::size_t k = 1; k < members.size(); ++k) {
+    std::vector<int32_t>& fingerprints = members[k];
+    std::sort(fingerprints.begin(), fingerprints.end());
+    for (std::size_t at = 0; at < fingerprints.size();) {
+      std::size_t end = at;
+      while (end < fingerprints.size() && fingerprints[end] == fingerprints[at]) ++end;
+      result.countsByPopulation[k].push_back({fingerprints[at], static_cast<int32_t>(end - at)});
+      at = end;
+    }
+    std::vector<int32_t>().swap(fingerprints);
+  }
+
+  // Keep one row per fingerprint: representatives move down in file order.
+  int32_t f = 0;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (result.isDuplicate[i - 1]) continue;
+    ++f;
+    if (f != i && rowBytes != 0) std::memcpy(d.row(f), d.row(i), rowBytes);
+  }
+  d.rowCount = fingerprintCount;
+  d.markerBits.resize(static_cast<std::size_t>(fingerprintCount) * static_cast<std::size_t>(words));
+  d.markerBits.shrink_to_fit();
+  return result;
+}
+
+}  // namespace velmora

@@ -1,0 +1,112 @@
+#include "engine/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/engine_error.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr std::size_t bufferSize = 1 << 20;
+
+// Returns the directory part of `path` ("" for a bare name) and its file name.
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+std::atomic<unsigned> temporaryCounter{0};
+
+}  // namespace
+
+OutputFile::OutputFile(std::string path) : m_path(std::move(path)) {
+  struct stat info {};
+  if (m_path.empty() || m_path.back() == '/' ||
+      (::stat(m_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) {
+    throw EngineError(ErrorKind::cannotWrite, "cannot create " + m_path + ": it names a directory");
+  }
+  auto [directory, name] = splitPath(m_path);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    m_temporaryPath = directory + "." + name + ".part-" + std::to_string(::getpid()) + "-" +
+                      std::to_string(temporaryCounter.fetch_add(1));
+    m_fd = ::open(m_temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (m_fd >= 0) break;
+    if (errno != EEXIST) fail("create", errno);
+  }
+  if (m_fd < 0) fail("create", EEXIST);
+  m_buffer.reserve(bufferSize);
+}
+
+OutputFile::~OutputFile() {
+  if (m_fd >= 0) {
+    ::close(m_fd);
+    ::unlink(m_temporaryPath.c_str());
+  }
+}
+
+void OutputFile::fail(const char* what, int error) {
+  if (m_fd >= 0) {
+    ::close(m_fd);
+    ::unlink(m_temporaryPath.c_str());
+    m_fd = -1;
+  }
+  throw EngineError(ErrorKind::cannotWrite, std::string("cannot ") + what + " " + m_path + ": " + std::strerror(error));
+}
+
+void OutputFile::write(std::string_view text) {
+  if (m_buffer.size() + text.size() > bufferSize) {
+    flush();
+    if (text.size() > bufferSize) return writeDirect(text.data(), text.size());
+  }
+  m_buffer.append(text);
+}
+
+void OutputFile::writeDirect(const char* data, std::size_t size) {
+  flush();
+  writeAll(data, size);
+}
+
+void OutputFile::writeAll(const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(m_fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      fail("write", errno);
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+void OutputFile::flush() {
+  if (m_buffer.empty()) return;
+  writeAll(m_buffer.data(), m_buffer.size());
+  m_buffer.clear();
+}
+
+void OutputFile::commit() {
+  flush();
+  int fd = m_fd;
+  m_fd = -1;
+  if (::close(fd) != 0) {
+    int error = errno;
+    ::unlink(m_temporaryPath.c_str());
+    throw EngineError(ErrorKind::cannotWrite, "cannot close " + m_path + ": " + std::strerror(error));
+  }
+  if (::rename(m_temporaryPath.c_str(), m_path.c_str()) != 0) {
+    int error = errno;
+    ::unlink(m_temporaryPath.c_str());
+    throw EngineError(ErrorKind::cannotWrite, "cannot write " + m_path + ": " + std::strerror(error));
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,150 @@
+#include "engine/run_driver.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/data_set_reader.h"
+#include "engine/distance_file_writer.h"
+#include "engine/distances.h"
+#include "engine/engine_error.h"
+#include "engine/fingerprints.h"
+#include "engine/messages.h"
+#include "engine/number_format.h"
+#include "engine/output_writers.h"
+
+namespace velmora {
+
+void RunHost::describeFailure(const EngineError&) {}
+
+std::string messages::undefinedDistance(int32_t i, int32_t j) {
+  std::string text = "The distance between observation ";
+  appendBareNumber(text, i);
+  text += " and ";
+  appendBareNumber(text, j);
+  text += " is undefind.  This distance will be represented by '100' in your AMOVA data set.";
+  return text;
+}
+
+namespace {
+
+// Returns the number of characters (UTF-8 code points) of `text`.
+std::size_t characterCount(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Shows "Row i" in the host's row caption.
+class RowCaption {
+ public:
+  explicit RowCaption(RunHost& host) : m_host(host) {}
+
+  void show(int32_t row, int32_t total) {
+    char text[16] = {'R', 'o', 'w', ' '};
+    std::size_t length = 4 + formatBareNumber(row, text + 4);
+    m_host.setRowCaption(std::string_view(text, length), RowProgress{row, total});
+  }
+  void clear() { m_host.setRowCaption({}, RowProgress{}); }
+
+ private:
+  RunHost& m_host;
+};
+
+void runStages(RunHost& host, const RunSettings& settings, const RunInputs& inputs, int threadCount) {
+  if (inputs.distanceMeasure < 0 || inputs.distanceMeasure > 2) {
+    throw EngineError(ErrorKind::malformedInput,
+                      "unknown distance measure " + std::to_string(inputs.distanceMeasure));
+  }
+  const auto measure = static_cast<DistanceMeasure>(inputs.distanceMeasure);
+  const std::string distancePath = outputPath(settings.outputDirectory, inputs.distanceFileName);
+  const std::string groupPath = outputPath(settings.outputDirectory, inputs.groupFileName);
+  const std::string populationPathBase = outputPath(settings.outputDirectory, inputs.populationName);
+  const std::string fingerprintPath = outputPath(settings.outputDirectory, inputs.fingerprintFileName);
+  RowCaption rowCaption(host);
+
+  host.setStageCaption(messages::readingData);
+  DataSet dataSet = readDataSet(settings.dataFilePath, settings.twoLevelAnalysis);
+
+  host.setStageCaption(messages::extractingFingerprints);
+  rowCaption.clear();
+  Fingerprints fingerprints =
+      extractFingerprints(dataSet, [&](int32_t row, int32_t total) { rowCaption.show(row, total); });
+
+  host.setStageCaption(messages::calculatingDistances);
+  std::vector<std::pair<int32_t, int32_t>> undefined;
+  if (measure == DistanceMeasure::huff) undefined = undefinedHuffPairs(dataSet);
+  std::size_t nextUndefined = 0;
+  DistanceTriangle triangle =
+      computeDistances(dataSet, measure, threadCount, [&](int32_t row, int32_t total) {
+        rowCaption.show(row, total);
+        for (; nextUndefined < undefined.size() && undefined[nextUndefined].first == row; ++nextUndefined) {
+          host.showMessage(messages::undefinedDistance(undefined[nextUndefined].first, undefined[nextUndefined].second));
+        }
+      });
+
+  rowCaption.clear();
+  host.setStageCaption(messages::writingFiles);
+  writeDistanceFile(distancePath, triangle, threadCount);
+  triangle = DistanceTriangle();
+  writeGroupFile(groupPath, dataSet);
+  writePopulationFiles(populationPathBase, dataSet, fingerprints);
+  if (!inputs.fingerprintFileName.empty()) writeFingerprintFile(fingerprintPath, dataSet);
+}
+
+}  // namespace
+
+const char* failedNameTest(const RunInputs& inputs) {
+  if (characterCount(inputs.distanceFileName) > 12) return messages::distanceNameTooLong;
+  if (inputs.distanceFileName == messages::defaultDistanceFileName) return messages::distanceNameMissing;
+  if (characterCount(inputs.groupFileName) > 12) return messages::groupNameTooLong;
+  if (inputs.groupFileName == messages::defaultGroupFileName) return messages::groupNameMissing;
+  if (characterCount(inputs.populationName) > 6) return messages::populationNameTooLong;
+  if (inputs.populationName.empty()) return messages::populationNameMissing;
+  return nullptr;
+}
+
+std::string outputPath(const std::string& directory, const std::string& name) { return directory + name; }
+
+std::string directoryPrefixOf(const std::string& filePath) {
+  std::size_t slash = filePath.rfind('/');
+  return slash == std::string::npos ? std::string() : filePath.substr(0, slash + 1);
+}
+
+RunOutcome startRun(RunHost& host, const RunSettings& settings, const RunOptions& options) {
+  const RunInputs inputs = host.runInputs();
+  if (const char* message = failedNameTest(inputs)) {
+    host.showMessage(message);
+    return RunOutcome::nameRejected;
+  }
+  if (settings.dataFileTooLarge == 0 && host.editorIsEmpty()) {
+    host.showMessage(messages::noDataSet);
+    host.closeDialog();
+    return RunOutcome::noDataSet;
+  }
+
+  host.setButtonsEnabled(false);
+  host.setBusyPointer(true);
+  auto fail = [&](const EngineError& error) {
+    const bool markerCode = error.kind() == ErrorKind::markerCode;
+    host.showMessage(markerCode ? messages::markerCode : messages::generalError);
+    host.describeFailure(error);
+    host.setBusyPointer(false);
+    host.closeDialog();
+    return markerCode ? RunOutcome::markerCodeError : RunOutcome::generalError;
+  };
+  try {
+    runStages(host, settings, inputs, options.threadCount);
+  } catch (const EngineError& error) {
+    return fail(error);
+  } catch (const std::bad_alloc&) {
+    return fail(EngineError(ErrorKind::outOfMemory, "not enough memory for the run's tables"));
+  } catch (const std::exception& error) {
+    return fail(EngineError(ErrorKind::malformedInput, error.what()));
+  }
+  host.setButtonsEnabled(true);
+  host.setBusyPointer(false);
+  host.closeDialog();
+  host.showMessage(messages::filesCreated);
+  return RunOutcome::completed;
+}
+
+}  // namespace velmora
