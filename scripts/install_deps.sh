@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing VELMORA
+# needs, skipping what is present. Works on a bare Debian system: through sudo
+# when not root. Usage: scripts/install_deps.sh [extra packages...]
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config          # the toolchain
+  libgtest-dev libgmock-dev                 # GoogleTest
+  qt6-base-dev qt6-base-dev-tools           # Qt 6 Widgets and Qt Test
+  fonts-dejavu-core                         # a monospaced font for the editor, also offscreen
+  xvfb xauth openbox xdotool                # the test in a real window
+  desktop-file-utils appstream              # validators of the desktop entry and metainfo
+  "$@"
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null 2>&1 || { echo "install_deps: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+  sudo="sudo"
+fi
+echo "Installing: ${missing[*]}"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
