@@ -1,0 +1,128 @@
+// Distance coefficients: the three measures on the sample fingerprints, the
+// arithmetic of the stored floats, wide rows, and that neither the thread
+// count nor the order of the work changes a single value.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/data_set_reader.h"
+#include "engine/distances.h"
+#include "engine/fingerprints.h"
+
+namespace velmora {
+namespace {
+
+// The four sample fingerprints over five markers.
+const char* sampleData = "4 5\n1 0\n1 1 1 1 1 0\n1 1 1 0 0 1\n1 0 1 0 1 1\n1 1 0 0 0 1\n";
+
+DataSet fingerprintsOf(const std::string& text) {
+  DataSet d = readDataSetFromText(text, true);
+  extractFingerprints(d, [](int32_t, int32_t) {});
+  return d;
+}
+
+TEST(Distances, SampleUnderEachMeasure) {
+  struct Case {
+    DistanceMeasure measure;
+    std::vector<float> lowerTriangle;  // rows 2..4
+  } cases[] = {
+      {DistanceMeasure::excoffier, {3, 3, 2, 4, 1, 3}},
+      {DistanceMeasure::huff,
+       {static_cast<float>(100.0 * (1.0 - 4.0 / 7.0)), static_cast<float>(100.0 * (1.0 - 4.0 / 7.0)),
+        static_cast<float>(100.0 * (1.0 - 4.0 / 6.0)), static_cast<float>(100.0 * (1.0 - 2.0 / 6.0)), 20, 60}},
+      {DistanceMeasure::simpleMatching, {60, 60, 40, 80, 20, 60}},
+  };
+  DataSet d = fingerprintsOf(sampleData);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.measure));
+    DistanceTriangle t = computeDistances(d, c.measure, 2, [](int32_t, int32_t) {});
+    std::vector<float> values(t.row(2), t.row(2) + 6);
+    EXPECT_EQ(values, c.lowerTriangle);
+    EXPECT_EQ(t.at(4, 2), c.lowerTriangle[4]);
+  }
+}
+
+TEST(Distances, HuffIsUndefinedOnlyForTwoEmptyFingerprints) {
+  EXPECT_EQ(distanceFor(DistanceMeasure::huff, 0, 0, 0, 5), 100.0f);
+  EXPECT_EQ(distanceFor(DistanceMeasure::huff, 0, 3, 0, 5), 100.0f);
+  EXPECT_EQ(distanceFor(DistanceMeasure::huff, 3, 3, 3, 5), 0.0f);
+
+  // Distinct fingerprints from a data file can never both be empty; the table can.
+  DataSet d;
+  d.markerCount = 4;
+  d.wordsPerRow = 1;
+  d.rowCount = 4;
+  d.markerBits = {0b0000, 0b0101, 0b0000, 0b0000};
+  EXPECT_EQ(undefinedHuffPairs(d), (std::vector<std::pair<int32_t, int32_t>>{{1, 3}, {1, 4}, {3, 4}}));
+}
+
+// Returns a data set of `n` random distinct-ish rows over `m` markers.
+std::string randomData(int32_t n, int32_t m, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string text = std::to_string(n) + " " + std::to_string(m) + "\n1 0\n";
+  for (int32_t i = 0; i < n; ++i) {
+    text += "1";
+    for (int32_t k = 0; k < m; ++k) text += random() % 3 == 0 ? " 1" : " 0";
+    text += "\n";
+  }
+  return text;
+}
+
+TEST(Distances, WideRowsMatchACountOfEveryMarker) {
+  for (int32_t markers : {1, 63, 64, 65, 200, 257, 1000}) {
+    SCOPED_TRACE(markers);
+    std::string text = randomData(40, markers, static_cast<unsigned>(markers));
+    DataSet d = fingerprintsOf(text);
+    for (DistanceMeasure measure : {DistanceMeasure::excoffier, DistanceMeasure::huff, DistanceMeasure::simpleMatching}) {
+      DistanceTriangle t = computeDistances(d, measure, 3, [](int32_t, int32_t) {});
+      for (int32_t i = 2; i <= d.rowCount; ++i) {
+        for (int32_t j = 1; j < i; ++j) {
+          int32_t a = 0, ni = 0, nj = 0;
+          for (int32_t k = 0; k < markers; ++k) {
+            bool pi = (d.row(i)[k >> 6] >> (k & 63)) & 1;
+            bool pj = (d.row(j)[k >> 6] >> (k & 63)) & 1;
+            a += pi && pj;
+            ni += pi;
+            nj += pj;
+          }
+          // The counts of the pair (j, i) in the order the measures name them: i is the earlier one.
+          ASSERT_EQ(t.at(i, j), distanceFor(measure, a, nj, ni, markers)) << i << "," << j;
+        }
+      }
+    }
+  }
+}
+
+TEST(Distances, ThreadCountNeverChangesAValue) {
+  DataSet d = fingerprintsOf(randomData(900, 150, 99));
+  for (DistanceMeasure measure : {DistanceMeasure::excoffier, DistanceMeasure::huff, DistanceMeasure::simpleMatching}) {
+    DistanceTriangle one = computeDistances(d, measure, 1, [](int32_t, int32_t) {});
+    for (int threads : {2, 7, 16}) {
+      SCOPED_TRACE(threads);
+      DistanceTriangle many = computeDistances(d, measure, threads, [](int32_t, int32_t) {});
+      std::size_t values = DistanceTriangle::rowOffset(d.rowCount + 1);
+      EXPECT_EQ(std::memcmp(one.row(2), many.row(2), values * sizeof(float)), 0);
+    }
+  }
+}
+
+TEST(Distances, ReportsEveryRowOnceInOrder) {
+  for (int32_t n : {1, 2, 5, 700}) {
+    SCOPED_TRACE(n);
+    DataSet d = fingerprintsOf(randomData(n, 40, 5));
+    std::vector<int32_t> rows;
+    computeDistances(d, DistanceMeasure::huff, 4, [&](int32_t row, int32_t total) {
+      EXPECT_EQ(total, d.rowCount);
+      rows.push_back(row);
+    });
+    std::vector<int32_t> expected(static_cast<std::size_t>(d.rowCount));
+    for (int32_t i = 0; i < d.rowCount; ++i) expected[static_cast<std::size_t>(i)] = i + 1;
+    EXPECT_EQ(rows, expected);
+  }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,282 @@
+// The About box: its look, its timed and clicked closing, the menu display,
+// and the close reasons it hands to the program's close routine.
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/about_access.h"
+#include "app/shared_settings.h"
+#include "app/window_registry.h"
+#include "ui/about_box.h"
+#include "ui/close_reason.h"
+
+using velmora::app::sharedSettings;
+using velmora::app::windowRegistry;
+using velmora::ui::AboutBox;
+
+class TestAboutBox : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void loadingAtStartUpRecordsDirectoryAndShowsMainWindow();
+  void laterOpeningsKeepTheRecordedDirectory();
+  void windowHasItsFrameSizeColourAndPlace();
+  void labels_data();
+  void labels();
+  void clickOnBackgroundCloses();
+  void timerClosesTheStartUpDisplay();
+  void menuDisplayIsModalAndStaysAcrossTicks();
+  void closeReasonsReachTheCloseRoutine_data();
+  void closeReasonsReachTheCloseRoutine();
+  void aboutWhileTheStartUpDisplayStands();
+
+ private:
+  // Returns the box now registered, or nullptr.
+  static AboutBox* registeredBox() { return qobject_cast<AboutBox*>(windowRegistry().aboutBox.data()); }
+  static int toPixels(int twips, qreal dpi) { return qRound(twips * dpi / 1440); }
+
+  QPointer<QWidget> m_mainWindow;   // stands in for the main window
+  QList<int> m_closeReasons;        // every reason handed to the close routine
+  AboutBox::CloseRoutine m_previousRoutine;
+};
+
+void TestAboutBox::init() {
+  sharedSettings() = velmora::app::SharedSettings{};
+  m_closeReasons.clear();
+  m_previousRoutine = AboutBox::setCloseRoutine([this](int reason) { m_closeReasons << reason; });
+  m_mainWindow = new QWidget;
+  m_mainWindow->setObjectName("standInMainWindow");
+  windowRegistry().mainWindow = m_mainWindow;
+}
+
+void TestAboutBox::cleanup() {
+  delete registeredBox();
+  delete m_mainWindow.data();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  AboutBox::setCloseRoutine(m_previousRoutine);
+}
+
+void TestAboutBox::loadingAtStartUpRecordsDirectoryAndShowsMainWindow() {
+  QVERIFY(!m_mainWindow->isVisible());
+  auto* box = new AboutBox;
+  box->show();
+  QCOMPARE(sharedSettings().programDirectory, QCoreApplication::applicationDirPath());
+  QVERIFY(m_mainWindow->isVisible());
+  QCOMPARE(registeredBox(), box);
+  // Owned by the main window, so it stays in front of it.
+  QCOMPARE(box->parentWidget(), m_mainWindow.data());
+  QVERIFY(box->isWindow());
+  QCOMPARE(box->windowModality(), Qt::NonModal);
+  const auto* timer = box->findChild<QTimer*>("closingTimer");
+  QVERIFY(timer != nullptr);
+  QVERIFY(timer->isActive());
+  QCOMPARE(timer->interval(), 7000);
+}
+
+void TestAboutBox::laterOpeningsKeepTheRecordedDirectory() {
+  sharedSettings().programDirectory = "/recorded/at/start-up";
+  sharedSettings().aboutFromMenu = 1;
+  m_mainWindow->show();
+  auto* box = new AboutBox(m_mainWindow);
+  box->show();
+  QCOMPARE(sharedSettings().programDirectory, QString("/recorded/at/start-up"));
+  QCOMPARE(sharedSettings().aboutFromMenu, 1);
+}
+
+void TestAboutBox::windowHasItsFrameSizeColourAndPlace() {
+  auto* box = new AboutBox;
+  box->show();
+  QVERIFY(QTest::qWaitForWindowExposed(box));
+  QCOMPARE(box->windowTitle(), QString("About"));
+  const Qt::WindowFlags flags = box->windowFlags();
+  QVERIFY(!(flags & Qt::WindowCloseButtonHint));
+  QVERIFY(!(flags & Qt::WindowSystemMenuHint));
+  QVERIFY(!(flags & Qt::WindowMinMaxButtonsHint));
+  QCOMPARE(box->minimumSize(), box->maximumSize());
+  const qreal dpiX = box->screen()->logicalDotsPerInchX();
+  const qreal dpiY = box->screen()->logicalDotsPerInchY();
+  QCOMPARE(box->size(), QSize(toPixels(4545, dpiX), toPixels(2670, dpiY)));
+  QVERIFY(box->autoFillBackground());
+  QCOMPARE(box->palette().color(QPalette::Window), QColor(192, 192, 192));
+  const QPoint offCentre = box->frameGeometry().center() - box->screen()->geometry().center();
+  QVERIFY2(offCentre.manhattanLength() <= 2, "the box stands in the middle of the screen");
+}
+
+void TestAboutBox::labels_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("text");  // empty: a contact line, ours to word
+  QTest::addColumn<QRect>("twips");
+  QTest::addColumn<QColor>("colour");  // invalid: the window-text colour
+  QTest::addColumn<qreal>("pointSize");  // 0: the default font
+  QTest::addColumn<bool>("closes");
+
+  const QColor blue(0, 0, 255), red(255, 0, 0), black(0, 0, 0), none;
+  QTest::newRow("program name") << "programName" << "VELMORA" << QRect(120, 120, 2520, 435) << blue << 18.0 << true;
+  QTest::newRow("version") << "version" << "1.01" << QRect(2760, 240, 390, 195) << red << 0.0 << false;
+  QTest::newRow("description") << "description"
+                               << "A program for the preparation of AMOVA input files from dominant-marker raw data"
+                               << QRect(120, 660, 4335, 495) << red << 9.75 << true;
+  QTest::newRow("contact line 1") << "contactLine1" << "" << QRect(120, 1320, 1185, 195) << none << 0.0 << true;
+  QTest::newRow("release date") << "releaseDate" << "4 April 1998" << QRect(1800, 1320, 1035, 195) << none << 0.0 << false;
+  QTest::newRow("contact line 2") << "contactLine2" << "" << QRect(120, 1560, 0, 195) << none << 0.0 << true;
+  QTest::newRow("contact line 3") << "contactLine3" << "" << QRect(120, 1800, 0, 195) << none << 0.0 << true;
+  QTest::newRow("contact line 4") << "contactLine4" << "" << QRect(120, 2040, 0, 195) << none << 0.0 << true;
+  QTest::newRow("contact line 5") << "contactLine5" << "" << QRect(120, 2340, 2415, 195) << black << 0.0 << true;
+}
+
+void TestAboutBox::labels() {
+  QFETCH(QString, name);
+  QFETCH(QString, text);
+  QFETCH(QRect, twips);
+  QFETCH(QColor, colour);
+  QFETCH(qreal, pointSize);
+  QFETCH(bool, closes);
+
+  auto* box = new AboutBox;
+  box->show();
+  QVERIFY(QTest::qWaitForWindowExposed(box));
+  auto* label = box->findChild<QLabel*>(name);
+  QVERIFY2(label != nullptr, qPrintable(name));
+
+  if (!text.isEmpty()) {
+    QCOMPARE(label->text(), text);
+  } else {
+    // A contact line: one short line that names no web host.
+    QVERIFY(!label->text().isEmpty());
+    QVERIFY(!label->text().contains('\n'));
+    QVERIFY(!label->text().contains("http") && !label->text().contains("www"));
+  }
+
+  const qreal dpiX = box->screen()->logicalDotsPerInchX();
+  const qreal dpiY = box->screen()->logicalDotsPerInchY();
+  QCOMPARE(label->pos(), QPoint(toPixels(twips.left(), dpiX), toPixels(twips.top(), dpiY)));
+  QVERIFY(label->width() >= toPixels(twips.width(), dpiX));
+  QVERIFY(label->height() >= toPixels(twips.height(), dpiY));
+  QVERIFY2(box->rect().contains(label->geometry()), "the whole text lies inside the box");
+  // Nothing of the text is cut off, whatever the fonts of this machine.
+  const QSize needed = label->wordWrap() ? QSize(label->width(), label->heightForWidth(label->width()))
+                                         : label->sizeHint();
+  QVERIFY(label->width() >= needed.width() && label->height() >= needed.height());
+
+  if (colour.isValid()) QCOMPARE(label->palette().color(QPalette::WindowText), colour);
+  else QCOMPARE(label->palette().color(QPalette::WindowText), box->palette().color(QPalette::WindowText));
+  if (pointSize > 0) {
+    QCOMPARE(label->font().pointSizeF(), pointSize);
+    QVERIFY(label->font().bold());
+    QCOMPARE(label->font().families().value(0), QString("MS Sans Serif"));
+  } else {
+    QCOMPARE(label->font(), box->font());
+  }
+
+  QPointer<AboutBox> guard(box);
+  QTest::mouseClick(label, Qt::LeftButton);
+  QCOMPARE(!box->isVisible(), closes);
+  QCOMPARE(m_closeReasons, closes ? QList<int>{velmora::ui::closedByProgram} : QList<int>{});
+  if (closes) QTRY_VERIFY(guard.isNull());  // released completely
+  QVERIFY(m_mainWindow->isVisible());
+}
+
+void TestAboutBox::clickOnBackgroundCloses() {
+  auto* box = new AboutBox;
+  box->show();
+  QVERIFY(QTest::qWaitForWindowExposed(box));
+  const QPoint background(box->width() - 2, box->height() - 2);
+  QCOMPARE(box->childAt(background), nullptr);
+  QTest::mouseClick(box, Qt::RightButton, {}, background);
+  QVERIFY(box->isVisible());
+  QTest::mouseClick(box, Qt::LeftButton, {}, background);
+  QVERIFY(!box->isVisible());
+  QCOMPARE(m_closeReasons, QList<int>{velmora::ui::closedByProgram});
+}
+
+void TestAboutBox::timerClosesTheStartUpDisplay() {
+  QPointer<AboutBox> box = new AboutBox;
+  box->show();
+  auto* timer = box->findChild<QTimer*>("closingTimer");
+  QVERIFY(timer != nullptr);
+  timer->setInterval(1);  // the tick itself, without the wait
+  QTRY_VERIFY(box.isNull());
+  QCOMPARE(m_closeReasons, QList<int>{velmora::ui::closedByProgram});
+  QVERIFY(m_mainWindow->isVisible());
+  QCOMPARE(registeredBox(), nullptr);
+}
+
+void TestAboutBox::menuDisplayIsModalAndStaysAcrossTicks() {
+  m_mainWindow->show();
+  sharedSettings().programDirectory = "/recorded/at/start-up";
+  sharedSettings().aboutFromMenu = 1;
+
+  bool sawModalBox = false, stayedAcrossTicks = false;
+  QTimer::singleShot(0, this, [&] {
+    AboutBox* box = registeredBox();
+    if (box == nullptr) return;
+    sawModalBox = box->isVisible() && box->windowModality() == Qt::ApplicationModal &&
+                  QApplication::activeModalWidget() == box;
+    auto* timer = box->findChild<QTimer*>("closingTimer");
+    if (timer != nullptr) timer->setInterval(1);
+    QTest::qWait(100);  // a great many ticks
+    stayedAcrossTicks = box->isVisible() && m_closeReasons.isEmpty();
+    QTest::mouseClick(box->findChild<QLabel*>("programName"), Qt::LeftButton);
+  });
+  // Should the box never close, this ends the wait instead of hanging the test.
+  QTimer::singleShot(10000, this, [] {
+    if (AboutBox* box = registeredBox()) box->close();
+  });
+
+  velmora::app::showAboutBoxFromMenu(m_mainWindow);
+
+  QVERIFY(sawModalBox);
+  QVERIFY(stayedAcrossTicks);
+  QCOMPARE(m_closeReasons, QList<int>{velmora::ui::closedByProgram});
+  QCOMPARE(sharedSettings().programDirectory, QString("/recorded/at/start-up"));
+  QTRY_COMPARE(registeredBox(), nullptr);
+  QVERIFY(m_mainWindow->isVisible());
+}
+
+void TestAboutBox::closeReasonsReachTheCloseRoutine_data() {
+  QTest::addColumn<int>("reason");
+  QTest::newRow("window system close") << int(velmora::ui::closedByUser);
+  QTest::newRow("program") << int(velmora::ui::closedByProgram);
+  QTest::newRow("session ending") << int(velmora::ui::sessionEnding);
+  QTest::newRow("SIGTERM") << int(velmora::ui::terminatedByTaskManager);
+}
+
+void TestAboutBox::closeReasonsReachTheCloseRoutine() {
+  QFETCH(int, reason);
+  auto* box = new AboutBox;
+  box->show();
+  {
+    velmora::ui::CloseReasonScope scope(reason);
+    QVERIFY(box->close());  // the closing is never cancelled
+  }
+  QCOMPARE(m_closeReasons, QList<int>{reason});
+  QVERIFY(!box->isVisible());
+}
+
+void TestAboutBox::aboutWhileTheStartUpDisplayStands() {
+  QPointer<AboutBox> box = new AboutBox;
+  box->show();
+  sharedSettings().aboutFromMenu = 1;
+
+  velmora::app::showAboutBoxFromMenu(m_mainWindow);  // returns at once: no second box
+
+  QCOMPARE(registeredBox(), box.data());
+  QVERIFY(box->isVisible());
+  QVERIFY(!box->timedClosingActive());
+  QCOMPARE(m_mainWindow->findChildren<AboutBox*>().size(), 1);
+  QTest::qWait(20);
+  QVERIFY(box->isVisible());
+  QTest::mouseClick(box->findChild<QLabel*>("description"), Qt::LeftButton);
+  QVERIFY(!box->isVisible());
+  QCOMPARE(m_closeReasons, QList<int>{velmora::ui::closedByProgram});
+}
+
+QTEST_MAIN(TestAboutBox)
+#include "test_about_box.moc"

@@ -1,0 +1,239 @@
+// The help window and the help file: the table of contents, keywords,
+// navigation, failures reported inside the window, and the help file's own
+// keywords and links.
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include "app/help_access.h"
+#include "app/shared_settings.h"
+#include "ui/help_viewer.h"
+
+using velmora::app::sharedSettings;
+using velmora::ui::HelpViewer;
+
+namespace {
+
+const QString sourceHelpFile = QStringLiteral(VELMORA_SOURCE_DIR "/help/velmora.hlp");
+
+// Returns the text of `path`, or an empty text when it cannot be read.
+QString readText(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+// Returns true when no message box is shown anywhere.
+bool noMessageBox() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible()) return false;
+  return true;
+}
+
+}  // namespace
+
+class TestHelp : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanup();
+
+  void viewHelpFileOpensTheTableOfContents();
+  void requestUsesTheProgramDirectoryWhateverTheWorkingDirectory();
+  void keywordScrollsToItsTopicAndNavigationWorks();
+  void failuresAreReportedInTheWindow_data();
+  void failuresAreReportedInTheWindow();
+  void helpAskedFromADialogBelongsToIt();
+  void everyKeywordTheProgramOpensIsFiled();
+  void everyLinkOfTheHelpFileLeadsToATopic();
+
+ private:
+  QTemporaryDir m_dir;
+  QString m_sample;  // a small help file of two topics far apart
+};
+
+void TestHelp::initTestCase() {
+  QVERIFY(m_dir.isValid());
+  m_sample = m_dir.filePath("sample.hlp");
+  QString html = "<html><head><meta charset=\"utf-8\"></head><body>"
+                 "<h1><a name=\"table of contents\"></a>Contents</h1><p><a href=\"#far\">Far</a></p>";
+  for (int i = 0; i < 300; ++i) html += "<p>filler</p>";
+  html += "<h2><a name=\"far\"></a><a name=\"Far Topic\"></a>The far topic</h2><p>été</p>";
+  for (int i = 0; i < 50; ++i) html += "<p>filler</p>";
+  html += "</body></html>";
+  QFile file(m_sample);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(html.toUtf8());
+}
+
+void TestHelp::cleanup() {
+  HelpViewer::setRequestRecorder({});
+  delete HelpViewer::instance();
+}
+
+void TestHelp::viewHelpFileOpensTheTableOfContents() {
+  sharedSettings().programDirectory = QFileInfo(sourceHelpFile).absolutePath();
+  QWidget owner;
+  owner.show();
+  velmora::app::showHelpContents(&owner);
+
+  HelpViewer* viewer = HelpViewer::instance();
+  QVERIFY(viewer != nullptr);
+  QVERIFY(viewer->isVisible());
+  QCOMPARE(viewer->browser()->source().toLocalFile(), sourceHelpFile);
+  QCOMPARE(viewer->browser()->source().fragment(), QString(velmora::ui::contentsKeyword));
+  QVERIFY(viewer->browser()->toPlainText().contains("Contents"));
+  QVERIFY(noMessageBox());
+
+  // Asking again raises the one window instead of opening another.
+  velmora::app::showHelpContents(&owner);
+  QCOMPARE(HelpViewer::instance(), viewer);
+  QCOMPARE(owner.findChildren<HelpViewer*>().size(), 1);
+}
+
+void TestHelp::requestUsesTheProgramDirectoryWhateverTheWorkingDirectory() {
+  QList<QPair<QString, QString>> requests;
+  HelpViewer::setRequestRecorder(
+      [&](const QString& path, const QString& keyword) { requests.append({path, keyword}); });
+  sharedSettings().programDirectory = "/opt/velmora/bin";
+  const QString before = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(m_dir.path()));
+  velmora::app::showHelpContents(nullptr);
+  QVERIFY(QDir::setCurrent(QDir::tempPath()));
+  velmora::app::showHelpContents(nullptr);
+  QDir::setCurrent(before);
+
+  const QPair<QString, QString> expected{"/opt/velmora/bin/velmora.hlp", "table of contents"};
+  QCOMPARE(requests, (QList<QPair<QString, QString>>{expected, expected}));
+  QCOMPARE(HelpViewer::instance(), nullptr);
+}
+
+void TestHelp::keywordScrollsToItsTopicAndNavigationWorks() {
+  HelpViewer* viewer = HelpViewer::open(nullptr, m_sample, "table of contents");
+  QVERIFY(viewer != nullptr);
+  QTextBrowser* browser = viewer->browser();
+  QCOMPARE(browser->verticalScrollBar()->value(), 0);
+  auto* back = viewer->findChild<QPushButton*>("backButton");
+  auto* forward = viewer->findChild<QPushButton*>("forwardButton");
+  auto* contents = viewer->findChild<QPushButton*>("contentsButton");
+  QVERIFY(back && forward && contents);
+  QVERIFY(!back->isEnabled());
+
+  // Keywords match regardless of case.
+  QVERIFY(viewer->showKeyword(m_sample, "far topic"));
+  QCOMPARE(browser->source().fragment(), QString("Far Topic"));
+  QVERIFY(browser->verticalScrollBar()->value() > 0);
+  QVERIFY(browser->toPlainText().contains(QString::fromUtf8("été")));  // read as UTF-8
+
+  QVERIFY(back->isEnabled());
+  back->click();
+  QCOMPARE(browser->source().fragment(), QString("table of contents"));
+  QVERIFY(forward->isEnabled());
+  forward->click();
+  QCOMPARE(browser->source().fragment(), QString("Far Topic"));
+  contents->click();
+  QCOMPARE(browser->source().fragment(), QString("table of contents"));
+  QCOMPARE(browser->verticalScrollBar()->value(), 0);
+}
+
+void TestHelp::failuresAreReportedInTheWindow_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("keyword");
+  QTest::addColumn<QString>("report");
+  QTest::addColumn<bool>("contentsOffered");
+  QTest::newRow("missing file") << m_dir.filePath("absent/velmora.hlp") << "table of contents"
+                                << "Help file not found" << false;
+  QTest::newRow("a folder, not a file") << m_dir.path() << "table of contents" << "Help file not found"
+                                        << false;
+  QTest::newRow("unknown keyword") << m_sample << "no such topic" << "Topic not found" << true;
+  QTest::newRow("keyword with markup") << m_sample << "<b>x</b>" << "Topic not found" << true;
+}
+
+void TestHelp::failuresAreReportedInTheWindow() {
+  QFETCH(QString, path);
+  QFETCH(QString, keyword);
+  QFETCH(QString, report);
+  QFETCH(bool, contentsOffered);
+
+  // A good page first: the report must replace it, with nothing to go back to.
+  HelpViewer* viewer = HelpViewer::open(nullptr, m_sample, "far");
+  QVERIFY(viewer != nullptr);
+  QVERIFY(!viewer->showKeyword(path, keyword));
+
+  const QString shown = viewer->browser()->toPlainText();
+  QVERIFY2(shown.contains(report), qPrintable(shown));
+  QVERIFY2(shown.contains(contentsOffered ? keyword : path), qPrintable(shown));
+  QVERIFY(viewer->isVisible());
+  QVERIFY(noMessageBox());
+  QVERIFY(!viewer->findChild<QPushButton*>("backButton")->isEnabled());
+  auto* contents = viewer->findChild<QPushButton*>("contentsButton");
+  QCOMPARE(contents->isEnabled(), contentsOffered);
+  if (contentsOffered) {
+    contents->click();
+    QCOMPARE(viewer->browser()->source().fragment(), QString("table of contents"));
+    QVERIFY(!viewer->browser()->toPlainText().contains(report));
+  }
+}
+
+void TestHelp::helpAskedFromADialogBelongsToIt() {
+  QWidget mainWindow;
+  mainWindow.show();
+  HelpViewer* viewer = HelpViewer::open(&mainWindow, m_sample, "table of contents");
+  QCOMPARE(viewer->parentWidget(), &mainWindow);
+
+  {
+    // A modal dialog blocks every window but its own: the help it asks for must be its own.
+    QDialog dialog(&mainWindow);
+    dialog.setModal(true);
+    dialog.show();
+    auto* button = new QPushButton("Help", &dialog);
+    QCOMPARE(HelpViewer::open(button, m_sample, "far"), viewer);
+    QCOMPARE(viewer->parentWidget(), &dialog);
+    QVERIFY(viewer->isWindow());
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->browser()->source().fragment(), QString("far"));
+  }
+  // The dialog took its help window with it; the next request builds a new one.
+  QCOMPARE(HelpViewer::instance(), nullptr);
+  QVERIFY(HelpViewer::open(&mainWindow, m_sample, "far") != nullptr);
+}
+
+void TestHelp::everyKeywordTheProgramOpensIsFiled() {
+  const QString html = readText(sourceHelpFile);
+  QVERIFY2(!html.isEmpty(), "help/velmora.hlp can be read");
+  const QStringList keywords = HelpViewer::keywordsIn(html);
+  for (const char* keyword : velmora::ui::openedKeywords)
+    QVERIFY2(keywords.contains(QString(keyword)), keyword);
+
+  // The copy the build puts beside the program is the same file.
+  const QString installed = QStringLiteral(VELMORA_BIN_DIR "/") + velmora::ui::helpFileName;
+  if (QFile::exists(installed)) QCOMPARE(readText(installed), html);
+}
+
+void TestHelp::everyLinkOfTheHelpFileLeadsToATopic() {
+  const QString html = readText(sourceHelpFile);
+  QVERIFY(!html.isEmpty());
+  const QStringList keywords = HelpViewer::keywordsIn(html);
+  QCOMPARE(keywords.removeDuplicates(), 0);
+
+  const QRegularExpression link("href=\"#([^\"]+)\"");
+  int links = 0;
+  for (const QRegularExpressionMatch& match : link.globalMatch(html)) {
+    ++links;
+    QVERIFY2(keywords.contains(match.captured(1)), qPrintable("#" + match.captured(1)));
+  }
+  QVERIFY(links > 0);
+}
+
+QTEST_MAIN(TestHelp)
+#include "test_help.moc"
