@@ -1,0 +1,111 @@
+#include "ui/file_dialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QQueue>
+
+namespace velmora::ui {
+
+namespace {
+
+struct TestState {
+  bool on = false;
+  QQueue<std::optional<QString>> answers;
+  QList<FileDialog::Request> requests;
+};
+
+TestState& testState() {
+  static TestState state;
+  return state;
+}
+
+struct FilterEntry {
+  QString label;
+  QStringList patterns;
+};
+
+QList<FilterEntry> parseFilter(const QString& filter) {
+  QList<FilterEntry> entries;
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns;
+    // The desktop of origin separates several patterns of one entry with ";".
+    for (const QString& pattern : parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      const QString trimmed = pattern.trimmed();
+      // There "*.*" means every file; Qt's wildcard would demand a dot.
+      patterns.append(trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
+    }
+    if (patterns.isEmpty()) patterns.append(QStringLiteral("*"));
+    entries.append({parts.at(i), patterns});
+  }
+  return entries;
+}
+
+}  // namespace
+
+QStringList FileDialog::qtNameFilters(const QString& filter) {
+  QStringList filters;
+  // Qt reads the patterns from the last parentheses and, with
+  // HideNameFilterDetails, shows what stands before them: the label, unchanged.
+  for (const FilterEntry& entry : parseFilter(filter))
+    filters.append(entry.label + QStringLiteral(" (") + entry.patterns.join(QLatin1Char(' ')) +
+                   QLatin1Char(')'));
+  return filters;
+}
+
+QStringList FileDialog::patternsOf(const QString& filter, int index) {
+  const QList<FilterEntry> entries = parseFilter(filter);
+  if (index < 1 || index > entries.size()) return {};
+  return entries.at(index - 1).patterns;
+}
+
+std::optional<QString> FileDialog::showOpen(QWidget* parent) { return showDialog(Kind::open, parent); }
+
+std::optional<QString> FileDialog::showSaveAs(QWidget* parent) {
+  return showDialog(Kind::saveAs, parent);
+}
+
+std::optional<QString> FileDialog::showDialog(Kind kind, QWidget* parent) {
+  std::optional<QString> chosen;
+  TestState& state = testState();
+  if (state.on) {
+    state.requests.append({kind, m_fileName, m_filter, m_filterIndex, QDir::currentPath()});
+    if (!state.answers.isEmpty()) chosen = state.answers.dequeue();
+  } else {
+    QFileDialog dialog(parent);
+    // Qt's own dialog, so that the filter labels and "*.*" behave as described above.
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
+                      QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(kind == Kind::open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(kind == Kind::open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setDirectory(QDir::currentPath());
+    const QStringList filters = qtNameFilters(m_filter);
+    dialog.setNameFilters(filters);
+    if (m_filterIndex >= 1 && m_filterIndex <= filters.size())
+      dialog.selectNameFilter(filters.at(m_filterIndex - 1));
+    if (!m_fileName.isEmpty()) dialog.selectFile(m_fileName);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      chosen = dialog.selectedFiles().constFirst();
+  }
+  if (!chosen) return std::nullopt;
+  m_fileName = *chosen;
+  // The dialog leaves the working directory at the chosen file's folder.
+  QDir::setCurrent(QFileInfo(*chosen).absolutePath());
+  return chosen;
+}
+
+void FileDialog::setTestMode(bool on) { testState().on = on; }
+
+void FileDialog::queuePath(const QString& path) { testState().answers.enqueue(path); }
+
+void FileDialog::queueCancel() { testState().answers.enqueue(std::nullopt); }
+
+QList<FileDialog::Request> FileDialog::requests() { return testState().requests; }
+
+void FileDialog::clearTestState() {
+  testState().answers.clear();
+  testState().requests.clear();
+}
+
+}  // namespace velmora::ui

@@ -1,0 +1,12 @@
+// The program's icon: 32 x 32 pixels in the 16 colours of the classic
+// palette, a gel lane of present and absent marker bands.
+#pragma once
+
+#include <QIcon>
+
+namespace velmora::ui {
+
+// Returns the program's icon. Needs a QGuiApplication.
+QIcon programIcon();
+
+}  // namespace velmora::ui
