@@ -122,7 +122,8 @@ void TestHelp::keywordScrollsToItsTopicAndNavigationWorks() {
   HelpViewer* viewer = HelpViewer::open(nullptr, m_sample, "table of contents");
   QVERIFY(viewer != nullptr);
   QTextBrowser* browser = viewer->browser();
-  QCOMPARE(browser->verticalScrollBar()->value(), 0);
+  const int top = browser->verticalScrollBar()->value();
+  QVERIFY(top < 50);  // the contents stand at the head of the file
   auto* back = viewer->findChild<QPushButton*>("backButton");
   auto* forward = viewer->findChild<QPushButton*>("forwardButton");
   auto* contents = viewer->findChild<QPushButton*>("contentsButton");
@@ -132,7 +133,7 @@ void TestHelp::keywordScrollsToItsTopicAndNavigationWorks() {
   // Keywords match regardless of case.
   QVERIFY(viewer->showKeyword(m_sample, "far topic"));
   QCOMPARE(browser->source().fragment(), QString("Far Topic"));
-  QVERIFY(browser->verticalScrollBar()->value() > 0);
+  QVERIFY(browser->verticalScrollBar()->value() > top + 1000);
   QVERIFY(browser->toPlainText().contains(QString::fromUtf8("été")));  // read as UTF-8
 
   QVERIFY(back->isEnabled());
@@ -143,7 +144,7 @@ void TestHelp::keywordScrollsToItsTopicAndNavigationWorks() {
   QCOMPARE(browser->source().fragment(), QString("Far Topic"));
   contents->click();
   QCOMPARE(browser->source().fragment(), QString("table of contents"));
-  QCOMPARE(browser->verticalScrollBar()->value(), 0);
+  QCOMPARE(browser->verticalScrollBar()->value(), top);
 }
 
 void TestHelp::failuresAreReportedInTheWindow_data() {
@@ -223,8 +224,8 @@ void TestHelp::everyKeywordTheProgramOpensIsFiled() {
 void TestHelp::everyLinkOfTheHelpFileLeadsToATopic() {
   const QString html = readText(sourceHelpFile);
   QVERIFY(!html.isEmpty());
-  const QStringList keywords = HelpViewer::keywordsIn(html);
-  QCOMPARE(keywords.removeDuplicates(), 0);
+  QStringList keywords = HelpViewer::keywordsIn(html);
+  QCOMPARE(keywords.removeDuplicates(), 0);  // each keyword files one topic
 
   const QRegularExpression link("href=\"#([^\"]+)\"");
   int links = 0;

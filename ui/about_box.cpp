@@ -1,0 +1,221 @@
+#include "ui/about_box.h"
+
+#include <algorithm>
+
+#include <QCloseEvent>
+#include <QColor>
+#include <QCoreApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include "app/program_routines.h"
+#include "app/shared_settings.h"
+#include "app/window_registry.h"
+#include "ui/close_reason.h"
+#include "ui/main_window.h"
+
+namespace velmora::ui {
+
+namespace {
+
+constexpr int twipsPerInch = 1440;
+
+// One text of the box: where it stands (twips, relative to the client area),
+// how it looks, and whether a click on it closes the box.
+struct LabelSpec {
+  const char* objectName;
+  const char* text;
+  int left, top, width, height;
+  enum FontKind { defaultFont, nameFont, descriptionFont } font;
+  QColor colour;  // invalid: the window-text colour
+  bool wraps;
+  bool closesBox;
+};
+
+const QColor blue(0, 0, 255);
+const QColor red(255, 0, 0);
+const QColor black(0, 0, 0);
+
+// Widths of contact lines 2 to 4 are not fixed; they run to the description's right edge.
+const LabelSpec labelSpecs[] = {
+    {"programName", "VELMORA", 120, 120, 2520, 435, LabelSpec::nameFont, blue, false, true},
+    {"version", "1.01", 2760, 240, 390, 195, LabelSpec::defaultFont, red, false, false},
+    {"description",
+     "A program for the preparation of AMOVA input files from dominant-marker raw data", 120,
+     660, 4335, 495, LabelSpec::descriptionFont, red, true, true},
+    {"contactLine1", "Free software", 120, 1320, 1185, 195, LabelSpec::defaultFont, QColor(),
+     false, true},
+    {"releaseDate", "4 April 1998", 1800, 1320, 1035, 195, LabelSpec::defaultFont, QColor(),
+     false, false},
+    {"contactLine2", "Source code: the project's public repository", 120, 1560, 4335,
+     195, LabelSpec::defaultFont, QColor(), false, true},
+    {"contactLine3", "Questions and faults: the project's issue tracker", 120, 1800, 4335, 195,
+     LabelSpec::defaultFont, QColor(), false, true},
+    {"contactLine4", "Help: press F1 or choose Help > View Help File", 120, 2040, 4335, 195,
+     LabelSpec::defaultFont, QColor(), false, true},
+    {"contactLine5", "Cite as: VELMORA 1.01", 120, 2340, 2415, 195, LabelSpec::defaultFont, black,
+     false, true},
+};
+
+// The client area of the box, in twips.
+constexpr int boxWidthTwips = 4545;
+constexpr int boxHeightTwips = 2670;
+
+// Returns `twips` in device-independent pixels at `dpi` logical dots per inch.
+int toPixels(int twips, qreal dpi) { return qRound(twips * dpi / twipsPerInch); }
+
+// Returns the font of one kind; "MS Sans Serif" where it exists, else the
+// nearest sans serif with similar widths, so the texts keep their layout.
+QFont fontOf(LabelSpec::FontKind kind, const QFont& base) {
+  if (kind == LabelSpec::defaultFont) return base;
+  QFont font = base;
+  font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Helvetica"});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(kind == LabelSpec::nameFont ? 18.0 : 9.75);
+  font.setBold(true);
+  return font;
+}
+
+AboutBox::CloseRoutine& closeRoutine() {
+  static AboutBox::CloseRoutine routine = [](int reason) { app::exitOnUserClose(reason); };
+  return routine;
+}
+
+// Returns the main window, shown; creates it when the program has none yet (start-up).
+QWidget* showMainWindow() {
+  auto& registry = app::windowRegistry();
+  if (registry.mainWindow.isNull()) {
+    auto* window = new MainWindow();
+    if (registry.mainWindow.isNull()) registry.mainWindow = window;
+  }
+  if (!registry.mainWindow->isVisible()) registry.mainWindow->show();
+  return registry.mainWindow;
+}
+
+}  // namespace
+
+AboutBox::AboutBox(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+  setObjectName("aboutBox");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle("About");
+  app::windowRegistry().aboutBox = this;
+
+  auto& settings = app::sharedSettings();
+  if (settings.aboutFromMenu == 0) settings.programDirectory = QCoreApplication::applicationDirPath();
+
+  QWidget* mainWindow = showMainWindow();
+  // Owned by the main window, the box stays in front of it while the user works there.
+  if (parentWidget() == nullptr && mainWindow != nullptr) setParent(mainWindow, windowFlags());
+
+  QPalette background = palette();
+  background.setColor(QPalette::Window, QColor(192, 192, 192));
+  setPalette(background);
+  setAutoFillBackground(true);
+
+  buildLabels();
+  centreOnScreen();
+
+  m_timer = new QTimer(this);
+  m_timer->setObjectName("closingTimer");
+  m_timer->setInterval(closingInterval());
+  connect(m_timer, &QTimer::timeout, this, &AboutBox::onTimerTick);
+  m_timer->start();
+}
+
+AboutBox::~AboutBox() = default;
+
+void AboutBox::buildLabels() {
+  const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+  const qreal dpiX = screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
+  const qreal dpiY = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
+  setFixedSize(toPixels(boxWidthTwips, dpiX), toPixels(boxHeightTwips, dpiY));
+
+  for (const LabelSpec& spec : labelSpecs) {
+    auto* label = new QLabel(QString::fromUtf8(spec.text), this);
+    label->setObjectName(spec.objectName);
+    label->setFont(fontOf(spec.font, font()));
+    label->setWordWrap(spec.wraps);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (spec.colour.isValid()) {
+      QPalette textColour = label->palette();
+      textColour.setColor(QPalette::WindowText, spec.colour);
+      label->setPalette(textColour);
+    }
+    // Fonts here are wider or taller than the ones the layout was drawn for:
+    // a label grows to its text rather than cutting it off.
+    int width = toPixels(spec.width, dpiX);
+    int height = toPixels(spec.height, dpiY);
+    if (spec.wraps) {
+      height = std::max(height, label->heightForWidth(width));
+    } else {
+      width = std::max(width, label->sizeHint().width());
+      height = std::max(height, label->sizeHint().height());
+    }
+    label->setGeometry(toPixels(spec.left, dpiX), toPixels(spec.top, dpiY), width, height);
+    if (!spec.closesBox) {
+      if (label->objectName() == "version") m_version = label;
+      else m_releaseDate = label;
+    }
+  }
+}
+
+void AboutBox::centreOnScreen() {
+  const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->geometry();
+  const QSize outer = frameGeometry().size();
+  move(area.left() + area.width() / 2 - outer.width() / 2,
+       area.top() + area.height() / 2 - outer.height() / 2);
+}
+
+void AboutBox::stopTimedClosing() { m_timer->stop(); }
+
+bool AboutBox::timedClosingActive() const { return m_timer->isActive(); }
+
+AboutBox::CloseRoutine AboutBox::setCloseRoutine(CloseRoutine routine) {
+  CloseRoutine previous = std::move(closeRoutine());
+  closeRoutine() = std::move(routine);
+  return previous;
+}
+
+void AboutBox::onTimerTick() {
+  // A box opened from the Help menu stays until it is clicked. The main window
+  // needs no check here: it was shown when the box loaded and only the end of
+  // the program closes it.
+  if (app::sharedSettings().aboutFromMenu == 0) close();
+}
+
+void AboutBox::closeEvent(QCloseEvent* event) {
+  m_timer->stop();
+  const int reason = closeReasonOf(event);
+  if (closeRoutine()) closeRoutine()(reason);
+  event->accept();
+  emit closed();
+}
+
+void AboutBox::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint where = event->position().toPoint();
+  if (!rect().contains(where)) return;  // pressed here, released elsewhere: no click
+  QWidget* target = childAt(where);
+  if (target != nullptr && (target == m_version || target == m_releaseDate)) return;
+  close();
+}
+
+void AboutBox::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The window frame is known only once the box is shown; centre it with the frame.
+  if (!m_centredAfterShow) {
+    m_centredAfterShow = true;
+    centreOnScreen();
+  }
+}
+
+}  // namespace velmora::ui

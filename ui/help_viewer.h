@@ -1,0 +1,78 @@
+// The help window: VELMORA's own viewer for its help file.
+//
+// The help file, velmora.hlp beside the program file, is one UTF-8 HTML file
+// that a QTextBrowser renders. A keyword K is filed at a topic by an empty
+// anchor <a name="K"></a> placed in the topic's heading; K may contain spaces
+// ("table of contents") and a heading may carry several keywords. Keywords
+// match exactly or, failing that, regardless of case. Links between topics are
+// ordinary <a href="#name"> links to such anchors.
+//
+// There is one help window at a time; asking for help again raises it. A help
+// file that cannot be read, or a keyword it does not file, is reported as a
+// page inside the help window: never a crash, never a message box.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QPushButton;
+class QTextBrowser;
+
+namespace velmora::ui {
+
+// The name of the help file in the program's directory.
+inline constexpr const char* helpFileName = "velmora.hlp";
+// The keyword of the topic that View Help File, F1 and the Help button open.
+inline constexpr const char* contentsKeyword = "table of contents";
+// Every keyword the program asks the help window for; the help file files each.
+inline constexpr const char* const openedKeywords[] = {contentsKeyword};
+
+class HelpViewer : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Told of every help request instead of a window being shown (tests).
+  using RequestRecorder = std::function<void(const QString& path, const QString& keyword)>;
+
+  // Shows the help window in front of `owner`'s window at the topic of `path`
+  // filed under `keyword`, creating the window on first use; returns it, or
+  // nullptr when a request recorder took the request. `owner` may be null.
+  static HelpViewer* open(QWidget* owner, const QString& path, const QString& keyword);
+
+  // Returns the help window, or nullptr while there is none.
+  static HelpViewer* instance();
+
+  // Makes open() hand its requests to `recorder` (none: show windows again);
+  // returns the recorder it replaces.
+  static RequestRecorder setRequestRecorder(RequestRecorder recorder);
+
+  // Returns the keywords that the help text `html` files, in document order.
+  static QStringList keywordsIn(const QString& html);
+
+  explicit HelpViewer(QWidget* parent = nullptr);
+  ~HelpViewer() override;
+
+  // Loads the help file `path` and scrolls to the topic filed under `keyword`;
+  // returns true when that topic is shown, false when the window reports why not.
+  bool showKeyword(const QString& path, const QString& keyword);
+
+  // Returns the browser that renders the help (read by tests and the buttons).
+  QTextBrowser* browser() const { return m_browser; }
+
+ private:
+  // Shows the table of contents of the help file last asked for.
+  void showContents();
+  // Replaces the page with a report: `title` as heading, `body` as HTML text.
+  void showNotice(const QString& title, const QString& body);
+
+  QTextBrowser* m_browser = nullptr;
+  QPushButton* m_contents = nullptr;
+  QPushButton* m_back = nullptr;
+  QPushButton* m_forward = nullptr;
+  QString m_path;  // the help file last asked for
+};
+
+}  // namespace velmora::ui
