@@ -1,0 +1,387 @@
+// The File commands of the main window, driven through their menu items with
+// the file dialogs and message boxes answered by the test seam: captions, the
+// shared settings, the Close item, the recent-files list, the messages and the
+// bytes on disk after each scenario.
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/program_routines.h"
+#include "app/shared_settings.h"
+#include "ui/data_set_editor.h"
+#include "ui/file_dialog.h"
+#include "ui/main_window.h"
+#include "ui/message_box.h"
+
+using velmora::app::sharedSettings;
+using velmora::ui::FileDialog;
+using velmora::ui::MainWindow;
+using velmora::ui::MessageBox;
+
+namespace {
+
+constexpr qint64 testCapacity = 64;
+const QByteArray smallData = "2 3 1 0\r\n1 1 0 1\r\n1 2 1 1\r\n";
+
+// The messages the File commands show, by short name.
+MessageBox::Shown expectedMessage(const QString& name) {
+  using B = MessageBox::Buttons;
+  using I = MessageBox::Icon;
+  if (name == "overwrite") return {"Overwrite existing file?", "VELMORA", B::yesNo, I::none};
+  if (name == "saveFailure")
+    return {"Error occurred trying to close file, please retry.", "VELMORA", B::ok, I::exclamation};
+  if (name == "openFailure")
+    return {"Error encountered while trying to open file, please retry.", "Text Editor", B::ok,
+            I::exclamation};
+  if (name == "tooLarge")
+    return {"This data file is too large to display within VELMORA'S text editor.  It can, "
+            "however, still be analyzed with this program.",
+            "VELMORA", B::ok, I::none};
+  if (name == "tooLargeRefused")
+    return {"This data file is too large to display within VELMORA'S text editor, so the "
+            "editor's text has not been saved over it.",
+            "VELMORA", B::ok, I::exclamation};
+  qFatal("unknown message %s", qPrintable(name));
+}
+
+QString describe(const MessageBox::Shown& box) {
+  return QStringLiteral("%1 | %2 | buttons %3 | icon %4")
+      .arg(box.title, box.text)
+      .arg(static_cast<int>(box.buttons))
+      .arg(static_cast<int>(box.icon));
+}
+
+QByteArray readAll(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+  return file.readAll();
+}
+
+}  // namespace
+
+class TestFileCommands : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void scenarios_data();
+  void scenarios();
+  void dialogsShareOneFileNameAndFilter();
+  void allFilesShowsNamesWithoutDot();
+  void filterLabelsShowUnchanged();
+
+ private:
+  void writeFixture(const QString& dir);
+  void runStep(MainWindow& window, const QString& dir, const QString& step);
+
+  QString m_startDirectory;
+};
+
+void TestFileCommands::initTestCase() {
+  MessageBox::setTestMode(true);
+  FileDialog::setTestMode(true);
+  velmora::app::setEndProgramHandler([] { QFAIL("no File command may end the program"); });
+  m_startDirectory = QDir::currentPath();
+}
+
+void TestFileCommands::init() {
+  sharedSettings() = {};
+  MessageBox::clearTestState();
+  FileDialog::clearTestState();
+}
+
+void TestFileCommands::cleanup() { QDir::setCurrent(m_startDirectory); }
+
+void TestFileCommands::writeFixture(const QString& dir) {
+  auto write = [&](const QString& name, const QByteArray& bytes) {
+    QFile file(dir + "/" + name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  QVERIFY(QDir(dir).mkpath("folder"));
+  QVERIFY(QDir(dir).mkpath("sub"));
+  write("small.txt", smallData);
+  write("empty.dat", "");
+  write("README", "1 1 1 0\r\n");
+  write("exact.txt", QByteArray(testCapacity, '1'));
+  write("big.txt", QByteArray(testCapacity + 1, '1'));
+  write("existing.txt", "keep\r\n");
+  write(".hidden", "keep\r\n");
+  write("sub/inner.txt", "inner\r\n");
+}
+
+// One step of a scenario; "$D/" names a fixture file in the scenario's folder.
+void TestFileCommands::runStep(MainWindow& window, const QString& dir, const QString& step) {
+  const QString verb = step.section(' ', 0, 0);
+  const QString argument = step.section(' ', 1);
+  const QString path = argument.startsWith('/') ? argument : dir + "/" + argument;
+  auto trigger = [&](const char* name) {
+    auto* action = window.findChild<QAction*>(QLatin1String(name));
+    QVERIFY2(action != nullptr, name);
+    action->trigger();
+  };
+  if (verb == "open") {
+    FileDialog::queuePath(path);
+    trigger("openAction");
+  } else if (verb == "open-cancel") {
+    FileDialog::queueCancel();
+    trigger("openAction");
+  } else if (verb == "saveas") {
+    FileDialog::queuePath(path);
+    trigger("saveAsAction");
+  } else if (verb == "saveas-cancel") {
+    FileDialog::queueCancel();
+    trigger("saveAsAction");
+  } else if (verb == "new") {
+    trigger("newAction");
+  } else if (verb == "close") {
+    trigger("closeAction");
+  } else if (verb == "recent") {
+    trigger(qPrintable("recentFileAction" + argument));
+  } else if (verb == "type") {
+    window.editor()->setPlainText(argument);
+  } else if (verb == "yes") {
+    MessageBox::queueAnswer(MessageBox::Answer::yes);
+  } else if (verb == "no") {
+    MessageBox::queueAnswer(MessageBox::Answer::no);
+  } else if (verb == "remove") {
+    QVERIFY(QFile::remove(path));
+  } else {
+    QFAIL(qPrintable("unknown step " + step));
+  }
+}
+
+void TestFileCommands::scenarios_data() {
+  QTest::addColumn<QStringList>("steps");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("dataFilePath");
+  QTest::addColumn<QString>("outputDirectory");
+  QTest::addColumn<int>("dataFileTooLarge");
+  QTest::addColumn<bool>("closeEnabled");
+  QTest::addColumn<QStringList>("recent");
+  QTest::addColumn<QStringList>("messages");
+  QTest::addColumn<QString>("editorText");
+  QTest::addColumn<QStringList>("files");  // "name=bytes" checked on disk afterwards
+
+  const QString small = "2 3 1 0\n1 1 0 1\n1 2 1 1\n";
+  const QString untitled = "VELMORA: Untitled";
+  using L = QStringList;
+
+  QTest::newRow("load") << L{"open small.txt"} << "VELMORA: $D/small.txt" << "$D/small.txt" << "$D/"
+                        << 0 << true << L{"$D/small.txt"} << L{} << small
+                        << L{"small.txt=" + smallData};
+  QTest::newRow("load an empty file") << L{"open empty.dat"} << "VELMORA: $D/empty.dat"
+                                      << "$D/empty.dat" << "$D/" << 0 << true << L{"$D/empty.dat"}
+                                      << L{} << "" << L{};
+  QTest::newRow("load a file of exactly the capacity")
+      << L{"open exact.txt"} << "VELMORA: $D/exact.txt" << "$D/exact.txt" << "$D/" << 0 << true
+      << L{"$D/exact.txt"} << L{} << QString(testCapacity, '1') << L{};
+  QTest::newRow("too large after a load")
+      << L{"open small.txt", "open big.txt"} << "VELMORA: $D/small.txt" << "$D/big.txt" << "$D/"
+      << 1 << true << L{"$D/small.txt"} << L{"tooLarge"} << "" << L{};
+  QTest::newRow("too large at first: Close stays disabled")
+      << L{"open big.txt"} << untitled << "$D/big.txt" << "$D/" << 1 << false << L{}
+      << L{"tooLarge"} << "" << L{};
+  QTest::newRow("failed load keeps the editor")
+      << L{"open small.txt", "open missing.txt"} << "VELMORA: $D/small.txt" << "$D/missing.txt"
+      << "$D/" << 0 << true << L{"$D/small.txt"} << L{"openFailure"} << small << L{};
+  QTest::newRow("a folder cannot be loaded")
+      << L{"open folder"} << untitled << "$D/folder" << "$D/" << 0 << false << L{}
+      << L{"openFailure"} << "" << L{};
+  QTest::newRow("a file in the root has one separator")
+      << L{"open /velmora-no-such-file.dat"} << untitled << "/velmora-no-such-file.dat" << "/" << 0
+      << false << L{} << L{"openFailure"} << "" << L{};
+  QTest::newRow("cancelled Open resets too large")
+      << L{"open big.txt", "open-cancel"} << untitled << "$D/big.txt" << "$D/" << 0 << false << L{}
+      << L{"tooLarge"} << "" << L{};
+  QTest::newRow("cancelled Save As changes nothing")
+      << L{"open small.txt", "saveas-cancel"} << "VELMORA: $D/small.txt" << "$D/small.txt" << "$D/"
+      << 0 << true << L{"$D/small.txt"} << L{} << small << L{"small.txt=" + smallData};
+  QTest::newRow("Save As a new file")
+      << L{"type 1 2\n3 4", "saveas new.txt"} << "VELMORA: $D/new.txt" << "$D/new.txt" << "" << 0
+      << false << L{} << L{} << "1 2\n3 4" << L{"new.txt=1 2\r\n3 4\r\n"};
+  QTest::newRow("Save As onto a file, No")
+      << L{"type x", "no", "saveas existing.txt"} << untitled << "$D/existing.txt" << "" << 0
+      << false << L{} << L{"overwrite"} << "x" << L{"existing.txt=keep\r\n"};
+  QTest::newRow("Save As onto a file, Yes")
+      << L{"type x", "yes", "saveas existing.txt"} << "VELMORA: $D/existing.txt"
+      << "$D/existing.txt" << "" << 0 << false << L{} << L{"overwrite"} << "x"
+      << L{"existing.txt=x\r\n"};
+  QTest::newRow("Save As onto a dot file asks too")
+      << L{"type x", "saveas .hidden"} << untitled << "$D/.hidden" << "" << 0 << false << L{}
+      << L{"overwrite"} << "x" << L{".hidden=keep\r\n"};
+  QTest::newRow("Save As into a missing folder fails")
+      << L{"saveas nowhere/x.txt"} << untitled << "$D/nowhere/x.txt" << "" << 0 << false << L{}
+      << L{"saveFailure"} << "" << L{"nowhere/x.txt=<missing>"};
+  QTest::newRow("Close after a load, Yes")
+      << L{"open small.txt", "type 9 9", "yes", "close"} << untitled << "$D/small.txt" << "$D/" << 0
+      << false << L{"$D/small.txt"} << L{"overwrite"} << "" << L{"small.txt=9 9\r\n"};
+  QTest::newRow("Close after a load, No")
+      << L{"open small.txt", "type 9 9", "no", "close"} << untitled << "$D/small.txt" << "$D/" << 0
+      << false << L{"$D/small.txt"} << L{"overwrite"} << "" << L{"small.txt=" + smallData};
+  QTest::newRow("Close after New writes Untitled in the working directory")
+      << L{"open small.txt", "new", "type 5", "close"} << untitled << "Untitled" << "$D/" << 0
+      << false << L{"$D/small.txt"} << L{} << "" << L{"Untitled=5\r\n", "small.txt=" + smallData};
+  QTest::newRow("Close is disabled after Close")
+      << L{"open small.txt", "yes", "close", "close"} << untitled << "$D/small.txt" << "$D/" << 0
+      << false << L{"$D/small.txt"} << L{"overwrite"} << "" << L{"small.txt=" + smallData + "\r\n"};
+  QTest::newRow("each save adds one line break")
+      << L{"open small.txt", "yes", "close", "recent 1", "yes", "close", "recent 1", "yes", "close"}
+      << untitled << "$D/small.txt" << "$D/" << 0 << false << L{"$D/small.txt"}
+      << L{"overwrite", "overwrite", "overwrite"} << ""
+      << L{"small.txt=" + smallData + "\r\n\r\n\r\n"};
+  QTest::newRow("recent entries keep the order of first loads")
+      << L{"open small.txt", "open empty.dat", "open small.txt", "recent 2"}
+      << "VELMORA: $D/empty.dat" << "$D/empty.dat" << "$D/" << 0 << true
+      << L{"$D/small.txt", "$D/empty.dat"} << L{} << "" << L{};
+  QTest::newRow("a recent entry takes its own folder")
+      << L{"open sub/inner.txt", "open small.txt", "recent 1"} << "VELMORA: $D/sub/inner.txt"
+      << "$D/sub/inner.txt" << "$D/sub/" << 0 << true << L{"$D/sub/inner.txt", "$D/small.txt"}
+      << L{} << "inner\n" << L{};
+  QTest::newRow("a recent entry whose file is gone")
+      << L{"open small.txt", "remove small.txt", "new", "recent 1"} << untitled << "$D/small.txt"
+      << "$D/" << 0 << true << L{"$D/small.txt"} << L{"openFailure"} << "" << L{};
+  QTest::newRow("New keeps too large")
+      << L{"open big.txt", "new"} << untitled << "Untitled" << "$D/" << 1 << false << L{}
+      << L{"tooLarge"} << "" << L{};
+  QTest::newRow("Close never empties the too large file")
+      << L{"open small.txt", "open big.txt", "yes", "close"} << untitled << "$D/big.txt" << "$D/"
+      << 1 << false << L{"$D/small.txt"} << L{"tooLarge", "tooLargeRefused"} << ""
+      << L{"big.txt=" + QByteArray(testCapacity + 1, '1')};
+  QTest::newRow("Save As never empties the too large file")
+      << L{"open big.txt", "yes", "saveas big.txt"} << untitled << "$D/big.txt" << "$D/" << 1
+      << false << L{} << L{"tooLarge", "tooLargeRefused"} << ""
+      << L{"big.txt=" + QByteArray(testCapacity + 1, '1')};
+  QTest::newRow("Save As elsewhere while too large writes")
+      << L{"open big.txt", "saveas other.txt"} << "VELMORA: $D/other.txt" << "$D/other.txt" << "$D/"
+      << 1 << false << L{} << L{"tooLarge"} << "" << L{"other.txt=\r\n"};
+}
+
+void TestFileCommands::scenarios() {
+  QFETCH(QStringList, steps);
+  QFETCH(QString, caption);
+  QFETCH(QString, dataFilePath);
+  QFETCH(QString, outputDirectory);
+  QFETCH(int, dataFileTooLarge);
+  QFETCH(bool, closeEnabled);
+  QFETCH(QStringList, recent);
+  QFETCH(QStringList, messages);
+  QFETCH(QString, editorText);
+  QFETCH(QStringList, files);
+
+  QTemporaryDir temporary;
+  QVERIFY(temporary.isValid());
+  const QString dir = QFileInfo(temporary.path()).canonicalFilePath();
+  writeFixture(dir);
+  auto expand = [&](QString text) { return text.replace("$D", dir); };
+
+  sharedSettings().programDirectory = dir;
+  MainWindow window;
+  window.editor()->setCapacity(testCapacity);
+  window.load();
+  QCOMPARE(QDir::currentPath(), dir);
+
+  for (const QString& step : steps) {
+    runStep(window, dir, step);
+    if (QTest::currentTestFailed()) return;
+  }
+
+  QCOMPARE(window.windowTitle(), expand(caption));
+  QCOMPARE(sharedSettings().dataFilePath, expand(dataFilePath));
+  QCOMPARE(sharedSettings().outputDirectory, expand(outputDirectory));
+  QCOMPARE(sharedSettings().dataFileTooLarge, dataFileTooLarge);
+  QCOMPARE(window.closeAction()->isEnabled(), closeEnabled);
+  QStringList expectedRecent;
+  for (const QString& entry : recent) expectedRecent.append(expand(entry));
+  QCOMPARE(window.recentFiles(), expectedRecent);
+  auto* separator = window.findChild<QAction*>("recentSeparator");
+  QVERIFY(separator != nullptr);
+  QCOMPARE(separator->isVisible(), !recent.isEmpty());
+
+  QStringList shown, expected;
+  for (const MessageBox::Shown& box : MessageBox::shown()) shown.append(describe(box));
+  for (const QString& name : messages) expected.append(describe(expectedMessage(name)));
+  QCOMPARE(shown, expected);
+
+  QCOMPARE(window.editor()->toPlainText(), editorText);
+  for (const QString& file : files) {
+    const QString name = file.section('=', 0, 0);
+    QCOMPARE(readAll(dir + "/" + name), file.section('=', 1).toUtf8());
+  }
+}
+
+void TestFileCommands::dialogsShareOneFileNameAndFilter() {
+  QTemporaryDir temporary;
+  QVERIFY(temporary.isValid());
+  const QString dir = QFileInfo(temporary.path()).canonicalFilePath();
+  writeFixture(dir);
+  QVERIFY(QDir(dir).mkpath("sub"));
+  sharedSettings().programDirectory = dir;
+  MainWindow window;
+  window.load();
+
+  FileDialog::queuePath(dir + "/sub/inner.txt");
+  window.openDataFile();
+  FileDialog::queueCancel();
+  window.saveAs();
+  FileDialog::queuePath(dir + "/saved.dat");
+  window.saveAs();
+  FileDialog::queueCancel();
+  window.openDataFile();
+
+  const QString filter = "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Data Files (*.dat)|*.dat";
+  const QList<FileDialog::Request> requests = FileDialog::requests();
+  QCOMPARE(requests.size(), 4);
+  const QList<std::pair<FileDialog::Kind, QString>> expected = {
+      {FileDialog::Kind::open, ""},
+      {FileDialog::Kind::saveAs, dir + "/sub/inner.txt"},
+      {FileDialog::Kind::saveAs, dir + "/sub/inner.txt"},  // a cancel returns no path
+      {FileDialog::Kind::open, dir + "/saved.dat"},
+  };
+  const QStringList directories = {dir, dir + "/sub", dir + "/sub", dir};
+  for (int i = 0; i < requests.size(); ++i) {
+    QCOMPARE(requests[i].kind, expected[i].first);
+    QCOMPARE(requests[i].fileName, expected[i].second);
+    QCOMPARE(requests[i].filter, filter);
+    QCOMPARE(requests[i].filterIndex, 3);
+    QCOMPARE(requests[i].directory, directories[i]);
+  }
+}
+
+void TestFileCommands::allFilesShowsNamesWithoutDot() {
+  const QString filter = "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Data Files (*.dat)|*.dat";
+  QTemporaryDir temporary;
+  QVERIFY(temporary.isValid());
+  writeFixture(temporary.path());
+  QDir dir(temporary.path());
+  auto shownBy = [&](int index) {
+    return dir.entryList(FileDialog::patternsOf(filter, index), QDir::Files, QDir::Name);
+  };
+  QVERIFY(shownBy(1).contains("README"));
+  QVERIFY(shownBy(1).contains("small.txt"));
+  QCOMPARE(shownBy(2), QStringList({"big.txt", "exact.txt", "existing.txt", "small.txt"}));
+  QCOMPARE(shownBy(3), QStringList{"empty.dat"});
+}
+
+void TestFileCommands::filterLabelsShowUnchanged() {
+  const QString filter = "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Data Files (*.dat)|*.dat";
+  QFileDialog dialog;
+  dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilters(FileDialog::qtNameFilters(filter));
+  auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+  QVERIFY(types != nullptr);
+  QStringList labels;
+  for (int i = 0; i < types->count(); ++i) labels.append(types->itemText(i));
+  QCOMPARE(labels, QStringList({"All Files (*.*)", "Text Files (*.txt)", "Data Files (*.dat)"}));
+}
+
+QTEST_MAIN(TestFileCommands)
+#include "test_file_commands.moc"
