@@ -1,6 +1,7 @@
 #include "ui/data_set_editor.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
 
 namespace velmora::ui {
@@ -17,13 +18,23 @@ DataSetEditor::DataSetEditor(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 QFont DataSetEditor::defaultFont() {
-  const QString courierNew = QStringLiteral("Courier New");
-  QFont font = QFontDatabase::families().contains(courierNew, Qt::CaseInsensitive)
-                   ? QFont(courierNew)
-                   : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setStyleHint(QFont::TypeWriter);
+  // Courier New, or what the system's font matching puts in its place when that
+  // is monospaced; else fonts drawn to its measures or its shapes; else the
+  // system's own fixed-pitch font.
+  static const char* const candidates[] = {"Courier New", "Liberation Mono", "Cousine",
+                                           "Nimbus Mono PS", "Courier", "FreeMono",
+                                           "DejaVu Sans Mono"};
+  auto sized = [](QFont font) {
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(9.75);
+    return font;
+  };
+  for (const char* candidate : candidates) {
+    const QFont font = sized(QFont(QLatin1String(candidate)));
+    if (QFontInfo(font).fixedPitch()) return font;
+  }
+  QFont font = sized(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   font.setFixedPitch(true);
-  font.setPointSizeF(9.75);
   return font;
 }
 

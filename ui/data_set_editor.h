@@ -28,7 +28,7 @@ class DataSetEditor : public QPlainTextEdit {
   void setCapacity(qint64 bytes) { m_capacity = bytes; }
 
   // Returns the editor's font at start: "Courier New" 9.75 pt where installed,
-  // else the system's fixed-pitch font at that size.
+  // else the closest monospaced font installed, at that size.
   static QFont defaultFont();
 
  signals:

@@ -199,7 +199,7 @@ void TestEditMenu::paste() {
 
 void TestEditMenu::fonts() {
   const QFont before = m_window->editor()->font();
-  QVERIFY(before.fixedPitch() || QFontInfo(before).fixedPitch());
+  QVERIFY(QFontInfo(before).fixedPitch());
   QCOMPARE(before.pointSizeF(), 9.75);
 
   FontDialog::queueCancel();

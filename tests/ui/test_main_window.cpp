@@ -1,0 +1,350 @@
+// The main window: its menus as the user sees them, the editor, the load
+// steps (working directory, size in twips, centring), the editor filling the
+// window at every size, the Make files, Help and Exit items, and the closing
+// rules of exitOnUserClose for the four close reasons and SIGTERM.
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <csignal>
+
+#include "app/program_routines.h"
+#include "app/shared_settings.h"
+#include "app/window_registry.h"
+#include "ui/close_reason.h"
+#include "ui/data_set_editor.h"
+#include "ui/file_dialog.h"
+#include "ui/message_box.h"
+#include "ui/main_window.h"
+#include "ui/output_files_dialog.h"
+
+using velmora::app::sharedSettings;
+using velmora::app::windowRegistry;
+using velmora::ui::MainWindow;
+
+namespace {
+
+// Records, in order, which of the watched windows received a close event.
+class CloseRecorder : public QObject {
+ public:
+  QStringList closed;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close) closed.append(watched->objectName());
+    return false;
+  }
+};
+
+// "caption|shortcut|enabled|visible" for each item of `menu`; "-" for a separator.
+QStringList describeItems(const QMenu* menu) {
+  QStringList items;
+  for (const QAction* action : menu->actions()) {
+    if (action->isSeparator()) {
+      items.append(action->isVisible() ? "-" : "- hidden");
+      continue;
+    }
+    QString item = action->text();
+    if (!action->shortcut().isEmpty()) item += " " + action->shortcut().toString();
+    if (!action->isEnabled()) item += " disabled";
+    if (!action->isVisible()) item += " hidden";
+    items.append(item);
+  }
+  return items;
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void menus_data();
+  void menus();
+  void startState();
+  void loadSteps();
+  void editorFillsTheClientArea_data();
+  void editorFillsTheClientArea();
+  void makeFilesOpensTheDialog();
+  void makeFilesSetsTheAnalysis();
+  void helpItems();
+  void exitAsksNothing();
+  void closeReasons_data();
+  void closeReasons();
+  void exitOnUserCloseClosesInOrder();
+  void sigtermEndsTheProgram();
+
+ private:
+  int m_ended = 0;
+  QString m_startDirectory;
+};
+
+void TestMainWindow::initTestCase() {
+  velmora::ui::MessageBox::setTestMode(true);
+  velmora::ui::FileDialog::setTestMode(true);
+  velmora::app::setEndProgramHandler([this] { ++m_ended; });
+  m_startDirectory = QDir::currentPath();
+}
+
+void TestMainWindow::init() {
+  sharedSettings() = {};
+  velmora::ui::MessageBox::clearTestState();
+  m_ended = 0;
+}
+
+void TestMainWindow::cleanup() {
+  QDir::setCurrent(m_startDirectory);
+  for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestMainWindow::menus_data() {
+  QTest::addColumn<QString>("menu");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QStringList>("items");
+  QTest::newRow("File") << "fileMenu" << "&File"
+                        << QStringList{"&New",   "&Open Data File", "Save &As...", "&Close disabled",
+                                       "-",      "E&xit",           "- hidden"};
+  QTest::newRow("Edit") << "editMenu" << "&Edit"
+                        << QStringList{"Cu&t Ctrl+X", "C&opy Ctrl+C", "&Paste Ctrl+V", "-", "Fonts"};
+  QTest::newRow("Make files") << "makeFilesMenu" << "&Make files"
+                              << QStringList{"2-Level", "3-Level"};
+  QTest::newRow("Help") << "helpMenu" << "&Help" << QStringList{"View Help File F1", "-", "About"};
+}
+
+void TestMainWindow::menus() {
+  QFETCH(QString, menu);
+  QFETCH(QString, title);
+  QFETCH(QStringList, items);
+  MainWindow window;
+  auto* found = window.findChild<QMenu*>(menu);
+  QVERIFY(found != nullptr);
+  QCOMPARE(found->title(), title);
+  QCOMPARE(describeItems(found), items);
+
+  QStringList bar;
+  for (const QAction* action : window.menuBar()->actions()) bar.append(action->text());
+  QCOMPARE(bar, QStringList({"&File", "&Edit", "&Make files", "&Help"}));
+}
+
+void TestMainWindow::startState() {
+  MainWindow window;
+  window.show();
+  QApplication::setActiveWindow(&window);
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QCOMPARE(window.windowTitle(), "VELMORA: Untitled");
+  QCOMPARE(windowRegistry().mainWindow.data(), &window);
+  QCOMPARE(window.centralWidget(), window.editor());
+  QCOMPARE(QApplication::focusWidget(), window.editor());
+  QVERIFY(window.editor()->toPlainText().isEmpty());
+  QCOMPARE(window.editor()->lineWrapMode(), QPlainTextEdit::NoWrap);
+  QCOMPARE(window.editor()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QCOMPARE(window.editor()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QVERIFY(QFontInfo(window.editor()->font()).fixedPitch());
+  QCOMPARE(window.editor()->font().pointSizeF(), 9.75);
+  QCOMPARE(window.editor()->capacity(), 8 * 1024 * 1024);
+  QVERIFY(!window.windowIcon().pixmap(32, 32).isNull());
+
+  // A line far wider than the window is not wrapped: the horizontal bar scrolls it.
+  window.editor()->setPlainText(QString(2000, '1'));
+  QCOMPARE(window.editor()->document()->lineCount(), 1);
+  QVERIFY(window.editor()->horizontalScrollBar()->maximum() > 0);
+}
+
+void TestMainWindow::loadSteps() {
+  QTemporaryDir programDirectory;
+  QVERIFY(programDirectory.isValid());
+  sharedSettings().programDirectory = QFileInfo(programDirectory.path()).canonicalFilePath();
+  MainWindow window;
+  QVERIFY(!window.isLoaded());
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QVERIFY(window.isLoaded());
+  QCOMPARE(QDir::currentPath(), sharedSettings().programDirectory);
+
+  const QScreen* screen = window.screen();
+  const QSize outer = window.frameGeometry().size();
+  QCOMPARE(outer.width(), qRound(8325 * screen->logicalDotsPerInchX() / 1440));
+  QCOMPARE(outer.height(), qRound(5115 * screen->logicalDotsPerInchY() / 1440));
+  const QPoint offset = window.frameGeometry().center() - screen->geometry().center();
+  QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1, "the window is centred on the screen");
+
+  // The steps run once: a later showing keeps the place the user gave the window.
+  window.move(window.pos() + QPoint(20, 10));
+  const QPoint moved = window.pos();
+  QDir::setCurrent(m_startDirectory);
+  window.hide();
+  window.show();
+  QCOMPARE(window.pos(), moved);
+  QCOMPARE(QDir::currentPath(), m_startDirectory);
+}
+
+void TestMainWindow::editorFillsTheClientArea_data() {
+  QTest::addColumn<QSize>("size");
+  QTest::newRow("larger") << QSize(900, 700);
+  QTest::newRow("narrow and tall") << QSize(160, 600);
+  QTest::newRow("wide and short") << QSize(700, 120);
+  QTest::newRow("tiny") << QSize(40, 40);
+}
+
+void TestMainWindow::editorFillsTheClientArea() {
+  QFETCH(QSize, size);
+  MainWindow window;
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  auto fills = [&window] {
+    const QRect editor = window.editor()->geometry();
+    const QRect bar = window.menuBar()->geometry();
+    return editor.topLeft() == QPoint(0, bar.bottom() + 1) && editor.width() == window.width() &&
+           editor.bottom() == window.height() - 1;
+  };
+  window.resize(size);
+  QTRY_VERIFY(fills());
+  window.showMinimized();
+  window.showNormal();
+  QTRY_VERIFY(fills());
+}
+
+void TestMainWindow::makeFilesOpensTheDialog() {
+  MainWindow window;
+  window.show();
+  QString caption;
+  bool wasRegistered = false;
+  bool ownedByMainWindow = false;
+  // The dialog is modal: answer it from the event loop it runs.
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<velmora::ui::OutputFilesDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    caption = dialog->windowTitle();
+    wasRegistered = windowRegistry().outputFilesDialog.data() == dialog;
+    ownedByMainWindow = dialog->parentWidget() == &window;
+    dialog->findChild<QPushButton*>("cancelButton")->click();
+  });
+  window.findChild<QAction*>("twoLevelAction")->trigger();
+  QCOMPARE(caption, "Output Files");
+  QVERIFY(wasRegistered);
+  QVERIFY(ownedByMainWindow);
+  QVERIFY(sharedSettings().twoLevelAnalysis);
+  QVERIFY(windowRegistry().outputFilesDialog.isNull());
+}
+
+void TestMainWindow::makeFilesSetsTheAnalysis() {
+  MainWindow window;
+  QList<bool> seen;
+  window.setOutputFilesDialogOpener([&](QWidget* owner) {
+    QCOMPARE(owner, &window);
+    seen.append(sharedSettings().twoLevelAnalysis);
+  });
+  window.findChild<QAction*>("twoLevelAction")->trigger();
+  window.findChild<QAction*>("threeLevelAction")->trigger();
+  QCOMPARE(seen, QList<bool>({true, false}));
+  QVERIFY(!sharedSettings().twoLevelAnalysis);
+}
+
+void TestMainWindow::helpItems() {
+  MainWindow window;
+  window.show();
+  QApplication::setActiveWindow(&window);
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  auto* viewHelp = window.findChild<QAction*>("viewHelpAction");
+  QSignalSpy helpRequests(viewHelp, &QAction::triggered);
+  QTest::keyClick(window.editor(), Qt::Key_F1);
+  QCOMPARE(helpRequests.count(), 1);
+
+  // About is modal: close it from its own event loop.
+  QTimer::singleShot(0, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  window.findChild<QAction*>("aboutAction")->trigger();
+  QCOMPARE(sharedSettings().aboutFromMenu, 1);
+  QCOMPARE(m_ended, 0);
+}
+
+void TestMainWindow::exitAsksNothing() {
+  MainWindow window;
+  window.show();
+  window.editor()->setPlainText("unsaved");
+  window.findChild<QAction*>("exitAction")->trigger();
+  QCOMPARE(m_ended, 1);
+  QVERIFY(velmora::ui::MessageBox::shown().isEmpty());
+  QVERIFY(velmora::ui::FileDialog::requests().isEmpty());
+}
+
+void TestMainWindow::closeReasons_data() {
+  QTest::addColumn<int>("reason");
+  QTest::addColumn<bool>("endsProgram");
+  QTest::newRow("window system's close") << int(velmora::ui::closedByUser) << true;
+  QTest::newRow("program's own close") << int(velmora::ui::closedByProgram) << false;
+  QTest::newRow("session ending") << int(velmora::ui::sessionEnding) << false;
+  QTest::newRow("SIGTERM") << int(velmora::ui::terminatedByTaskManager) << true;
+}
+
+void TestMainWindow::closeReasons() {
+  QFETCH(int, reason);
+  QFETCH(bool, endsProgram);
+  auto* window = new MainWindow;
+  auto* aboutBox = new QWidget;
+  aboutBox->setObjectName("aboutBox");
+  windowRegistry().aboutBox = aboutBox;
+  auto* dialog = new velmora::ui::OutputFilesDialog(window);
+  window->show();
+  aboutBox->show();
+  dialog->show();
+
+  {
+    velmora::ui::CloseReasonScope scope(reason);
+    QVERIFY(window->close());  // never cancelled
+  }
+  QCOMPARE(m_ended, endsProgram ? 1 : 0);
+  QCOMPARE(aboutBox->isVisible(), !endsProgram);
+  QCOMPARE(dialog->isVisible(), !endsProgram);
+  delete aboutBox;
+  delete window;
+}
+
+void TestMainWindow::exitOnUserCloseClosesInOrder() {
+  CloseRecorder recorder;
+  auto* window = new MainWindow;
+  auto* aboutBox = new QWidget;
+  aboutBox->setObjectName("aboutBox");
+  windowRegistry().aboutBox = aboutBox;
+  auto* dialog = new velmora::ui::OutputFilesDialog(window);
+  for (QWidget* widget : {static_cast<QWidget*>(window), aboutBox, static_cast<QWidget*>(dialog)}) {
+    widget->installEventFilter(&recorder);
+    widget->show();
+  }
+  velmora::app::exitOnUserClose(velmora::ui::closedByUser);
+  // The main window's own close comes back as the program's close and ends nothing twice.
+  QCOMPARE(recorder.closed, QStringList({"aboutBox", "mainWindow", "outputFilesDialog"}));
+  QCOMPARE(m_ended, 1);
+  QVERIFY(!window->isVisible());
+
+  // Windows already gone are skipped.
+  delete aboutBox;
+  delete window;
+  velmora::app::exitOnUserClose(velmora::ui::terminatedByTaskManager);
+  QCOMPARE(m_ended, 2);
+}
+
+void TestMainWindow::sigtermEndsTheProgram() {
+  auto* window = new MainWindow;
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  QCOMPARE(std::raise(SIGTERM), 0);
+  QTRY_COMPARE(m_ended, 1);
+  QVERIFY(!window->isVisible());
+  delete window;
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
