@@ -73,7 +73,8 @@ int toPixels(int twips, qreal dpi) { return qRound(twips * dpi / twipsPerInch); 
 QFont fontOf(LabelSpec::FontKind kind, const QFont& base) {
   if (kind == LabelSpec::defaultFont) return base;
   QFont font = base;
-  font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Helvetica"});
+  font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans",
+                    "Nimbus Sans", "Helvetica"});
   font.setStyleHint(QFont::SansSerif);
   font.setPointSizeF(kind == LabelSpec::nameFont ? 18.0 : 9.75);
   font.setBold(true);

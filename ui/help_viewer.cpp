@@ -1,9 +1,11 @@
 #include "ui/help_viewer.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -78,7 +80,11 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("helpViewer");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("VELMORA Help");
-  resize(760, 600);
+  // A comfortable reading size that still fits on small screens.
+  QSize size(760, 600);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  resize(size);
   theViewer() = this;
 
   m_contents = new QPushButton("Contents", this);
