@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QTimer>
 
@@ -171,6 +172,7 @@ void AboutBox::centreOnScreen() {
   if (screen == nullptr) return;
   const QRect area = screen->geometry();
   const QSize outer = frameGeometry().size();
+  m_centredOuterSize = outer;
   move(area.left() + area.width() / 2 - outer.width() / 2,
        area.top() + area.height() / 2 - outer.height() / 2);
 }
@@ -212,11 +214,14 @@ void AboutBox::mouseReleaseEvent(QMouseEvent* event) {
 
 void AboutBox::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // The window frame is known only once the box is shown; centre it with the frame.
-  if (!m_centredAfterShow) {
-    m_centredAfterShow = true;
-    centreOnScreen();
-  }
+  centreOnScreen();
+}
+
+void AboutBox::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  // The window manager adds its frame after the box is shown; centre it again
+  // with the frame. A box the user drags keeps its outer size and stays put.
+  if (frameGeometry().size() != m_centredOuterSize) centreOnScreen();
 }
 
 }  // namespace velmora::ui

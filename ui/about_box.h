@@ -54,6 +54,7 @@ class AboutBox : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   // Creates the labels at their places, in their fonts and colours.
@@ -66,7 +67,7 @@ class AboutBox : public QWidget {
   QTimer* m_timer = nullptr;
   QLabel* m_version = nullptr;
   QLabel* m_releaseDate = nullptr;
-  bool m_centredAfterShow = false;
+  QSize m_centredOuterSize;  // the outer size the box was last centred with
 };
 
 }  // namespace velmora::ui

@@ -105,8 +105,9 @@ void TestAboutBox::windowHasItsFrameSizeColourAndPlace() {
   QCOMPARE(box->size(), QSize(toPixels(4545, dpiX), toPixels(2670, dpiY)));
   QVERIFY(box->autoFillBackground());
   QCOMPARE(box->palette().color(QPalette::Window), QColor(192, 192, 192));
-  const QPoint offCentre = box->frameGeometry().center() - box->screen()->geometry().center();
-  QVERIFY2(offCentre.manhattanLength() <= 2, "the box stands in the middle of the screen");
+  // Under a window manager the frame arrives a moment after the box is shown.
+  QTRY_VERIFY2((box->frameGeometry().center() - box->screen()->geometry().center()).manhattanLength() <= 2,
+               "the box stands in the middle of the screen");
 }
 
 void TestAboutBox::labels_data() {
