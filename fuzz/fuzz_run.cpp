@@ -1,0 +1,253 @@
+// Fuzz target: a whole run, from a data file on disk to the output files.
+//
+// The first byte of an input chooses the run, the rest is the data file:
+//   bit 0   two-level (1) or three-level (0)
+//   bits 1-2  distance measure 0, 1, 2 (3 counts as 0)
+//   bit 3   a fingerprint file is named
+//   bit 4   two threads instead of one
+// Seeds start with a printable byte ('0' to '?') for that reason.
+//
+// The host answers everything: fixed valid names, an editor that is not
+// empty. After the run either every file it should write is there and
+// complete, or the run ended with one of the two failure messages; in both
+// cases no temporary file (".NAME.part-...") is left in the directory. Any
+// other outcome aborts so that libFuzzer, or the replay program, reports it.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/engine_error.h"
+#include "engine/messages.h"
+#include "engine/run_driver.h"
+#include "engine/run_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void require(bool condition, const std::string& what) {
+  if (!condition) {
+    std::fprintf(stderr, "fuzz_run: %s\n", what.c_str());
+    std::abort();
+  }
+}
+
+// One scratch directory per process, emptied before every run.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "velmora-fuzz-run-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    require(::mkdtemp(buffer.data()) != nullptr, "cannot create a scratch directory");
+    m_path = buffer.data();
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
+  }
+
+  const fs::path& path() const { return m_path; }
+
+  // Removes everything in the directory.
+  void empty() {
+    for (const auto& entry : fs::directory_iterator(m_path)) fs::remove_all(entry.path());
+  }
+
+  // Returns the names of the files in the directory.
+  std::vector<std::string> names() const {
+    std::vector<std::string> result;
+    for (const auto& entry : fs::directory_iterator(m_path)) result.push_back(entry.path().filename().string());
+    return result;
+  }
+
+ private:
+  fs::path m_path;
+};
+
+ScratchDirectory& scratch() {
+  static ScratchDirectory directory;
+  return directory;
+}
+
+// A front end that says yes to everything and remembers the messages.
+class AnsweringHost : public velmora::RunHost {
+ public:
+  explicit AnsweringHost(velmora::RunInputs inputs) : m_inputs(std::move(inputs)) {}
+
+  velmora::RunInputs runInputs() override { return m_inputs; }
+  bool editorIsEmpty() override { return false; }
+  void setStageCaption(std::string_view) override {}
+  void setRowCaption(std::string_view, velmora::RowProgress) override {}
+  void setButtonsEnabled(bool) override {}
+  void setBusyPointer(bool) override {}
+  void showMessage(std::string_view text) override { messages.emplace_back(text); }
+  void closeDialog() override { ++closes; }
+  void describeFailure(const velmora::EngineError& error) override { failureWhere = error.where(); }
+
+  std::vector<std::string> messages;
+  std::string failureWhere;
+  int closes = 0;
+
+ private:
+  velmora::RunInputs m_inputs;
+};
+
+std::string readWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Splits `text` at CR LF; aborts on a line end of another kind or a last line without one.
+std::vector<std::string> crlfLines(const std::string& text, const std::string& file) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    require(end != std::string::npos, file + ": the last line has no CR LF");
+    std::string line = text.substr(start, end - start);
+    require(line.find_first_of("\r\n") == std::string::npos, file + ": a stray CR or LF");
+    lines.push_back(std::move(line));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// Returns the whole numbers of `line` in order; words between them are skipped.
+std::vector<long> numbersOf(const std::string& line) {
+  std::vector<long> numbers;
+  std::istringstream in(line);
+  std::string word;
+  while (in >> word) {
+    std::size_t used = 0;
+    try {
+      long value = std::stol(word, &used);
+      if (used == word.size()) numbers.push_back(value);
+    } catch (const std::logic_error&) {
+    }
+  }
+  return numbers;
+}
+
+// Checks the distance file: F in the header, then F rows of 1..F values ending in 0.
+void checkDistanceFile(const fs::path& path) {
+  const std::vector<std::string> lines = crlfLines(readWhole(path), "distance file");
+  require(!lines.empty(), "distance file: empty");
+  const std::vector<long> header = numbersOf(lines[0]);
+  require(!header.empty(), "distance file: no header");
+  const long f = header.back();
+  require(static_cast<long>(header.size()) == f, "distance file: header does not count 1..F");
+  require(static_cast<long>(lines.size()) == f + 1, "distance file: not F rows");
+  for (long i = 1; i <= f; ++i) {
+    const std::string& row = lines[static_cast<std::size_t>(i)];
+    std::istringstream in(row);
+    std::vector<double> values;
+    double value;
+    while (in >> value) values.push_back(value);
+    require(static_cast<long>(values.size()) == i, "distance file: row " + std::to_string(i) + " has not i values");
+    require(values.back() == 0, "distance file: diagonal not 0");
+  }
+}
+
+// Checks population file `path`: its header's count equals the sum of its rows' counts.
+void checkPopulationFile(const fs::path& path, long number) {
+  const std::vector<std::string> lines = crlfLines(readWhole(path), path.filename().string());
+  require(!lines.empty(), "population file without a header");
+  const std::vector<long> header = numbersOf(lines[0]);
+  require(header.size() == 2 && header[1] == number, "population file header");
+  long members = 0;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<long> row = numbersOf(lines[i]);
+    require(row.size() == 2 && row[1] >= 1, "population file row");
+    members += row[1];
+  }
+  require(members == header[0], "population file: counts do not add up to its size");
+}
+
+void checkCompletedRun(const fs::path& directory, bool fingerprintFile) {
+  require(fs::is_regular_file(directory / "fuzz.dis"), "completed without the distance file");
+  require(fs::is_regular_file(directory / "fuzz.grp"), "completed without the group file");
+  require(fs::is_regular_file(directory / "fuzz.fp") == fingerprintFile, "fingerprint file present or missing");
+  checkDistanceFile(directory / "fuzz.dis");
+
+  const std::vector<std::string> group = crlfLines(readWhole(directory / "fuzz.grp"), "group file");
+  require(!group.empty(), "group file: empty");
+  const std::vector<long> header = numbersOf(group[0].substr(0, group[0].find("regions")));
+  const std::size_t totalAt = group[0].find("a total of");
+  require(header.size() == 1 && totalAt != std::string::npos, "group file header");
+  const long populations = numbersOf(group[0].substr(totalAt + 10))[0];
+  for (long k = 1; k <= populations; ++k) {
+    const fs::path file = directory / ("pop" + std::to_string(k) + ".pop");
+    require(fs::is_regular_file(file), "completed without " + file.filename().string());
+    checkPopulationFile(file, k);
+  }
+  require(!fs::exists(directory / ("pop" + std::to_string(populations + 1) + ".pop")), "a population file too many");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const unsigned options = data[0];
+  ScratchDirectory& directory = scratch();
+  directory.empty();
+  const fs::path dataFile = directory.path() / "data.txt";
+  {
+    std::ofstream out(dataFile, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+    require(out.good(), "cannot write the data file");
+  }
+
+  velmora::RunInputs inputs;
+  inputs.distanceFileName = "fuzz.dis";
+  inputs.groupFileName = "fuzz.grp";
+  inputs.populationName = "pop";
+  const bool fingerprintFile = (options & 8) != 0;
+  if (fingerprintFile) inputs.fingerprintFileName = "fuzz.fp";
+  inputs.distanceMeasure = static_cast<int>((options >> 1) & 3) % 3;
+
+  velmora::RunSettings settings;
+  settings.dataFilePath = dataFile.string();
+  settings.outputDirectory = directory.path().string() + "/";
+  settings.twoLevelAnalysis = (options & 1) != 0;
+  velmora::RunOptions runOptions;
+  runOptions.threadCount = (options & 16) != 0 ? 2 : 1;
+
+  AnsweringHost host(inputs);
+  const velmora::RunOutcome outcome = velmora::startRun(host, settings, runOptions);
+
+  for (const std::string& name : directory.names()) {
+    require(name.find(".part-") == std::string::npos || name[0] != '.', "temporary file left: " + name);
+  }
+  require(host.closes == 1, "the dialog was not closed exactly once");
+  require(!host.messages.empty(), "a run without a message");
+  switch (outcome) {
+    case velmora::RunOutcome::completed:
+      require(host.messages.back() == velmora::messages::filesCreated, "completed without its message");
+      checkCompletedRun(directory.path(), fingerprintFile);
+      break;
+    case velmora::RunOutcome::markerCodeError:
+      require(host.messages.back() == velmora::messages::markerCode, "marker-code failure without its message");
+      require(!fs::exists(directory.path() / "fuzz.dis"), "marker-code failure after writing");
+      break;
+    case velmora::RunOutcome::generalError:
+      require(host.messages.back() == velmora::messages::generalError, "failure without the general message");
+      require(!host.failureWhere.empty(), "failure that does not say what went wrong");
+      break;
+    default:
+      require(false, "a name or data test failed on valid names");
+  }
+  return 0;
+}
