@@ -1,0 +1,124 @@
+#include "amova/amova_command_line.h"
+
+#include <charconv>
+
+namespace velmora::amova {
+
+namespace {
+
+// Returns whether `text` is a whole number in [low, high], stored in `value`.
+template <class Integer>
+bool parseNumber(const std::string& text, Integer low, Integer high, Integer& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return !text.empty() && ec == std::errc() && ptr == end && value >= low && value <= high;
+}
+
+// Returns a usage error with `message`.
+CommandLine usageError(std::string message) {
+  CommandLine commandLine;
+  commandLine.action = CommandLine::Action::usageError;
+  commandLine.error = std::move(message);
+  return commandLine;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine commandLine;
+  std::vector<std::string> operands;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      operands.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument == "--help" || argument == "-h") {
+      commandLine.action = CommandLine::Action::help;
+      return commandLine;
+    }
+    if (argument == "--version") {
+      commandLine.action = CommandLine::Action::version;
+      return commandLine;
+    }
+    if (argument == "--csv") {
+      commandLine.csv = true;
+      continue;
+    }
+    std::string name = argument;
+    std::string value;
+    bool hasValue = false;
+    if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+      hasValue = true;
+    }
+    if (name != "--permutations" && name != "--seed" && name != "--threads") {
+      return usageError("unknown option '" + argument + "'");
+    }
+    if (!hasValue) {
+      if (i + 1 == arguments.size()) return usageError("option '" + name + "' needs a value");
+      value = arguments[++i];
+    }
+    if (name == "--permutations") {
+      if (!parseNumber<int64_t>(value, 0, 100000000, commandLine.permutations)) {
+        return usageError("--permutations takes a whole number from 0 to 100000000, not '" + value + "'");
+      }
+    } else if (name == "--seed") {
+      if (!parseNumber<uint64_t>(value, 0, UINT64_MAX, commandLine.seed)) {
+        return usageError("--seed takes a whole number from 0 to 18446744073709551615, not '" + value + "'");
+      }
+    } else {
+      if (!parseNumber<unsigned>(value, 1, 4096, commandLine.threadCount)) {
+        return usageError("--threads takes a whole number from 1 to 4096, not '" + value + "'");
+      }
+    }
+  }
+  if (operands.size() != 3) {
+    return usageError("expected DISTANCE_FILE GROUP_FILE POPULATION_BASE, got " + std::to_string(operands.size()) +
+                      (operands.size() == 1 ? " operand" : " operands"));
+  }
+  commandLine.distancePath = operands[0];
+  commandLine.groupPath = operands[1];
+  commandLine.populationBase = operands[2];
+  return commandLine;
+}
+
+std::string usageText() {
+  return "Usage: velmora-amova [--permutations N] [--seed S] [--threads T] [--csv]\n"
+         "                     DISTANCE_FILE GROUP_FILE POPULATION_BASE\n"
+         "\n"
+         "Analysis of molecular variance (AMOVA, Excoffier, Smouse & Quattro 1992) of the\n"
+         "files VELMORA writes: the distance file, the group file and the population files\n"
+         "POPULATION_BASE1.pop, POPULATION_BASE2.pop, ... (POPULATION_BASE is the path\n"
+         "prefix, e.g. out/pop). The distances are taken as squared distances.\n"
+         "\n"
+         "Prints the AMOVA table (degrees of freedom, sum of squared deviations, mean\n"
+         "squared deviation, variance component, percentage of variation) and Phi_ST,\n"
+         "Phi_SC and Phi_CT (Phi_ST alone for one region) with their p-values:\n"
+         "Phi_ST permutes individuals among all populations, Phi_SC individuals among the\n"
+         "populations of their region, Phi_CT whole populations among regions;\n"
+         "p = (1 + permuted values >= observed) / (1 + permutations).\n"
+         "Populations and regions without individuals take no part; a note says so.\n"
+         "\n"
+         "Options:\n"
+         "  --permutations N  permutations per test, 0 to 100000000 (default 9999)\n"
+         "  --seed S          seed of the permutations (default 1); the same seed gives\n"
+         "                    the same p-values whatever the number of threads\n"
+         "  --threads T       threads to use (default: all cores)\n"
+         "  --csv             print two CSV tables instead:\n"
+         "                    source,df,ssd,msd,sigma2,percent and\n"
+         "                    statistic,value,p_value,permutations (NA: undefined)\n"
+         "  --help            show this text\n"
+         "  --version         show the version\n"
+         "\n"
+         "Exit status: 0 done, 1 malformed or inconsistent files (the message names the\n"
+         "file and line), 2 bad command line.\n";
+}
+
+}  // namespace velmora::amova

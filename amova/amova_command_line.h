@@ -1,0 +1,32 @@
+// The command line of velmora-amova:
+//
+//   velmora-amova [--permutations N] [--seed S] [--threads T] [--csv]
+//                 DISTANCE_FILE GROUP_FILE POPULATION_BASE
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora::amova {
+
+struct CommandLine {
+  enum class Action { run, help, version, usageError };
+  Action action = Action::run;
+  std::string error;  // for usageError
+  int64_t permutations = 9999;
+  uint64_t seed = 1;
+  unsigned threadCount = 0;  // 0: all cores
+  bool csv = false;
+  std::string distancePath;
+  std::string groupPath;
+  std::string populationBase;
+};
+
+// Returns the command line read from `arguments` (without the program name).
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// Returns the text of --help.
+std::string usageText();
+
+}  // namespace velmora::amova
