@@ -82,29 +82,36 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
 
   const int workerCount = std::max(1, std::min<int>(effectiveThreadCount(threadCount), static_cast<int>(blocks.size())));
   const std::size_t slotCount = static_cast<std::size_t>(2 * workerCount);
+  // Every slot gets room for the largest block once: growing buffers block by
+  // block would map and unmap memory for nearly every block of long rows.
+  std::size_t largestBlock = 0;
+  for (const Block& block : blocks) largestBlock = std::max(largestBlock, block.capacity);
   std::vector<Slot> slots(slotCount);
+  for (Slot& slot : slots) {
+    slot.buffer = std::make_unique_for_overwrite<char[]>(largestBlock);
+    slot.capacity = largestBlock;
+  }
   std::mutex mutex;
   std::condition_variable slotFreed, blockReady;
   std::size_t nextBlock = 0;   // guarded by mutex
   std::size_t writtenBlocks = 0;
   bool aborted = false;
 
+  // A worker claims the next block only when its slot is free, so a written
+  // block wakes one worker instead of every waiting one.
   auto work = [&] {
     for (;;) {
       std::size_t b;
       {
         std::unique_lock lock(mutex);
+        slotFreed.wait(lock, [&] {
+          return aborted || nextBlock >= blocks.size() || nextBlock < writtenBlocks + slotCount;
+        });
         if (aborted || nextBlock >= blocks.size()) return;
         b = nextBlock++;
-        slotFreed.wait(lock, [&] { return aborted || b < writtenBlocks + slotCount; });
-        if (aborted) return;
       }
       Slot& slot = slots[b % slotCount];
       const Block& block = blocks[b];
-      if (slot.capacity < block.capacity) {
-        slot.buffer = std::make_unique_for_overwrite<char[]>(block.capacity);
-        slot.capacity = block.capacity;
-      }
       std::size_t length = 0;
       for (int32_t i = block.firstRow; i < block.endRow; ++i) {
         length += formatDistanceRow(triangle, i, slot.buffer.get() + length);
@@ -141,12 +148,13 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
         std::lock_guard lock(mutex);
         writtenBlocks = b + 1;
       }
-      slotFreed.notify_all();
+      slotFreed.notify_one();
     }
   } catch (...) {
     stopWorkers();
     throw;
   }
+  slotFreed.notify_all();  // workers still waiting find nothing left to claim
   for (std::thread& worker : workers) worker.join();
   file.commit();
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -56,7 +55,7 @@ namespace {
 
 // Fills row i of the triangle: the distances to fingerprints 1..i-1.
 template <DistanceMeasure measure, int fixedWords>
-void fillRow(const DataSet& d, const std::vector<int32_t>& presentCount, int32_t i, float* out) {
+[[gnu::always_inline]] inline void fillRow(const DataSet& d, const int32_t* presentCount, int32_t i, float* out) {
   const int32_t words = fixedWords > 0 ? fixedWords : d.wordsPerRow;
   const int32_t markerCount = d.markerCount;
   const uint64_t* rowI = d.row(i);
@@ -64,20 +63,58 @@ void fillRow(const DataSet& d, const std::vector<int32_t>& presentCount, int32_t
   const uint64_t* rowJ = d.row(1);
   for (int32_t j = 1; j < i; ++j, rowJ += words) {
     int32_t a = 0;
-    for (int32_t w = 0; w < words; ++w) a += std::popcount(rowI[w] & rowJ[w]);
+    for (int32_t w = 0; w < words; ++w) a += __builtin_popcountll(rowI[w] & rowJ[w]);
     out[j - 1] = distanceFor(measure, a, ni, presentCount[j - 1], markerCount);
   }
 }
 
 template <DistanceMeasure measure>
-void fillRowFor(const DataSet& d, const std::vector<int32_t>& presentCount, int32_t i, float* out) {
-  switch (d.wordsPerRow) {
-    case 1: return fillRow<measure, 1>(d, presentCount, i, out);
-    case 2: return fillRow<measure, 2>(d, presentCount, i, out);
-    case 3: return fillRow<measure, 3>(d, presentCount, i, out);
-    case 4: return fillRow<measure, 4>(d, presentCount, i, out);
-    default: return fillRow<measure, 0>(d, presentCount, i, out);
+[[gnu::always_inline]] inline void fillRowsOf(const DataSet& d, const int32_t* presentCount, int32_t firstRow,
+                                              int32_t endRow, DistanceTriangle& triangle) {
+  for (int32_t i = firstRow; i < endRow; ++i) {
+    float* out = triangle.row(i);
+    switch (d.wordsPerRow) {
+      case 1: fillRow<measure, 1>(d, presentCount, i, out); break;
+      case 2: fillRow<measure, 2>(d, presentCount, i, out); break;
+      case 3: fillRow<measure, 3>(d, presentCount, i, out); break;
+      case 4: fillRow<measure, 4>(d, presentCount, i, out); break;
+      default: fillRow<measure, 0>(d, presentCount, i, out); break;
+    }
   }
+}
+
+[[gnu::always_inline]] inline void fillRowsBody(const DataSet& d, DistanceMeasure measure, const int32_t* presentCount,
+                                                int32_t firstRow, int32_t endRow, DistanceTriangle& triangle) {
+  switch (measure) {
+    case DistanceMeasure::excoffier: return fillRowsOf<DistanceMeasure::excoffier>(d, presentCount, firstRow, endRow, triangle);
+    case DistanceMeasure::huff: return fillRowsOf<DistanceMeasure::huff>(d, presentCount, firstRow, endRow, triangle);
+    case DistanceMeasure::simpleMatching:
+      return fillRowsOf<DistanceMeasure::simpleMatching>(d, presentCount, firstRow, endRow, triangle);
+  }
+}
+
+// The same kernel twice: with the processor's popcount instruction where it
+// has one (nearly every x86-64 of the last fifteen years), portable otherwise.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("popcnt"))) void fillRowsWithPopcnt(const DataSet& d, DistanceMeasure measure,
+                                                          const int32_t* presentCount, int32_t firstRow, int32_t endRow,
+                                                          DistanceTriangle& triangle) {
+  fillRowsBody(d, measure, presentCount, firstRow, endRow, triangle);
+}
+#endif
+
+void fillRowsPortable(const DataSet& d, DistanceMeasure measure, const int32_t* presentCount, int32_t firstRow,
+                      int32_t endRow, DistanceTriangle& triangle) {
+  fillRowsBody(d, measure, presentCount, firstRow, endRow, triangle);
+}
+
+using FillRows = void (*)(const DataSet&, DistanceMeasure, const int32_t*, int32_t, int32_t, DistanceTriangle&);
+
+FillRows chooseKernel() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("popcnt")) return fillRowsWithPopcnt;
+#endif
+  return fillRowsPortable;
 }
 
 }  // namespace
@@ -89,7 +126,7 @@ DistanceTriangle computeDistances(const DataSet& d, DistanceMeasure measure, int
   std::vector<int32_t> presentCount(static_cast<std::size_t>(f));
   for (int32_t i = 1; i <= f; ++i) {
     int32_t count = 0;
-    for (int32_t w = 0; w < d.wordsPerRow; ++w) count += std::popcount(d.row(i)[w]);
+    for (int32_t w = 0; w < d.wordsPerRow; ++w) count += __builtin_popcountll(d.row(i)[w]);
     presentCount[i - 1] = count;
   }
 
@@ -111,6 +148,7 @@ DistanceTriangle computeDistances(const DataSet& d, DistanceMeasure measure, int
   }
   const std::size_t blockCount = blockStart.size() - 1;
 
+  static const FillRows fillRows = chooseKernel();
   std::atomic<std::size_t> nextBlock{0};
   std::atomic<uint64_t> pairsDone{0};
   std::mutex mutex;
@@ -122,14 +160,8 @@ DistanceTriangle computeDistances(const DataSet& d, DistanceMeasure measure, int
       std::size_t block = nextBlock.fetch_add(1);
       if (block >= blockCount) break;
       uint64_t pairs = 0;
-      for (int32_t i = blockStart[block]; i < blockStart[block + 1]; ++i) {
-        switch (measure) {
-          case DistanceMeasure::excoffier: fillRowFor<DistanceMeasure::excoffier>(d, presentCount, i, triangle.row(i)); break;
-          case DistanceMeasure::huff: fillRowFor<DistanceMeasure::huff>(d, presentCount, i, triangle.row(i)); break;
-          case DistanceMeasure::simpleMatching: fillRowFor<DistanceMeasure::simpleMatching>(d, presentCount, i, triangle.row(i)); break;
-        }
-        pairs += static_cast<uint64_t>(i - 1);
-      }
+      fillRows(d, measure, presentCount.data(), blockStart[block], blockStart[block + 1], triangle);
+      for (int32_t i = blockStart[block]; i < blockStart[block + 1]; ++i) pairs += static_cast<uint64_t>(i - 1);
       pairsDone.fetch_add(pairs);
       progressed.notify_one();
     }

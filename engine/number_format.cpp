@@ -20,7 +20,12 @@ std::size_t writeDigits(uint64_t value, char* out) noexcept {
   return count;
 }
 
-constexpr double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+constexpr double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+
+constexpr char twoDigits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 // The general printer, for values the exact short path does not cover.
 std::size_t formatWithToChars(float value, char* out) noexcept {
@@ -41,59 +46,67 @@ std::size_t formatBareNumber(int32_t value, char* out) noexcept {
 std::size_t formatBareReal(float value, char* out) noexcept {
   // Exact integer method for 1e-4 <= |v| < 1e7, the range of every distance:
   // with decimal exponent e (10^e <= v < 10^(e+1)), the seven significant
-  // digits are nearbyint(v * 10^(6-e)). A float has 24 significant bits and
-  // 10^k = 2^k * 5^k with 5^k below 2^28 for k <= 12, so the product is exact
-  // in a double and nearbyint rounds the exact value half to even, as printf does.
+  // digits are v * 10^(6-e) rounded half to even, as printf rounds. A float has
+  // 24 significant bits and 10^k = 2^k * 5^k with 5^k below 2^24 for k <= 10,
+  // so the product is exact in a double and only the rounding remains.
   double v = value;
-  bool negative = v < 0;
-  if (negative) v = -v;
+  std::size_t length = 0;
+  if (std::signbit(value)) {
+    out[length++] = '-';
+    v = -v;
+  }
   if (v == 0) {
-    if (std::signbit(value)) {
-      out[0] = '-';
-      out[1] = '0';
-      return 2;
-    }
-    out[0] = '0';
-    return 1;
+    out[length++] = '0';
+    return length;
   }
   if (!(v >= 1e-4 && v < 1e7)) return formatWithToChars(value, out);
 
-  int exponent = 6;
-  while (exponent > 0 && v < powersOfTen[exponent]) --exponent;
-  if (v < 1.0) {
-    exponent = -1;
-    while (exponent > -4 && v < 1.0 / powersOfTen[-exponent]) --exponent;
+  int exponent;
+  if (v >= 1e3) {
+    exponent = v >= 1e5 ? (v >= 1e6 ? 6 : 5) : (v >= 1e4 ? 4 : 3);
+  } else if (v >= 1) {
+    exponent = v >= 100 ? 2 : (v >= 10 ? 1 : 0);
+  } else {
+    exponent = v >= 0.1 ? -1 : (v >= 0.01 ? -2 : (v >= 0.001 ? -3 : -4));
   }
+  // Adding and taking away 2^52 rounds a double below 2^52 to a whole number, half to even.
+  constexpr double rounding = 0x1p52;
   double scaled = v * powersOfTen[6 - exponent];
-  auto digits = static_cast<uint64_t>(std::nearbyint(scaled));
-  if (digits >= 10000000) {  // rounding carried into an eighth digit: 9999999.5 -> 10000000
-    digits /= 10;
+  auto digits = static_cast<uint32_t>((scaled + rounding) - rounding);
+  if (digits >= 10000000) {  // 9999999.5 and above carried into an eighth digit
+    digits = 1000000;
     ++exponent;
     if (exponent >= 7) return formatWithToChars(value, out);
   }
   if (digits < 1000000) return formatWithToChars(value, out);  // guards a misjudged exponent
 
   char digitText[8];
-  writeDigits(digits, digitText);  // exactly 7 digits
+  uint32_t high = digits / 10000;  // 100..999
+  uint32_t low = digits % 10000;
+  digitText[0] = static_cast<char>('0' + high / 100);
+  std::memcpy(digitText + 1, twoDigits + 2 * (high % 100), 2);
+  std::memcpy(digitText + 3, twoDigits + 2 * (low / 100), 2);
+  std::memcpy(digitText + 5, twoDigits + 2 * (low % 100), 2);
   int significant = 7;
   while (significant > 1 && digitText[significant - 1] == '0') --significant;
 
-  std::size_t length = 0;
-  if (negative) out[length++] = '-';
   if (exponent >= 0) {
     int integerDigits = exponent + 1;
-    for (int k = 0; k < integerDigits; ++k) out[length++] = digitText[k];
-    if (significant > integerDigits) {
-      out[length++] = '.';
-      for (int k = integerDigits; k < significant; ++k) out[length++] = digitText[k];
+    if (significant <= integerDigits) {
+      std::memcpy(out + length, digitText, static_cast<std::size_t>(integerDigits));
+      return length + static_cast<std::size_t>(integerDigits);
     }
-  } else {
-    out[length++] = '0';
+    std::memcpy(out + length, digitText, static_cast<std::size_t>(integerDigits));
+    length += static_cast<std::size_t>(integerDigits);
     out[length++] = '.';
-    for (int k = 0; k < -exponent - 1; ++k) out[length++] = '0';
-    for (int k = 0; k < significant; ++k) out[length++] = digitText[k];
+    std::memcpy(out + length, digitText + integerDigits, static_cast<std::size_t>(significant - integerDigits));
+    return length + static_cast<std::size_t>(significant - integerDigits);
   }
-  return length;
+  out[length++] = '0';
+  out[length++] = '.';
+  for (int k = 0; k < -exponent - 1; ++k) out[length++] = '0';
+  std::memcpy(out + length, digitText, static_cast<std::size_t>(significant));
+  return length + static_cast<std::size_t>(significant);
 }
 
 void appendSpacedNumber(std::string& text, int32_t value) {
