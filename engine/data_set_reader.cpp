@@ -164,8 +164,13 @@ class FieldReader {
   int32_t parseNumber() {
     char text[24];
     std::size_t textLength = 0;
+    bool cut = false;  // the field is longer than the part kept for the message
     auto take = [&](int c) {
-      if (textLength < sizeof text) text[textLength++] = static_cast<char>(c);
+      if (textLength < sizeof text) {
+        text[textLength++] = static_cast<char>(c);
+      } else {
+        cut = true;
+      }
       m_source.advance();
     };
 
@@ -209,8 +214,7 @@ class FieldReader {
       }
       std::string_view shown(text, textLength);
       throw EngineError(ErrorKind::malformedInput, "line " + std::to_string(m_fieldLine) + ": " +
-                                                       quoted(shown) +
-                                                       (textLength == sizeof text ? "... " : " ") +
+                                                       quoted(shown) + (cut ? "... " : " ") +
                                                        "is not a number");
     }
     // Round to the nearest whole number, a half to the even neighbour.
@@ -219,7 +223,7 @@ class FieldReader {
     if (whole > static_cast<uint64_t>(limit)) {
       throw EngineError(ErrorKind::malformedInput, "line " + std::to_string(m_fieldLine) + ": " +
                                                        quoted(std::string_view(text, textLength)) +
-                                                       " is outside the 32-bit range");
+                                                       (cut ? "... " : " ") + "is outside the 32-bit range");
     }
     int64_t signedValue = negative ? -static_cast<int64_t>(whole) : static_cast<int64_t>(whole);
     return static_cast<int32_t>(signedValue);
