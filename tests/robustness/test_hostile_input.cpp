@@ -6,9 +6,10 @@
 // than the 100 MB files it is given, so a reader that held a whole file, or
 // sized its tables from the header's counts (32767 x 32767 states), would run
 // out of memory and say so instead of naming the fault in the file. Under
-// AddressSanitizer the same number is the sanitizer's limit on resident memory,
-// on top of what the sanitizer itself holds. Time is bounded by ctest's
-// timeout, never by a clock in the test.
+// AddressSanitizer, which cannot run under a limit on address space, the same
+// 64 MiB is the sanitizer's hard limit on resident memory, its own shadow
+// memory included. Time is bounded by ctest's timeout, never by a clock in the
+// test.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -32,8 +33,6 @@ using testing::runPrepLimited;
 using testing::TemporaryDirectory;
 
 constexpr rlim_t memoryBound = rlim_t{64} << 20;
-// What AddressSanitizer's own shadow memory and quarantine take on top.
-constexpr rlim_t sanitizerAllowance = rlim_t{448} << 20;
 constexpr std::size_t hundredMegabytes = 100'000'000;
 
 // Writes `head`, then `unit` repeated until the file holds `size` bytes.
@@ -111,14 +110,13 @@ TEST(HostileInput, EndsWithAClearMessageInBoundedMemory) {
        [](const fs::path& p) { testing::writeFile(p.string(), utf16(example, false, false)); }, 1,
        "line 1: \"5\\x00\" is not a number"},
   };
-  const rlim_t bound = testing::underAddressSanitizer() ? memoryBound + sanitizerAllowance : memoryBound;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TemporaryDirectory directory;
     c.make(directory.path() / "data.dat");
     ProgramResult result = runPrepLimited({"--levels", c.levels, "--distance-file", "d.dis", "--group-file", "g.grp",
                                            "--population-name", "pop", "data.dat"},
-                                          directory.path().string(), ChildLimits{bound, 0});
+                                          directory.path().string(), ChildLimits{memoryBound, 0});
     EXPECT_EQ(result.signal, 0) << result.err;
     EXPECT_EQ(result.status, c.status) << result.err;
     if (c.status == 0) {
