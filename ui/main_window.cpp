@@ -173,14 +173,21 @@ void MainWindow::load() {
 
   // The editor is the central widget: it sits at the client area's top-left
   // corner and the layout keeps it as large as the client area.
+  placeWindow();
+}
+
+void MainWindow::placeWindow() {
   QScreen* screen = this->screen();
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const qreal dpiX = screen->logicalDotsPerInchX();
   const qreal dpiY = screen->logicalDotsPerInchY();
 
-  // The twips give the outer size; take off the frame when the window system has told it.
+  // The twips give the outer size. Before the window is first mapped the window
+  // system has not told the frame yet; the window is then placed once more
+  // when it has (event()).
   const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  m_frameUnknown = frame.isNull();
   const int outerWidth = twipsToPixels(widthTwips, dpiX);
   const int outerHeight = twipsToPixels(heightTwips, dpiY);
   resize(outerWidth - frame.left() - frame.right(), outerHeight - frame.top() - frame.bottom());
@@ -192,6 +199,15 @@ void MainWindow::load() {
   const int topTwips = (screenHeightTwips - heightTwips) / 2;
   const int leftTwips = (screenWidthTwips - widthTwips) / 2;
   move(area.x() + twipsToPixels(leftTwips, dpiX), area.y() + twipsToPixels(topTwips, dpiY));
+}
+
+bool MainWindow::event(QEvent* event) {
+  const bool handled = QMainWindow::event(event);
+  // The first event after the window system has told the frame places the
+  // window again, now at its true outer size.
+  if (m_frameUnknown && windowHandle() != nullptr && !windowHandle()->frameMargins().isNull())
+    placeWindow();
+  return handled;
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -84,6 +84,7 @@ class MainWindow : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -92,6 +93,8 @@ class MainWindow : public QMainWindow {
   // The load steps shared by Open Data File and the recent-files entries;
   // `fromDialog` says whether the Open dialog chose the file.
   void runLoadSteps(bool fromDialog);
+  // Sizes the window to its outer size and centres it on its screen.
+  void placeWindow();
   void prepareFileDialog();
   QString selectedText() const;
   void onClipboardKey(int index);
@@ -99,6 +102,7 @@ class MainWindow : public QMainWindow {
   DataSetEditor* m_editor = nullptr;
   FileDialog m_fileDialog;
   bool m_loaded = false;
+  bool m_frameUnknown = false;  // placed before the window system told the frame
   std::function<void(QWidget*)> m_openOutputFilesDialog;
 
   QMenu* m_fileMenu = nullptr;
