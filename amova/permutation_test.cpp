@@ -19,12 +19,13 @@ namespace velmora::amova {
 namespace {
 
 constexpr double tieTolerance = 1e-10;
-// Rows of the triangle walked at a time by a batch: about 512 KiB of distances,
-// which stays in a core's cache while every permutation of the batch uses it.
-constexpr std::size_t bandValues = std::size_t{128} << 10;
+// Rows of the triangle walked at a time by a batch: about 32 KiB of distances,
+// which stay in a core's cache while every permutation of the batch uses them
+// (larger bands measured slower: the sets of the batch then push them out).
+constexpr std::size_t bandValues = std::size_t{8} << 10;
 // Memory for the permuted sets of one batch.
 constexpr std::size_t batchBytes = std::size_t{48} << 20;
-constexpr int64_t largestBatch = 32;
+constexpr int64_t largestBatch = 16;
 
 // Every individual once, in ascending fingerprint order, with its population.
 struct Individuals {
@@ -82,7 +83,7 @@ struct Event {
 // One permutation of individuals after its labels were drawn.
 struct PermutedSets {
   std::vector<int32_t> fingerprint;
-  std::vector<double> weight;
+  std::vector<float> weight;  // whole numbers, exact as floats up to 2^24
   std::vector<Event> events;
   std::size_t cursor = 0;
   CompensatedSum withinPopulations;
@@ -145,7 +146,7 @@ class IndividualPermutations {
   // Returns how many permutations make up one batch (memory alone decides it).
   int64_t batchSize() const {
     const std::size_t capacity = static_cast<std::size_t>(m_sets.start.back());
-    const std::size_t perPermutation = capacity * (sizeof(int32_t) + sizeof(double) + sizeof(Event)) + 64;
+    const std::size_t perPermutation = capacity * (sizeof(int32_t) + sizeof(float) + sizeof(Event)) + 64;
     return std::clamp<int64_t>(static_cast<int64_t>(batchBytes / perPermutation), 1, largestBatch);
   }
 
@@ -196,12 +197,12 @@ class IndividualPermutations {
     auto enter = [&](int32_t set, int32_t f) {
       const auto s = static_cast<std::size_t>(set);
       if (m_last[s] == f) {
-        sets.weight[static_cast<std::size_t>(m_sets.start[s] + m_length[s] - 1)] += 1.0;
+        sets.weight[static_cast<std::size_t>(m_sets.start[s] + m_length[s] - 1)] += 1.0f;
         return;
       }
       const int32_t entry = m_sets.start[s] + m_length[s]++;
       sets.fingerprint[static_cast<std::size_t>(entry)] = f;
-      sets.weight[static_cast<std::size_t>(entry)] = 1.0;
+      sets.weight[static_cast<std::size_t>(entry)] = 1.0f;
       m_last[s] = f;
       sets.events.push_back({f, entry, set});
     };
@@ -224,7 +225,7 @@ class IndividualPermutations {
   // Adds the pairs whose larger fingerprint lies below row `end` to the sums of `sets`.
   void walk(PermutedSets& sets, int32_t end) const {
     const int32_t* fingerprint = sets.fingerprint.data();
-    const double* weight = sets.weight.data();
+    const float* weight = sets.weight.data();
     while (sets.cursor < sets.events.size() && sets.events[sets.cursor].fingerprint < end) {
       const Event& event = sets.events[sets.cursor++];
       const int32_t first = m_sets.start[static_cast<std::size_t>(event.set)];
@@ -233,13 +234,13 @@ class IndividualPermutations {
       double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
       int32_t i = first;
       for (; i + 4 <= event.entry; i += 4) {
-        s0 += weight[i] * row[fingerprint[i]];
-        s1 += weight[i + 1] * row[fingerprint[i + 1]];
-        s2 += weight[i + 2] * row[fingerprint[i + 2]];
-        s3 += weight[i + 3] * row[fingerprint[i + 3]];
+        s0 += static_cast<double>(weight[i]) * row[fingerprint[i]];
+        s1 += static_cast<double>(weight[i + 1]) * row[fingerprint[i + 1]];
+        s2 += static_cast<double>(weight[i + 2]) * row[fingerprint[i + 2]];
+        s3 += static_cast<double>(weight[i + 3]) * row[fingerprint[i + 3]];
       }
-      for (; i < event.entry; ++i) s0 += weight[i] * row[fingerprint[i]];
-      const double part = weight[event.entry] * ((s0 + s1) + (s2 + s3)) *
+      for (; i < event.entry; ++i) s0 += static_cast<double>(weight[i]) * row[fingerprint[i]];
+      const double part = static_cast<double>(weight[event.entry]) * ((s0 + s1) + (s2 + s3)) *
                           m_sets.inverseSize[static_cast<std::size_t>(event.set)];
       if (m_sets.isRegion[static_cast<std::size_t>(event.set)]) {
         sets.withinRegions.add(part);
@@ -328,7 +329,8 @@ PermutationOutcome runPermutationTest(PermutationTest test, const AmovaDesign& d
         }
       } else {
         IndividualPermutations permutations(test, design, distances, coefficients, observedSums);
-        const int64_t batch = permutations.batchSize();
+        // Small runs still spread over every thread.
+        const int64_t batch = std::clamp<int64_t>((total + threadCount - 1) / threadCount, 1, permutations.batchSize());
         std::vector<double> values;
         for (int64_t i; (i = next.fetch_add(batch)) < total;) {
           const int64_t count = std::min(batch, total - i);
