@@ -5,13 +5,17 @@
 //   bits 1-2  distance measure 0, 1, 2 (3 counts as 0)
 //   bit 3   a fingerprint file is named
 //   bit 4   two threads instead of one
-// Seeds start with a printable byte ('0' to '?') for that reason.
+// Seeds start with a printable byte (' ' to '?') for that reason.
 //
 // The host answers everything: fixed valid names, an editor that is not
 // empty. After the run either every file it should write is there and
 // complete, or the run ended with one of the two failure messages; in both
-// cases no temporary file (".NAME.part-...") is left in the directory. Any
-// other outcome aborts so that libFuzzer, or the replay program, reports it.
+// cases no temporary file (".NAME.part-...") is left in the directory. A
+// completed run's files are also checked against each other: the population
+// files count N individuals and every fingerprint, and with a fingerprint file
+// every distance is recomputed here from the fingerprints' states. Two threads
+// must write the bytes of one. Any other outcome aborts so that libFuzzer, or
+// the replay program, reports it.
 #include <unistd.h>
 
 #include <cstddef>
@@ -20,12 +24,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/data_set_reader.h"
 #include "engine/engine_error.h"
 #include "engine/messages.h"
 #include "engine/run_driver.h"
@@ -141,8 +147,9 @@ std::vector<long> numbersOf(const std::string& line) {
   return numbers;
 }
 
-// Checks the distance file: F in the header, then F rows of 1..F values ending in 0.
-void checkDistanceFile(const fs::path& path) {
+// Checks the distance file: F in the header, then F rows of 1..F values ending
+// in 0; returns the values of each row as written (row i at index i - 1).
+std::vector<std::vector<std::string>> checkDistanceFile(const fs::path& path) {
   const std::vector<std::string> lines = crlfLines(readWhole(path), "distance file");
   require(!lines.empty(), "distance file: empty");
   const std::vector<long> header = numbersOf(lines[0]);
@@ -150,50 +157,134 @@ void checkDistanceFile(const fs::path& path) {
   const long f = header.back();
   require(static_cast<long>(header.size()) == f, "distance file: header does not count 1..F");
   require(static_cast<long>(lines.size()) == f + 1, "distance file: not F rows");
+  std::vector<std::vector<std::string>> rows;
   for (long i = 1; i <= f; ++i) {
-    const std::string& row = lines[static_cast<std::size_t>(i)];
-    std::istringstream in(row);
-    std::vector<double> values;
-    double value;
+    std::istringstream in(lines[static_cast<std::size_t>(i)]);
+    std::vector<std::string> values;
+    std::string value;
     while (in >> value) values.push_back(value);
     require(static_cast<long>(values.size()) == i, "distance file: row " + std::to_string(i) + " has not i values");
-    require(values.back() == 0, "distance file: diagonal not 0");
+    require(values.back() == "0", "distance file: diagonal not 0");
+    rows.push_back(std::move(values));
+  }
+  return rows;
+}
+
+// Returns the distance text for two fingerprints' states under `measure`,
+// computed here from the definitions, independently of the engine.
+std::string expectedDistance(const std::vector<long>& x, const std::vector<long>& y, long presence, int measure) {
+  long a = 0, b = 0, c = 0, d = 0;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    const bool px = x[k] == presence;
+    const bool py = y[k] == presence;
+    a += px && py;
+    b += px && !py;
+    c += !px && py;
+    d += !px && !py;
+  }
+  double distance = static_cast<double>(b + c);
+  if (measure == 1) {
+    const long present = (a + b) + (a + c);
+    distance = present == 0 ? 100.0 : 100.0 * (1.0 - static_cast<double>(2 * a) / static_cast<double>(present));
+  } else if (measure == 2) {
+    distance = 100.0 * (1.0 - static_cast<double>(a + d) / static_cast<double>(a + b + c + d));
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(static_cast<float>(distance)));
+  return text;
+}
+
+// Checks the fingerprint file against the data set's header and the distance
+// file: F distinct rows of M codes, and every distance as the definitions give it.
+void checkFingerprintFile(const fs::path& path, const velmora::DataSet& header,
+                          const std::vector<std::vector<std::string>>& distances, int measure) {
+  const std::vector<std::string> lines = crlfLines(readWhole(path), "fingerprint file");
+  require(lines.size() >= 10 && lines[9].empty(), "fingerprint file: explanation");
+  std::vector<std::vector<long>> states;
+  for (std::size_t i = 10; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const std::string number = " " + std::to_string(states.size() + 1) + "       ";
+    require(line.compare(0, number.size(), number) == 0, "fingerprint file: row number");
+    std::vector<long> row;
+    std::istringstream in(line.substr(number.size()));
+    std::string field;
+    while (std::getline(in, field, ',')) {
+      const long value = std::stol(field);
+      require(value == header.presenceCode || value == header.absenceCode, "fingerprint file: a state of neither code");
+      row.push_back(value);
+    }
+    require(static_cast<long>(row.size()) == header.markerCount || (header.markerCount == 0 && row.empty()),
+            "fingerprint file: not M states");
+    for (const std::vector<long>& earlier : states) require(earlier != row, "fingerprint file: a fingerprint twice");
+    states.push_back(std::move(row));
+  }
+  require(states.size() == distances.size(), "fingerprint file and distance file differ in F");
+  for (std::size_t i = 1; i < states.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      const std::string expected = expectedDistance(states[j], states[i], header.presenceCode, measure);
+      require(distances[i][j] == expected, "distance " + std::to_string(j + 1) + "-" + std::to_string(i + 1) + " is " +
+                                               distances[i][j] + ", not " + expected);
+    }
   }
 }
 
-// Checks population file `path`: its header's count equals the sum of its rows' counts.
-void checkPopulationFile(const fs::path& path, long number) {
+// Checks population file `path`: its header's count equals the sum of its
+// rows' counts, and its fingerprints ascend within 1..F. Returns the count.
+long checkPopulationFile(const fs::path& path, long number, long fingerprints, std::vector<bool>& seen) {
   const std::vector<std::string> lines = crlfLines(readWhole(path), path.filename().string());
   require(!lines.empty(), "population file without a header");
   const std::vector<long> header = numbersOf(lines[0]);
   require(header.size() == 2 && header[1] == number, "population file header");
   long members = 0;
+  long previous = 0;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::vector<long> row = numbersOf(lines[i]);
     require(row.size() == 2 && row[1] >= 1, "population file row");
+    require(row[0] > previous && row[0] <= fingerprints, "population file: fingerprints out of order or range");
+    previous = row[0];
+    seen[static_cast<std::size_t>(row[0])] = true;
     members += row[1];
   }
   require(members == header[0], "population file: counts do not add up to its size");
+  return members;
 }
 
-void checkCompletedRun(const fs::path& directory, bool fingerprintFile) {
+void checkCompletedRun(const fs::path& directory, const velmora::DataSet& header, bool fingerprintFile, int measure) {
   require(fs::is_regular_file(directory / "fuzz.dis"), "completed without the distance file");
   require(fs::is_regular_file(directory / "fuzz.grp"), "completed without the group file");
   require(fs::is_regular_file(directory / "fuzz.fp") == fingerprintFile, "fingerprint file present or missing");
-  checkDistanceFile(directory / "fuzz.dis");
+  const std::vector<std::vector<std::string>> distances = checkDistanceFile(directory / "fuzz.dis");
+  const long fingerprints = static_cast<long>(distances.size());
+  if (fingerprintFile) checkFingerprintFile(directory / "fuzz.fp", header, distances, measure);
 
   const std::vector<std::string> group = crlfLines(readWhole(directory / "fuzz.grp"), "group file");
   require(!group.empty(), "group file: empty");
-  const std::vector<long> header = numbersOf(group[0].substr(0, group[0].find("regions")));
+  const std::vector<long> regions = numbersOf(group[0].substr(0, group[0].find("regions")));
   const std::size_t totalAt = group[0].find("a total of");
-  require(header.size() == 1 && totalAt != std::string::npos, "group file header");
+  require(regions.size() == 1 && totalAt != std::string::npos, "group file header");
   const long populations = numbersOf(group[0].substr(totalAt + 10))[0];
+  long members = 0;
+  std::vector<bool> seen(static_cast<std::size_t>(fingerprints) + 1, false);
   for (long k = 1; k <= populations; ++k) {
     const fs::path file = directory / ("pop" + std::to_string(k) + ".pop");
     require(fs::is_regular_file(file), "completed without " + file.filename().string());
-    checkPopulationFile(file, k);
+    members += checkPopulationFile(file, k, fingerprints, seen);
   }
   require(!fs::exists(directory / ("pop" + std::to_string(populations + 1) + ".pop")), "a population file too many");
+  require(members == header.individualCount, "the population files do not count N individuals");
+  for (long f = 1; f <= fingerprints; ++f) {
+    require(seen[static_cast<std::size_t>(f)], "fingerprint " + std::to_string(f) + " in no population");
+  }
+}
+
+// Returns the files of `directory` other than the data file, by name.
+std::map<std::string, std::string> outputsIn(const fs::path& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name != "data.txt") files[name] = readWhole(entry.path());
+  }
+  return files;
 }
 
 }  // namespace
@@ -234,10 +325,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   require(host.closes == 1, "the dialog was not closed exactly once");
   require(!host.messages.empty(), "a run without a message");
   switch (outcome) {
-    case velmora::RunOutcome::completed:
+    case velmora::RunOutcome::completed: {
       require(host.messages.back() == velmora::messages::filesCreated, "completed without its message");
-      checkCompletedRun(directory.path(), fingerprintFile);
+      // The same bytes read in memory give the counts and codes to check the files against.
+      const velmora::DataSet header = velmora::readDataSetFromText(
+          std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), settings.twoLevelAnalysis);
+      checkCompletedRun(directory.path(), header, fingerprintFile, inputs.distanceMeasure);
+      if (runOptions.threadCount > 1) {
+        // One thread must write the very same bytes as several.
+        const fs::path single = directory.path() / "single";
+        fs::create_directory(single);
+        settings.outputDirectory = single.string() + "/";
+        AnsweringHost again(inputs);
+        require(velmora::startRun(again, settings, velmora::RunOptions{1}) == velmora::RunOutcome::completed,
+                "a second run failed");
+        require(outputsIn(single) == outputsIn(directory.path()), "one thread wrote other bytes than two");
+      }
       break;
+    }
     case velmora::RunOutcome::markerCodeError:
       require(host.messages.back() == velmora::messages::markerCode, "marker-code failure without its message");
       require(!fs::exists(directory.path() / "fuzz.dis"), "marker-code failure after writing");
