@@ -173,7 +173,14 @@ DistanceTriangle computeDistances(const DataSet& d, DistanceMeasure measure, int
   std::vector<std::thread> workers;
   const int launched = workersLeft;
   workers.reserve(static_cast<std::size_t>(launched));
-  for (int t = 0; t < launched; ++t) workers.emplace_back(work);
+  try {
+    for (int t = 0; t < launched; ++t) workers.emplace_back(work);
+  } catch (...) {
+    // A thread could not be started: stop handing out work and let the others finish.
+    nextBlock.store(blockCount);
+    for (std::thread& worker : workers) worker.join();
+    throw;
+  }
 
   // Report rows in the order of the reading "for i, for j > i": row i has
   // F - i pairs, and is reached when the pairs of rows 1..i-1 are done.
