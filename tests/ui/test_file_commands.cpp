@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/program_routines.h"
@@ -77,6 +80,7 @@ class TestFileCommands : public QObject {
   void dialogsShareOneFileNameAndFilter();
   void allFilesShowsNamesWithoutDot();
   void filterLabelsShowUnchanged();
+  void realDialogStartsFromTheLastPath();
 
  private:
   void writeFixture(const QString& dir);
@@ -381,6 +385,47 @@ void TestFileCommands::filterLabelsShowUnchanged() {
   QStringList labels;
   for (int i = 0; i < types->count(); ++i) labels.append(types->itemText(i));
   QCOMPARE(labels, QStringList({"All Files (*.*)", "Text Files (*.txt)", "Data Files (*.dat)"}));
+}
+
+// The dialog the user sees, not the seam: pre-selected filter, the file-name
+// field, the folder it opens in, and "All Files" matching every name.
+void TestFileCommands::realDialogStartsFromTheLastPath() {
+  QTemporaryDir temporary;
+  QVERIFY(temporary.isValid());
+  const QString dir = QFileInfo(temporary.path()).canonicalFilePath();
+  writeFixture(dir);
+  QDir::setCurrent(dir + "/sub");
+
+  FileDialog fileDialog;
+  fileDialog.setFilter("All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Data Files (*.dat)|*.dat");
+  fileDialog.setFilterIndex(3);
+  fileDialog.setFileName(dir + "/empty.dat");
+
+  QString selectedFilter, fileNameField, directory;
+  QStringList allFilesPatterns;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    selectedFilter = dialog->selectedNameFilter();
+    fileNameField = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+    directory = dialog->directory().absolutePath();
+    dialog->selectNameFilter(dialog->nameFilters().constFirst());
+    allFilesPatterns = dialog->findChild<QFileSystemModel*>()->nameFilters();
+    dialog->selectFile(dir + "/README");
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  FileDialog::setTestMode(false);
+  const std::optional<QString> chosen = fileDialog.showOpen(nullptr);
+  FileDialog::setTestMode(true);
+
+  QCOMPARE(selectedFilter, "Data Files (*.dat)");
+  QCOMPARE(fileNameField, "empty.dat");
+  QCOMPARE(directory, dir);
+  QCOMPARE(allFilesPatterns, QStringList{"*"});
+  QVERIFY(chosen.has_value());
+  QCOMPARE(*chosen, dir + "/README");
+  QCOMPARE(fileDialog.fileName(), dir + "/README");
+  QCOMPARE(QDir::currentPath(), dir);
 }
 
 QTEST_MAIN(TestFileCommands)
