@@ -35,9 +35,9 @@ struct ProgramResult {
   std::string err;
 };
 
-// Returns true when this build runs under AddressSanitizer.
+// Returns true when velmora-prep of this build runs under AddressSanitizer.
 constexpr bool underAddressSanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELMORA_PREP_SANITIZED) || defined(__SANITIZE_ADDRESS__)
   return true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
