@@ -62,24 +62,36 @@ class MainWindow : public QMainWindow {
   static int twipsToPixels(int twips, qreal dotsPerInch);
 
  public slots:
-  // File menu.
+  // The menu commands. Each returns when its work is done (Make files and
+  // About after their modal window has closed) and ends silently at a failure
+  // of its own steps; the routines they call show their own messages.
+
+  // New: empties the editor; dataFilePath becomes "Untitled".
   void newFile();
+  // Open Data File: the Open dialog, then the load steps; a cancel ends it.
   void openDataFile();
+  // Save As...: the Save As dialog, then saveDataSet; a cancel changes nothing.
   void saveAs();
+  // Close: saves the editor to dataFilePath, empties it, disables Close.
   void closeDataFile();
+  // Exit: ends the program at once, asking nothing.
   void exitProgram();
-  // A recent-files entry: 0 is the separator, entries count from 1.
+  // A recent-files entry: 0 is the separator (nothing), entries count from 1.
   void openRecentFile(int index);
-  // Edit menu.
+  // The Edit menu opening: Cut and Copy follow whether text is selected.
   void editMenuOpening();
+  // Cut, Copy, Paste: through the clipboard's text, replacing the selection.
   void cut();
   void copy();
   void paste();
+  // Fonts: the font dialog chooses the editor's font.
   void fonts();
-  // Make files: 0 "2-Level", 1 "3-Level".
+  // Make files: 0 "2-Level", 1 "3-Level"; sets twoLevelAnalysis and opens the
+  // output-files dialog modally.
   void makeFiles(int index);
-  // Help menu.
+  // View Help File: the help file's table of contents.
   void viewHelpFile();
+  // About: aboutFromMenu becomes 1 and the About box is shown modally.
   void about();
 
  protected:
