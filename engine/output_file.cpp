@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -35,8 +36,11 @@ OutputFile::OutputFile(std::string path) : m_path(std::move(path)) {
     throw EngineError(ErrorKind::cannotWrite, "cannot create " + m_path + ": it names a directory");
   }
   auto [directory, name] = splitPath(m_path);
+  // The temporary name must fit wherever the name itself fits (255 bytes on
+  // most file systems), so it carries only the start of a long name.
+  const std::string shortName = name.substr(0, std::min<std::size_t>(name.size(), 200));
   for (int attempt = 0; attempt < 100; ++attempt) {
-    m_temporaryPath = directory + "." + name + ".part-" + std::to_string(::getpid()) + "-" +
+    m_temporaryPath = directory + "." + shortName + ".part-" + std::to_string(::getpid()) + "-" +
                       std::to_string(temporaryCounter.fetch_add(1));
     m_fd = ::open(m_temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (m_fd >= 0) break;
