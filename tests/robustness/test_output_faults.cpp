@@ -246,6 +246,17 @@ TEST_F(OutputFaultTest, FileSizeLimitActsLikeAFullDisk) {
   }
 }
 
+TEST_F(OutputFaultTest, TheLongestNamesAreWritten) {
+  // A name as long as the file system allows must not fail for want of room
+  // for its temporary name beside it.
+  useData(dataSetText(6, 8));
+  TemporaryDirectory out;
+  host.inputs.fingerprintFileName = std::string(255, 'k');
+  EXPECT_EQ(runInto(out.prefix()), RunOutcome::completed) << host.failureWhere;
+  EXPECT_EQ(readFile(out.file(host.inputs.fingerprintFileName)), reference["key.txt"]);
+  EXPECT_EQ(temporaryFilesIn(out.path()), std::vector<std::string>{});
+}
+
 // A host that changes the data file at the moment the run starts reading it.
 class ChangingHost : public RecordingHost {
  public:
