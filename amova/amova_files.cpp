@@ -86,8 +86,14 @@ std::vector<std::string_view> splitItems(std::string_view line) {
 
 // Returns the item quoted for a message, shortened when long.
 std::string quoted(std::string_view item) {
-  if (item.size() > 40) return "\"" + std::string(item.substr(0, 37)) + "...\"";
-  return "\"" + std::string(item) + "\"";
+  std::string text(1, '"');
+  if (item.size() > 40) {
+    text.append(item.substr(0, 37)).append("...");
+  } else {
+    text.append(item);
+  }
+  text.push_back('"');
+  return text;
 }
 
 // Returns whether `item` is a whole number (optional minus, digits) that fits `value`.
@@ -189,6 +195,7 @@ std::string parseRow(std::string_view line, int32_t rowNumber, DistanceTriangle&
   int32_t count = 0;
   std::size_t i = 0;
   std::string_view last;
+  float diagonal = 0.0f;
   while (i < line.size()) {
     while (i < line.size() && isBlank(line[i])) ++i;
     const std::size_t start = i;
@@ -204,10 +211,14 @@ std::string parseRow(std::string_view line, int32_t rowNumber, DistanceTriangle&
     if (!parseDistance(item, value)) return quoted(item) + " is not a distance (a number from 0 up)";
     if (count < rowNumber) {
       row[count - 1] = value;
-    } else if (value != 0.0f) {
-      return "the last value of row " + std::to_string(rowNumber) + ", the diagonal, is " + quoted(item) +
-             " instead of 0";
+    } else {
+      last = item;  // the diagonal, checked once the row is known not to be too long
+      diagonal = value;
     }
+  }
+  if (count == rowNumber && diagonal != 0.0f) {
+    return "the last value of row " + std::to_string(rowNumber) + ", the diagonal, is " + quoted(last) +
+           " instead of 0";
   }
   if (count < rowNumber) {
     return "row " + std::to_string(rowNumber) + " holds " + std::to_string(count) + " values instead of " +
