@@ -35,6 +35,9 @@ OutputFile::OutputFile(std::string path) : m_path(std::move(path)) {
       (::stat(m_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) {
     throw EngineError(ErrorKind::cannotWrite, "cannot create " + m_path + ": it names a directory");
   }
+  // Reserved before the temporary file exists: a constructor that throws
+  // after creating it would leave it behind.
+  m_buffer.reserve(bufferSize);
   auto [directory, name] = splitPath(m_path);
   // The temporary name must fit wherever the name itself fits (255 bytes on
   // most file systems), so it carries only the start of a long name.
@@ -47,7 +50,6 @@ OutputFile::OutputFile(std::string path) : m_path(std::move(path)) {
     if (errno != EEXIST) fail("create", errno);
   }
   if (m_fd < 0) fail("create", EEXIST);
-  m_buffer.reserve(bufferSize);
 }
 
 OutputFile::~OutputFile() {
