@@ -1,13 +1,18 @@
 #include "engine/distance_file_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "engine/engine_error.h"
 #include "engine/number_format.h"
 #include "engine/output_file.h"
 
@@ -26,19 +31,54 @@ std::size_t maxDistanceRowLength(int32_t i) {
   return static_cast<std::size_t>(i - 1) * (maxBareRealLength + 2) + 5;
 }
 
-std::size_t formatDistanceRow(const DistanceTriangle& triangle, int32_t i, char* out) {
+static_assert(sizeof(DistanceRowFormatter::Entry) == 16);
+static_assert(maxBareRealLength + 2 >= 16, "a 16-byte copy must stay within the room of its value");
+
+DistanceRowFormatter::DistanceRowFormatter()
+    : m_entries(std::make_unique<Entry[]>(std::size_t{1} << entryBits)) {
+  // Every entry starts as the text of +0, so a lookup needs no empty mark:
+  // the bits of +0 select entry 0, and no other value matches these entries.
+  for (std::size_t k = 0; k < (std::size_t{1} << entryBits); ++k) {
+    Entry& entry = m_entries[k];
+    std::memset(entry.text, ' ', sizeof entry.text);
+    entry.text[0] = '0';
+    entry.length = 3;
+    entry.bits = 0;
+  }
+}
+
+char* DistanceRowFormatter::appendValue(float value, char* out) {
+  const uint32_t bits = std::bit_cast<uint32_t>(value);
+  Entry& entry = m_entries[(bits * 0x9E3779B1u) >> (32 - entryBits)];
+  if (entry.bits == bits) [[likely]] {
+    std::memcpy(out, &entry, 16);
+    return out + entry.length;
+  }
+  std::size_t length = formatBareReal(value, out);
+  out[length] = ' ';
+  out[length + 1] = ' ';
+  length += 2;
+  if (length <= sizeof entry.text) {
+    std::memcpy(entry.text, out, length);
+    entry.length = static_cast<uint8_t>(length);
+    entry.bits = bits;
+  }
+  return out + length;
+}
+
+std::size_t DistanceRowFormatter::formatRow(const DistanceTriangle& triangle, int32_t i, char* out) {
   char* cursor = out;
   if (i > 1) {
     const float* values = triangle.row(i);
-    for (int32_t j = 0; j < i - 1; ++j) {
-      cursor += formatBareReal(values[j], cursor);
-      cursor[0] = ' ';
-      cursor[1] = ' ';
-      cursor += 2;
-    }
+    for (int32_t j = 0; j < i - 1; ++j) cursor = appendValue(values[j], cursor);
   }
   std::memcpy(cursor, " 0 \r\n", 5);
   return static_cast<std::size_t>(cursor + 5 - out);
+}
+
+std::size_t formatDistanceRow(const DistanceTriangle& triangle, int32_t i, char* out) {
+  DistanceRowFormatter formatter;
+  return formatter.formatRow(triangle, i, out);
 }
 
 namespace {
@@ -80,8 +120,8 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
     i = block.endRow;
   }
 
-  const int workerCount = std::max(1, std::min<int>(effectiveThreadCount(threadCount), static_cast<int>(blocks.size())));
-  const std::size_t slotCount = static_cast<std::size_t>(2 * workerCount);
+  const int threads = std::max(1, std::min<int>(effectiveThreadCount(threadCount), static_cast<int>(blocks.size())));
+  const std::size_t slotCount = static_cast<std::size_t>(2 * threads);
   // Every slot gets room for the largest block once: growing buffers block by
   // block would map and unmap memory for nearly every block of long rows.
   std::size_t largestBlock = 0;
@@ -91,71 +131,71 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
     slot.buffer = std::make_unique_for_overwrite<char[]>(largestBlock);
     slot.capacity = largestBlock;
   }
-  std::mutex mutex;
-  std::condition_variable slotFreed, blockReady;
-  std::size_t nextBlock = 0;   // guarded by mutex
-  std::size_t writtenBlocks = 0;
-  bool aborted = false;
 
-  // A worker claims the next block only when its slot is free, so a written
-  // block wakes one worker instead of every waiting one.
-  auto work = [&] {
+  // Whoever finishes the block that is due writes it, and goes on writing the
+  // blocks that others have finished after it, so the file never waits for a
+  // sleeping writer to be woken: on a busy machine that wait, once per block,
+  // cost more than the writing. Threads wait only for a free slot.
+  std::mutex mutex;
+  std::condition_variable slotFreed;
+  std::size_t nextBlock = 0;  // guarded by mutex, as are all below
+  std::size_t writtenBlocks = 0;
+  bool writing = false;       // a thread is writing the due blocks
+  bool aborted = false;
+  std::exception_ptr failure;
+
+  // The formatters are made here, so a lack of memory fails before any thread starts.
+  std::vector<DistanceRowFormatter> formatters(static_cast<std::size_t>(threads));
+  auto work = [&](DistanceRowFormatter& formatter) {
+    std::unique_lock lock(mutex);
     for (;;) {
-      std::size_t b;
-      {
-        std::unique_lock lock(mutex);
-        slotFreed.wait(lock, [&] {
-          return aborted || nextBlock >= blocks.size() || nextBlock < writtenBlocks + slotCount;
-        });
-        if (aborted || nextBlock >= blocks.size()) return;
-        b = nextBlock++;
-      }
+      slotFreed.wait(lock, [&] { return aborted || nextBlock >= blocks.size() || nextBlock < writtenBlocks + slotCount; });
+      if (aborted || nextBlock >= blocks.size()) return;
+      const std::size_t b = nextBlock++;
+      lock.unlock();
       Slot& slot = slots[b % slotCount];
       const Block& block = blocks[b];
       std::size_t length = 0;
       for (int32_t i = block.firstRow; i < block.endRow; ++i) {
-        length += formatDistanceRow(triangle, i, slot.buffer.get() + length);
+        length += formatter.formatRow(triangle, i, slot.buffer.get() + length);
       }
-      {
-        std::lock_guard lock(mutex);
-        slot.length = length;
-        slot.readyBlock = static_cast<std::ptrdiff_t>(b);
+      lock.lock();
+      slot.length = length;
+      slot.readyBlock = static_cast<std::ptrdiff_t>(b);
+      if (writing || writtenBlocks != b || aborted) continue;
+      writing = true;
+      while (writtenBlocks < blocks.size() && !aborted) {
+        Slot& due = slots[writtenBlocks % slotCount];
+        if (due.readyBlock != static_cast<std::ptrdiff_t>(writtenBlocks)) break;
+        lock.unlock();
+        try {
+          file.writeDirect(due.buffer.get(), due.length);
+        } catch (...) {
+          lock.lock();
+          failure = std::current_exception();
+          aborted = true;
+          slotFreed.notify_all();
+          break;
+        }
+        lock.lock();
+        ++writtenBlocks;
+        slotFreed.notify_one();
       }
-      blockReady.notify_one();
+      writing = false;
     }
   };
 
-  std::vector<std::thread> workers;
-  auto stopWorkers = [&] {
-    {
-      std::lock_guard lock(mutex);
-      aborted = true;
-    }
-    slotFreed.notify_all();
-    for (std::thread& worker : workers) worker.join();
-    workers.clear();
-  };
+  std::vector<std::thread> helpers;
   try {
-    for (int t = 0; t < workerCount; ++t) workers.emplace_back(work);
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-      Slot& slot = slots[b % slotCount];
-      {
-        std::unique_lock lock(mutex);
-        blockReady.wait(lock, [&] { return slot.readyBlock == static_cast<std::ptrdiff_t>(b); });
-      }
-      file.writeDirect(slot.buffer.get(), slot.length);
-      {
-        std::lock_guard lock(mutex);
-        writtenBlocks = b + 1;
-      }
-      slotFreed.notify_one();
-    }
-  } catch (...) {
-    stopWorkers();
-    throw;
+    for (int t = 1; t < threads; ++t) helpers.emplace_back(work, std::ref(formatters[static_cast<std::size_t>(t)]));
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for still write the whole file.
   }
-  slotFreed.notify_all();  // workers still waiting find nothing left to claim
-  for (std::thread& worker : workers) worker.join();
+  work(formatters[0]);
+  // Every block is claimed now; the last to finish writes what is left.
+  for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
+  if (writtenBlocks != blocks.size()) throw EngineError(ErrorKind::cannotWrite, "cannot write " + path);
   file.commit();
 }
 
