@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# Installs the build into temporary prefixes and checks what a user and a
+# distribution packager get: every file where it belongs and nothing else,
+# a launcher that starts the desktop program from its own directory (where its
+# help file lies), working command-line programs and examples, desktop entry
+# and metainfo that pass the validators, icons of the sizes their folders
+# claim, clean manual pages, and a manifest that uninstalls everything.
+#
+# Usage: install_test.sh CMAKE SOURCE_DIR BUILD_DIR GUI(ON|OFF) APP_ID \
+#                        BINDIR LIBDIR DATADIR MANDIR DOCDIR
+# (the directories as GNUInstallDirs gives them, relative to the prefix)
+set -uo pipefail
+
+cmake=$1 source_dir=$2 build_dir=$3 gui=$4 app_id=$5
+bindir=$6 libdir=$7 datadir=$8 mandir=$9 docdir=${10}
+program_dir=$libdir/velmora
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+note() { echo "-- $*"; }
+
+work=$(mktemp -d)
+gui_pid=""
+# The install writes install_manifest.txt into the build directory; keep the
+# user's own one (the list their uninstall needs) as it was.
+manifest=$build_dir/install_manifest.txt
+[ -e "$manifest" ] && cp -p "$manifest" "$work/manifest.saved"
+cleanup() {
+  [ -n "$gui_pid" ] && kill -KILL "$gui_pid" 2>/dev/null
+  if [ -e "$work/manifest.saved" ]; then cp -p "$work/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+prefix=$work/prefix
+if ! "$cmake" --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log" >&2
+  fail "cmake --install into $prefix failed"
+  exit 1
+fi
+cp "$manifest" "$work/manifest.prefix"
+
+# ---------------------------------------------------------------- the tree
+# kind path: x executable file, f plain file, l symlink
+expected=(
+  "x $bindir/velmora-prep"
+  "x $bindir/velmora-amova"
+  "f $mandir/man1/velmora-prep.1"
+  "f $mandir/man1/velmora-amova.1"
+  "f $docdir/README.md"
+)
+for example in "$source_dir"/examples/*.dat; do
+  expected+=("f $docdir/examples/$(basename "$example")")
+done
+icon_sizes=(16 22 24 32 48 64 128 256)
+if [ "$gui" = ON ]; then
+  expected+=(
+    "l $bindir/velmora"
+    "x $program_dir/velmora"
+    "f $program_dir/velmora.hlp"
+    "f $datadir/applications/$app_id.desktop"
+    "f $datadir/metainfo/$app_id.metainfo.xml"
+    "f $datadir/icons/hicolor/scalable/apps/$app_id.svg"
+  )
+  for size in "${icon_sizes[@]}"; do
+    expected+=("f $datadir/icons/hicolor/${size}x${size}/apps/$app_id.png")
+  done
+fi
+
+: >"$work/expected.list"
+for entry in "${expected[@]}"; do
+  kind=${entry%% *} path=${entry#* }
+  echo "$path" >>"$work/expected.list"
+  target=$prefix/$path
+  case $kind in
+    x) [ -f "$target" ] && [ ! -L "$target" ] && [ -x "$target" ] || fail "$path: not an executable file" ;;
+    f) [ -f "$target" ] && [ ! -L "$target" ] || fail "$path: missing" ;;
+    l) [ -L "$target" ] || fail "$path: not a symlink" ;;
+  esac
+done
+# Nothing beyond the expected files: no stray copies, no build leftovers.
+(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||') | sort >"$work/installed.list"
+sort -o "$work/expected.list" "$work/expected.list"
+extra=$(comm -13 "$work/expected.list" "$work/installed.list")
+[ -z "$extra" ] || fail "installed but not expected: $(echo $extra)"
+
+# Installed text files are the ones of the source tree.
+cmp -s "$source_dir/README.md" "$prefix/$docdir/README.md" || fail "README.md differs from the source"
+for example in "$source_dir"/examples/*.dat; do
+  cmp -s "$example" "$prefix/$docdir/examples/$(basename "$example")" || fail "example $(basename "$example") differs"
+done
+
+# ---------------------------------------------------- command-line programs
+for program in velmora-prep velmora-amova; do
+  version=$("$prefix/$bindir/$program" --version 2>&1) || fail "$program --version failed"
+  case $version in *1.01*) ;; *) fail "$program --version printed: $version" ;; esac
+done
+# The installed examples run with the installed programs, from anywhere.
+run_dir=$work/run
+mkdir -p "$run_dir"
+example=$(ls "$prefix/$docdir"/examples/*.dat | head -n 1)
+cp "$example" "$run_dir/"
+case $(basename "$example") in three_*) levels=3 ;; *) levels=2 ;; esac
+out=$(cd / && "$prefix/$bindir/velmora-prep" --levels "$levels" --distance-file ex.dis --group-file ex.grp \
+  --population-name pop --quiet "$run_dir/$(basename "$example")" 2>&1)
+[ "$out" = "AMOVA imput files created." ] || fail "velmora-prep on $(basename "$example"): $out"
+if [ -f "$run_dir/ex.dis" ]; then
+  (cd "$run_dir" && "$prefix/$bindir/velmora-amova" --permutations 99 ex.dis ex.grp pop >"$work/amova.out" 2>&1) \
+    || fail "velmora-amova on the example's files: $(cat "$work/amova.out")"
+fi
+
+# ---------------------------------------------------------- manual pages
+if command -v groff >/dev/null 2>&1; then
+  for page in velmora-prep velmora-amova; do
+    file=$prefix/$mandir/man1/$page.1
+    warnings=$(groff -man -Tutf8 -ww -z "$file" 2>&1)
+    [ -z "$warnings" ] || fail "$page.1: groff warns: $warnings"
+    text=$(groff -man -Tutf8 "$file" 2>/dev/null)
+    sections=(NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS")
+    [ "$page" = velmora-prep ] && sections+=(FILES ENVIRONMENT EXAMPLES)
+    for section in "${sections[@]}"; do
+      grep -q "^$section\$" <<<"$(sed 's/\x1b\[[0-9;]*m//g; s/.\x08//g' <<<"$text")" || fail "$page.1 has no $section section"
+    done
+  done
+else
+  note "groff not found: manual pages not formatted"
+fi
+if command -v man >/dev/null 2>&1; then
+  found=$(man -M "$prefix/$mandir" -w velmora-prep 2>/dev/null)
+  [ "$found" = "$prefix/$mandir/man1/velmora-prep.1" ] || fail "man does not find velmora-prep in $prefix/$mandir: $found"
+  warnings=$(MANWIDTH=80 man --warnings -l "$prefix/$mandir/man1/velmora-prep.1" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man -l velmora-prep.1 warns: $warnings"
+else
+  note "man not found: skipping the man lookup"
+fi
+
+# ------------------------------------------------------ desktop program
+png_size() {  # prints "width height" from a PNG's header
+  od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'
+}
+if [ "$gui" = ON ]; then
+  launcher=$prefix/$bindir/velmora
+  link=$(readlink "$launcher")
+  case $link in /*) fail "launcher points at an absolute path: $link" ;; esac
+  resolved=$(readlink -f "$launcher")
+  [ "$resolved" = "$(readlink -f "$prefix/$program_dir/velmora")" ] || fail "launcher resolves to $resolved"
+  [ -f "$(dirname "$resolved")/velmora.hlp" ] || fail "no velmora.hlp beside $resolved"
+  cmp -s "$source_dir/help/velmora.hlp" "$prefix/$program_dir/velmora.hlp" || fail "velmora.hlp differs from the source"
+
+  # Start the installed program through the launcher, from another directory.
+  # It takes its program directory (where it opens velmora.hlp) from the
+  # kernel's name of its program file, the one /proc/PID/exe shows.
+  (cd / && QT_QPA_PLATFORM=offscreen exec "$launcher" >"$work/gui.log" 2>&1) &
+  gui_pid=$!
+  exe=""
+  for _ in $(seq 50); do
+    exe=$(readlink "/proc/$gui_pid/exe" 2>/dev/null)
+    [ "$exe" = "$resolved" ] && break
+    sleep 0.1
+  done
+  sleep 1
+  if ! kill -0 "$gui_pid" 2>/dev/null; then
+    wait "$gui_pid"
+    fail "the installed velmora ended at start-up (status $?): $(cat "$work/gui.log")"
+  else
+    [ "$exe" = "$resolved" ] || fail "the running velmora is $exe, not $resolved"
+    [ -f "$(dirname "$exe")/velmora.hlp" ] || fail "no velmora.hlp in the running program's directory $(dirname "$exe")"
+    kill -TERM "$gui_pid"
+    for _ in $(seq 50); do kill -0 "$gui_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$gui_pid" 2>/dev/null && fail "velmora did not end within 5 s of SIGTERM"
+  fi
+  kill -KILL "$gui_pid" 2>/dev/null
+  wait "$gui_pid" 2>/dev/null
+  gui_pid=""
+
+  # Desktop entry and metainfo: the validators, and the names that tie them together.
+  desktop=$prefix/$datadir/applications/$app_id.desktop
+  metainfo=$prefix/$datadir/metainfo/$app_id.metainfo.xml
+  if command -v desktop-file-validate >/dev/null 2>&1; then
+    report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
+    [ -z "$report" ] || fail "desktop-file-validate: $report"
+  else
+    fail "desktop-file-validate not found (Debian package desktop-file-utils)"
+  fi
+  if command -v appstreamcli >/dev/null 2>&1; then
+    report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $report"
+  else
+    fail "appstreamcli not found (Debian package appstream)"
+  fi
+  for entry in "Exec=velmora" "Icon=$app_id" "Terminal=false" "Name=VELMORA"; do
+    grep -qx "$entry" "$desktop" || fail "desktop entry lacks $entry"
+  done
+  grep -q "<id>$app_id</id>" "$metainfo" || fail "metainfo id is not $app_id"
+  grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" \
+    || fail "metainfo does not launch $app_id.desktop"
+  # Every binary the metainfo promises is installed.
+  for binary in $(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo"); do
+    [ -x "$prefix/$bindir/$binary" ] || fail "metainfo provides $binary, which is not installed"
+  done
+
+  for size in "${icon_sizes[@]}"; do
+    icon=$prefix/$datadir/icons/hicolor/${size}x${size}/apps/$app_id.png
+    [ -f "$icon" ] || continue
+    [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$size px icon is no PNG"
+    [ "$(png_size "$icon")" = "$size $size" ] || fail "${size}x$size icon is $(png_size "$icon")"
+  done
+  grep -q '<svg' "$prefix/$datadir/icons/hicolor/scalable/apps/$app_id.svg" || fail "scalable icon is no SVG"
+fi
+
+# ---------------------------------------------------------- uninstall
+# Removing what the manifest lists leaves no file behind.
+listed=$(sed "s|^$prefix/||" "$work/manifest.prefix" | sort)
+unlisted=$(comm -13 <(echo "$listed") "$work/installed.list")
+[ -z "$unlisted" ] || fail "installed but not in install_manifest.txt: $(echo $unlisted)"
+xargs -d '\n' rm -f <"$work/manifest.prefix"
+left=$(find "$prefix" \( -type f -o -type l \))
+[ -z "$left" ] || fail "left after removing the manifest's files: $(echo $left)"
+
+# ---------------------------------------------------- a packager's staging
+# DESTDIR puts everything below the staging directory, and the launcher still
+# resolves inside it.
+stage=$work/stage
+if DESTDIR=$stage "$cmake" --install "$build_dir" --prefix /usr >"$work/stage.log" 2>&1; then
+  outside=$(cd "$stage" && find . \( -type f -o -type l \) | grep -v '^\./usr/')
+  [ -z "$outside" ] || fail "DESTDIR install put files outside the prefix: $(echo $outside)"
+  if [ "$gui" = ON ]; then
+    resolved=$(readlink -f "$stage/usr/$bindir/velmora")
+    [ "$resolved" = "$(readlink -f "$stage/usr/$program_dir/velmora")" ] || fail "staged launcher resolves to $resolved"
+  fi
+else
+  cat "$work/stage.log" >&2
+  fail "DESTDIR install failed"
+fi
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures packaging check(s) failed" >&2
+  exit 1
+fi
+echo "install tree in $prefix: all checks passed"
