@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -121,14 +122,12 @@ void saveDataSet(ui::MainWindow& window, const QString& path) {
     text.append(QLatin1String("\r\n"));
     const QByteArray bytes = text.toUtf8();
 
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush()) {
-      showSaveFailure(&window);
-      return;
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
+    // The text goes to a temporary file that replaces the data file only when
+    // it is complete, so a full disk never leaves the user without either.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);  // a writable file in a read-only folder
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+      file.cancelWriting();
       showSaveFailure(&window);
       return;
     }
