@@ -1,0 +1,737 @@
+// The output-files dialog through the real main window: its layout and
+// defaults at every opening, the keys, the name tests and the data test as the
+// user meets them, whole runs whose files must equal velmora-prep's for the
+// same data set, the status lines as they are painted, and failed runs that
+// must close the dialog and leave the main window and the settings alone.
+//
+// The dialog is modal: each case opens it through the Make files items and
+// works on it from a timer inside its event loop.
+//
+// With VELMORA_DIALOG_TIMING_DATA naming a large data file, timeLargeRun()
+// times Start to the end of the run (no check, a figure to compare with
+// velmora-prep --quiet on the same file).
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <algorithm>
+#include <functional>
+#include <random>
+
+#include "app/program_routines.h"
+#include "app/shared_settings.h"
+#include "app/window_registry.h"
+#include "engine/messages.h"
+#include "ui/data_set_editor.h"
+#include "ui/dialog_run_host.h"
+#include "ui/file_dialog.h"
+#include "ui/help_viewer.h"
+#include "ui/main_window.h"
+#include "ui/message_box.h"
+#include "ui/output_files_dialog.h"
+#include "ui/pointer.h"
+
+using velmora::RunOutcome;
+using velmora::app::sharedSettings;
+using velmora::app::windowRegistry;
+using velmora::ui::MainWindow;
+using velmora::ui::MessageBox;
+using velmora::ui::OutputFilesDialog;
+using velmora::ui::Pointer;
+namespace messages = velmora::messages;
+
+Q_DECLARE_METATYPE(RunOutcome)
+
+namespace {
+
+// The names a case types into the dialog.
+struct Names {
+  QString distance = "a.dis";
+  QString group = "a.grp";
+  QString population = "pop";
+  QString fingerprint;
+};
+
+// Types `names` into the dialog's four fields.
+void typeNames(OutputFilesDialog& dialog, const Names& names) {
+  dialog.distanceFileField()->setText(names.distance);
+  dialog.groupFileField()->setText(names.group);
+  dialog.populationNameField()->setText(names.population);
+  dialog.fingerprintFileField()->setText(names.fingerprint);
+}
+
+// Returns the texts of the message boxes shown since the last clear.
+QStringList messageTexts() {
+  QStringList texts;
+  for (const MessageBox::Shown& box : MessageBox::shown()) texts.append(box.text);
+  return texts;
+}
+
+// Returns the recorded pointer changes as "busy"/"arrow".
+QStringList pointerChanges() {
+  QStringList changes;
+  for (const Pointer::Change& change : Pointer::changes()) changes.append(change.busy ? "busy" : "arrow");
+  return changes;
+}
+
+// Returns every file directly in `directory` except `skip`, name to contents.
+QMap<QString, QByteArray> filesIn(const QString& directory, const QStringList& skip = {}) {
+  QMap<QString, QByteArray> files;
+  for (const QFileInfo& info : QDir(directory).entryInfoList(QDir::Files)) {
+    if (skip.contains(info.fileName())) continue;
+    QFile file(info.filePath());
+    if (file.open(QIODevice::ReadOnly)) files.insert(info.fileName(), file.readAll());
+  }
+  return files;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Returns a two-level data set of `individuals` distinct rows of `markers`
+// random states over five populations, the same for every `seed`.
+QByteArray randomDataSet(int individuals, int markers, unsigned seed) {
+  std::mt19937 random(seed);
+  QByteArray text = QByteArray::number(individuals) + ' ' + QByteArray::number(markers) + "\r\n1 0\r\n";
+  for (int i = 0; i < individuals; ++i) {
+    text += QByteArray::number(1 + i % 5);
+    // The first 20 states spell the row's number, so no two rows are alike.
+    for (int m = 0; m < markers; ++m) text += (m < 20 ? ((i >> m) & 1) : random() & 1) ? " 1" : " 0";
+    text += "\r\n";
+  }
+  return text;
+}
+
+// Records what the two status lines show each time they are painted.
+class PaintRecorder : public QObject {
+ public:
+  struct Paint {
+    bool stage;  // the stage caption, else the row caption
+    QString text;
+  };
+  QList<Paint> paints;
+
+  void watch(OutputFilesDialog& dialog) {
+    dialog.stageCaption()->installEventFilter(this);
+    dialog.rowCaption()->installEventFilter(this);
+    m_stage = dialog.stageCaption();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) paints.append({watched == m_stage, static_cast<QLabel*>(watched)->text()});
+    return false;
+  }
+  // Returns the texts the stage caption showed, one per change.
+  QStringList stages() const {
+    QStringList texts;
+    for (const Paint& paint : paints)
+      if (paint.stage && (texts.isEmpty() || texts.last() != paint.text)) texts.append(paint.text);
+    return texts;
+  }
+
+ private:
+  QObject* m_stage = nullptr;
+};
+
+}  // namespace
+
+class TestOutputFilesDialog : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void layout_data();
+  void layout();
+  void defaultsOnEveryOpening();
+  void tabOrder();
+  void keys();
+  void helpButton();
+  void nameTests_data();
+  void nameTests();
+  void dataTest_data();
+  void dataTest();
+  void runsEqualTheCommandLine_data();
+  void runsEqualTheCommandLine();
+  void statusLines();
+  void rowCaptionDrawingIsCoalesced();
+  void failedRuns_data();
+  void failedRuns();
+  void timeLargeRun();
+
+ private:
+  // Opens the dialog through "2-Level" (`level` 2) or "3-Level" (3), runs
+  // `steps` on it from its event loop and returns once it has closed; a dialog
+  // that `steps` leaves open is cancelled.
+  void inDialog(int level, const std::function<void(OutputFilesDialog&)>& steps);
+  // Opens the dialog, types `names`, picks `measure` and presses Start; returns how the run ended.
+  std::optional<RunOutcome> run(int level, const Names& names, int measure = 0);
+  // Puts `bytes` into the data file data.dat of the case's directory and
+  // loads it as the File commands do: path, directory and editor text.
+  void loadDataSet(const QByteArray& bytes);
+  // Runs velmora-prep over `dataFile` into `outputDirectory`; returns its files.
+  QMap<QString, QByteArray> commandLineFiles(const QString& dataFile, int level, const Names& names, int measure,
+                                             const QString& outputDirectory);
+  QString dataPath() const { return m_directory->filePath("data.dat"); }
+
+  std::unique_ptr<QTemporaryDir> m_directory;
+  std::unique_ptr<MainWindow> m_window;
+  QString m_startDirectory;
+};
+
+void TestOutputFilesDialog::initTestCase() {
+  MessageBox::setTestMode(true);
+  Pointer::setTestMode(true);
+  velmora::ui::FileDialog::setTestMode(true);
+  velmora::app::setEndProgramHandler([] {});
+  m_startDirectory = QDir::currentPath();
+}
+
+void TestOutputFilesDialog::init() {
+  sharedSettings() = {};
+  MessageBox::clearTestState();
+  Pointer::clearTestState();
+  m_directory = std::make_unique<QTemporaryDir>();
+  QVERIFY(m_directory->isValid());
+  m_window = std::make_unique<MainWindow>();
+  m_window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestOutputFilesDialog::cleanup() {
+  m_window.reset();
+  QDir::setCurrent(m_startDirectory);
+  for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  m_directory.reset();
+}
+
+void TestOutputFilesDialog::inDialog(int level, const std::function<void(OutputFilesDialog&)>& steps) {
+  bool opened = false;
+  QTimer::singleShot(0, this, [&] {
+    QPointer<OutputFilesDialog> dialog = qobject_cast<OutputFilesDialog*>(QApplication::activeModalWidget());
+    if (dialog.isNull()) return;
+    opened = true;
+    steps(*dialog);
+    if (!dialog.isNull() && dialog->isVisible()) dialog->reject();
+  });
+  m_window->findChild<QAction*>(level == 2 ? "twoLevelAction" : "threeLevelAction")->trigger();
+  QVERIFY2(opened, "the dialog did not open modally");
+  QVERIFY(windowRegistry().outputFilesDialog.isNull());
+}
+
+std::optional<RunOutcome> TestOutputFilesDialog::run(int level, const Names& names, int measure) {
+  std::optional<RunOutcome> outcome;
+  inDialog(level, [&](OutputFilesDialog& dialog) {
+    typeNames(dialog, names);
+    dialog.measureList()->setCurrentIndex(measure);
+    dialog.startButton()->click();
+    outcome = dialog.lastOutcome();
+  });
+  return outcome;
+}
+
+void TestOutputFilesDialog::loadDataSet(const QByteArray& bytes) {
+  writeFile(dataPath(), bytes);
+  sharedSettings().dataFilePath = dataPath();
+  sharedSettings().outputDirectory = m_directory->path() + "/";
+  m_window->editor()->setPlainText(QString::fromUtf8(bytes));
+}
+
+QMap<QString, QByteArray> TestOutputFilesDialog::commandLineFiles(const QString& dataFile, int level,
+                                                                  const Names& names, int measure,
+                                                                  const QString& outputDirectory) {
+  const QString program = QStringLiteral(VELMORA_BIN_DIR "/velmora-prep");
+  if (!QFileInfo::exists(program)) {
+    qWarning("velmora-prep is not built: %s", qPrintable(program));
+    return {};
+  }
+  static const char* const measures[] = {"excoffier", "huff", "simple-matching"};
+  QStringList arguments{"--levels",          QString::number(level), "--distance-file", names.distance,
+                        "--group-file",      names.group,            "--population-name", names.population,
+                        "--measure",         measures[measure],      "--output-dir",      outputDirectory,
+                        "--quiet"};
+  if (!names.fingerprint.isEmpty()) arguments << "--fingerprint-file" << names.fingerprint;
+  arguments << dataFile;
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+    qWarning("velmora-prep failed: %s", process.readAllStandardError().constData());
+    return {};
+  }
+  return filesIn(outputDirectory);
+}
+
+void TestOutputFilesDialog::layout_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QRect>("twips");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QColor>("colour");  // invalid: not checked
+
+  const QColor blue(0, 0, 255);
+  auto row = [](const char* name, QRect twips, const QString& text, QColor colour = {}) {
+    QTest::newRow(name) << name << twips << text << colour;
+  };
+  row("measureList", {1575, 345, 3255, 315}, "Excoffier et al. (1992)");
+  row("distanceFileField", {120, 1980, 3015, 285}, "*.dis");
+  row("groupFileField", {3300, 1980, 3015, 285}, "*.grp");
+  row("populationNameField", {120, 2820, 3015, 285}, "");
+  row("fingerprintFileField", {3300, 2820, 3015, 285}, "");
+  row("startButton", {1860, 3240, 855, 420}, "Start");
+  row("cancelButton", {2820, 3240, 855, 420}, "Cancel");
+  row("helpButton", {3780, 3240, 855, 420}, "Help");
+  row("stageCaption", {60, 3720, 6375, 240}, "");
+  row("rowCaption", {60, 4020, 6375, 240}, "");
+  row("fieldFrame", {60, 1440, 6315, 1755}, "");
+  row("measureLabel", {2475, 120, 1530, 195}, "Distance measure");
+  row("explanationLabel", {480, 720, 5295, 615},
+      "Use the fields below to give names to the files that will be generated.  When finished, the files "
+      "will be located in the same directory as your data file.",
+      blue);
+  row("distanceFileLabel", {780, 1500, 1815, 195}, "Name of distance file");
+  row("groupFileLabel", {4080, 1500, 1575, 195}, "Name of group file");
+  row("distanceFileHint", {600, 1740, 2205, 195}, "Extention MUST be \".dis\"", QColor(0, 0, 192));
+  row("groupFileHint", {3780, 1740, 2235, 195}, "Extention MUST be \".grp\"", blue);
+  row("populationNameLabel", {600, 2340, 2130, 195}, "Generic population name");
+  row("populationNameHint", {480, 2580, 2385, 195}, "Do NOT use a file extention", blue);
+  row("fingerprintFileLabel", {3420, 2340, 2835, 195}, "Name of fingerprint file (optional)");
+  row("fingerprintFileHint", {3660, 2580, 2475, 195}, "Use any valid DOS filename ", blue);
+}
+
+void TestOutputFilesDialog::layout() {
+  QFETCH(QString, name);
+  QFETCH(QRect, twips);
+  QFETCH(QString, text);
+  QFETCH(QColor, colour);
+  inDialog(2, [&](OutputFilesDialog& dialog) {
+    const qreal dpiX = dialog.screen()->logicalDotsPerInchX();
+    const qreal dpiY = dialog.screen()->logicalDotsPerInchY();
+    auto* widget = dialog.findChild<QWidget*>(name);
+    QVERIFY(widget != nullptr);
+    const QRect pixels(MainWindow::twipsToPixels(twips.x(), dpiX), MainWindow::twipsToPixels(twips.y(), dpiY),
+                       MainWindow::twipsToPixels(twips.width(), dpiX), MainWindow::twipsToPixels(twips.height(), dpiY));
+    QCOMPARE(widget->geometry(), pixels);
+    QVERIFY(widget->isVisible());
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      QCOMPARE(label->text(), text);
+      QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+      QCOMPARE(field->text(), text);
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      QCOMPARE(button->text(), text);
+      QVERIFY(!button->isDefault());
+    } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
+      QCOMPARE(list->currentText(), text);
+    }
+    if (colour.isValid()) QCOMPARE(widget->palette().color(QPalette::WindowText), colour);
+    // The outline and the texts of the frame lie beneath the fields.
+    if (name == "fieldFrame") QCOMPARE(dialog.children().indexOf(widget) < dialog.children().indexOf(dialog.distanceFileField()), true);
+  });
+}
+
+void TestOutputFilesDialog::defaultsOnEveryOpening() {
+  // Whatever the previous opening chose, the next one starts from the layout.
+  for (int level : {3, 2, 3}) {
+    inDialog(level, [&](OutputFilesDialog& dialog) {
+      QCOMPARE(dialog.windowTitle(), "Output Files");
+      QCOMPARE(dialog.parentWidget(), m_window.get());
+      QVERIFY(dialog.isModal());
+      const Qt::WindowFlags flags = dialog.windowFlags();
+      QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint)));
+      QVERIFY(flags & Qt::CustomizeWindowHint);
+      QCOMPARE(dialog.palette().color(QPalette::Window), QColor(192, 192, 192));
+      const qreal dpiX = dialog.screen()->logicalDotsPerInchX();
+      const qreal dpiY = dialog.screen()->logicalDotsPerInchY();
+      const QSize size(MainWindow::twipsToPixels(6450, dpiX), MainWindow::twipsToPixels(4290, dpiY));
+      QCOMPARE(dialog.size(), size);
+      QCOMPARE(dialog.minimumSize(), size);
+      QCOMPARE(dialog.maximumSize(), size);
+      // Centred on the screen, frame included.
+      const QRect screen = dialog.screen()->geometry();
+      QVERIFY(qAbs(dialog.frameGeometry().center().x() - screen.center().x()) <= 1);
+      QVERIFY(qAbs(dialog.frameGeometry().center().y() - screen.center().y()) <= 1);
+
+      QComboBox* list = dialog.measureList();
+      QVERIFY(!list->isEditable());
+      QCOMPARE(list->count(), 3);
+      QStringList entries;
+      for (int i = 0; i < list->count(); ++i) entries.append(list->itemText(i));
+      QCOMPARE(entries, QStringList({"Excoffier et al. (1992)", "Huff et al. (1993)", "Simple Matching coefficient"}));
+      QCOMPARE(list->currentIndex(), 0);
+      QCOMPARE(dialog.distanceFileField()->text(), "*.dis");
+      QCOMPARE(dialog.groupFileField()->text(), "*.grp");
+      QCOMPARE(dialog.populationNameField()->text(), "");
+      QCOMPARE(dialog.fingerprintFileField()->text(), "");
+      QCOMPARE(dialog.stageCaption()->text(), "");
+      QCOMPARE(dialog.rowCaption()->text(), "");
+      QVERIFY(dialog.startButton()->isEnabled());
+      QVERIFY(dialog.cancelButton()->isEnabled());
+      QCOMPARE(windowRegistry().outputFilesDialog.data(), &dialog);
+      QCOMPARE(sharedSettings().twoLevelAnalysis, level == 2);
+
+      // Change everything, then Cancel.
+      typeNames(dialog, Names{"x.dis", "x.grp", "xx", "x.fpr"});
+      list->setCurrentIndex(2);
+      dialog.stageCaption()->setText("left over");
+      dialog.cancelButton()->click();
+      QVERIFY(!dialog.isVisible());
+    });
+    if (QTest::currentTestFailed()) return;
+    // Cancel writes nothing and keeps the analysis chosen on opening.
+    QCOMPARE(sharedSettings().twoLevelAnalysis, level == 2);
+    QVERIFY(MessageBox::shown().isEmpty());
+    QVERIFY(Pointer::changes().isEmpty());
+  }
+}
+
+void TestOutputFilesDialog::tabOrder() {
+  QStringList order;
+  inDialog(2, [&](OutputFilesDialog& dialog) {
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    order.append(QApplication::focusWidget()->objectName());
+    for (int i = 0; i < 8; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      order.append(QApplication::focusWidget()->objectName());
+    }
+  });
+  QCOMPARE(order, QStringList({"measureList", "distanceFileField", "groupFileField", "populationNameField",
+                               "fingerprintFileField", "startButton", "cancelButton", "helpButton", "measureList"}));
+}
+
+void TestOutputFilesDialog::keys() {
+  // Enter and Escape in a field do nothing; Enter on a focused button presses it.
+  QStringList seen;
+  inDialog(2, [&](OutputFilesDialog& dialog) {
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    for (QWidget* widget : {static_cast<QWidget*>(dialog.measureList()), static_cast<QWidget*>(dialog.distanceFileField()),
+                            static_cast<QWidget*>(dialog.fingerprintFileField())}) {
+      widget->setFocus();
+      for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(widget, key);
+    }
+    seen.append(dialog.isVisible() ? "open" : "closed");
+    seen.append(messageTexts());
+    // Start with the default names: its first name test speaks.
+    dialog.startButton()->setFocus();
+    QTest::keyClick(dialog.startButton(), Qt::Key_Return);
+    QTest::keyClick(dialog.startButton(), Qt::Key_Space);
+    seen.append(messageTexts());
+    dialog.cancelButton()->setFocus();
+    QTest::keyClick(dialog.cancelButton(), Qt::Key_Return);
+    seen.append(dialog.isVisible() ? "open" : "closed");
+  });
+  QCOMPARE(seen, QStringList({"open", messages::distanceNameMissing, messages::distanceNameMissing, "closed"}));
+}
+
+void TestOutputFilesDialog::helpButton() {
+  QStringList requests;
+  auto previous = velmora::ui::HelpViewer::setRequestRecorder(
+      [&](const QString& path, const QString& keyword) { requests.append(QFileInfo(path).fileName() + "|" + keyword); });
+  bool stayedOpen = false;
+  inDialog(2, [&](OutputFilesDialog& dialog) {
+    dialog.helpButton()->click();
+    stayedOpen = dialog.isVisible();
+  });
+  velmora::ui::HelpViewer::setRequestRecorder(previous);
+  QCOMPARE(requests, QStringList({"velmora.hlp|table of contents"}));
+  QVERIFY(stayedOpen);
+}
+
+void TestOutputFilesDialog::nameTests_data() {
+  QTest::addColumn<QString>("distance");
+  QTest::addColumn<QString>("group");
+  QTest::addColumn<QString>("population");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("defaults: the distance name speaks first") << "*.dis" << "*.grp" << "" << messages::distanceNameMissing;
+  QTest::newRow("distance name of 13") << "abcdefghi.dis" << "a.grp" << "pop" << messages::distanceNameTooLong;
+  QTest::newRow("distance name of 12 passes") << "abcdefgh.dis" << "*.grp" << "pop" << messages::groupNameMissing;
+  QTest::newRow("40000 characters are kept and refused")
+      << QString(40000, 'd') << "a.grp" << "pop" << messages::distanceNameTooLong;
+  QTest::newRow("group name of 13") << "a.dis" << "abcdefghi.grp" << "pop" << messages::groupNameTooLong;
+  QTest::newRow("group name of 12 passes") << "a.dis" << "abcdefgh.grp" << "" << messages::populationNameMissing;
+  QTest::newRow("population name of 7") << "a.dis" << "a.grp" << "popul07" << messages::populationNameTooLong;
+  QTest::newRow("non-ASCII: 6 characters of 12 bytes pass")
+      << "a.dis" << QString::fromUtf8("*.grp") << QString::fromUtf8("äöüäöü") << messages::groupNameMissing;
+  QTest::newRow("non-ASCII: 7 characters refused")
+      << "a.dis" << "a.grp" << QString::fromUtf8("äöüäöüß") << messages::populationNameTooLong;
+}
+
+void TestOutputFilesDialog::nameTests() {
+  QFETCH(QString, distance);
+  QFETCH(QString, group);
+  QFETCH(QString, population);
+  QFETCH(QString, message);
+  loadDataSet(readFile(VELMORA_SOURCE_DIR "/examples/two_level.dat"));
+  const Names names{distance, group, population, "f.txt"};
+  std::optional<RunOutcome> first;
+  std::optional<RunOutcome> second;
+  inDialog(2, [&](OutputFilesDialog& dialog) {
+    typeNames(dialog, names);
+    dialog.measureList()->setCurrentIndex(1);
+    dialog.startButton()->click();
+    first = dialog.lastOutcome();
+    // Still open, everything as typed, ready for a correction.
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.distanceFileField()->text(), distance);
+    QCOMPARE(dialog.groupFileField()->text(), group);
+    QCOMPARE(dialog.populationNameField()->text(), population);
+    QCOMPARE(dialog.fingerprintFileField()->text(), "f.txt");
+    QCOMPARE(dialog.measureList()->currentIndex(), 1);
+    QVERIFY(dialog.startButton()->isEnabled());
+    QVERIFY(dialog.cancelButton()->isEnabled());
+    QCOMPARE(dialog.stageCaption()->text(), "");
+    // A corrected name runs.
+    typeNames(dialog, Names{"a.dis", "a.grp", "pop", "f.txt"});
+    dialog.startButton()->click();
+    second = dialog.lastOutcome();
+  });
+  QCOMPARE(first, RunOutcome::nameRejected);
+  QCOMPARE(second, RunOutcome::completed);
+  QCOMPARE(messageTexts(), QStringList({message, messages::filesCreated}));
+  const MessageBox::Shown box = MessageBox::shown().first();
+  QCOMPARE(box.title, "VELMORA");
+  QCOMPARE(box.buttons, MessageBox::Buttons::ok);
+  QCOMPARE(box.icon, MessageBox::Icon::none);
+}
+
+void TestOutputFilesDialog::dataTest_data() {
+  QTest::addColumn<QString>("editorText");
+  QTest::addColumn<int>("tooLarge");
+  QTest::addColumn<RunOutcome>("outcome");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("editor empty") << "" << 0 << RunOutcome::noDataSet << messages::noDataSet;
+  QTest::newRow("editor empty, file too large for it") << "" << 1 << RunOutcome::completed << messages::filesCreated;
+  // The run reads the file as saved, never the editor's text.
+  QTest::newRow("editor with unsaved changes") << "2 1\n1 0\nnot a data set" << 0 << RunOutcome::completed
+                                               << messages::filesCreated;
+}
+
+void TestOutputFilesDialog::dataTest() {
+  QFETCH(QString, editorText);
+  QFETCH(int, tooLarge);
+  QFETCH(RunOutcome, outcome);
+  QFETCH(QString, message);
+  const QByteArray data = readFile(VELMORA_SOURCE_DIR "/examples/two_level.dat");
+  loadDataSet(data);
+  m_window->editor()->setPlainText(editorText);
+  sharedSettings().dataFileTooLarge = tooLarge;
+  const Names names;
+  QCOMPARE(run(2, names), outcome);
+  QCOMPARE(messageTexts(), QStringList({message}));
+  if (outcome == RunOutcome::noDataSet) {
+    QVERIFY(Pointer::changes().isEmpty());
+    QCOMPARE(filesIn(m_directory->path(), {"data.dat"}).size(), 0);
+    return;
+  }
+  QTemporaryDir expected;
+  QCOMPARE(filesIn(m_directory->path(), {"data.dat"}),
+           commandLineFiles(dataPath(), 2, names, 0, expected.path() + "/"));
+  QCOMPARE(m_window->editor()->toPlainText(), editorText);
+}
+
+void TestOutputFilesDialog::runsEqualTheCommandLine_data() {
+  QTest::addColumn<QString>("example");
+  QTest::addColumn<int>("level");
+  QTest::addColumn<int>("measure");
+  QTest::addColumn<QString>("fingerprintFile");
+  QTest::newRow("2-level, Excoffier, fingerprint file") << "two_level.dat" << 2 << 0 << "prints.txt";
+  QTest::newRow("2-level, simple matching") << "two_level.dat" << 2 << 2 << "";
+  QTest::newRow("3-level, Huff, fingerprint file") << "three_level.dat" << 3 << 1 << "f";
+  QTest::newRow("3-level, Excoffier") << "three_level.dat" << 3 << 0 << "";
+}
+
+void TestOutputFilesDialog::runsEqualTheCommandLine() {
+  QFETCH(QString, example);
+  QFETCH(int, level);
+  QFETCH(int, measure);
+  QFETCH(QString, fingerprintFile);
+  loadDataSet(readFile(VELMORA_SOURCE_DIR "/examples/" + example));
+  const QString caption = m_window->windowTitle();
+  const Names names{"dist.dis", "group.grp", "popul", fingerprintFile};
+  QCOMPARE(run(level, names, measure), RunOutcome::completed);
+  QCOMPARE(messageTexts(), QStringList({messages::filesCreated}));
+  QCOMPARE(pointerChanges(), QStringList({"busy", "arrow"}));
+  QCOMPARE(Pointer::changes().first().over, "outputFilesDialog");
+
+  QTemporaryDir expectedDirectory;
+  const QMap<QString, QByteArray> expected =
+      commandLineFiles(dataPath(), level, names, measure, expectedDirectory.path() + "/");
+  QVERIFY(expected.contains("dist.dis"));
+  QCOMPARE(expected.contains(fingerprintFile), !fingerprintFile.isEmpty());
+  QCOMPARE(filesIn(m_directory->path(), {"data.dat"}), expected);
+  QCOMPARE(m_window->windowTitle(), caption);
+}
+
+void TestOutputFilesDialog::statusLines() {
+  // two_level.dat: 15 individuals, 14 fingerprints (two individuals of population 2 are alike).
+  loadDataSet(readFile(VELMORA_SOURCE_DIR "/examples/two_level.dat"));
+  PaintRecorder recorder;
+  QStringList afterRun;
+  inDialog(2, [&](OutputFilesDialog& dialog) {
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    recorder.watch(dialog);
+    typeNames(dialog, Names());
+    dialog.startButton()->click();
+    afterRun = {dialog.stageCaption()->text(), dialog.rowCaption()->text()};
+  });
+  QCOMPARE(recorder.stages(), QStringList({"Reading Data", "Extracting fingerprints", "Calculating distance coefficients",
+                                           "Writing Files"}));
+  // What the row caption showed under each stage, the last row of each pass included.
+  QMap<QString, QStringList> rows;
+  QString stage;
+  for (const PaintRecorder::Paint& paint : recorder.paints) {
+    if (paint.stage) {
+      stage = paint.text;
+    } else if (rows[stage].isEmpty() || rows[stage].last() != paint.text) {
+      rows[stage].append(paint.text);
+    }
+  }
+  QVERIFY(!rows.contains("Reading Data"));
+  QCOMPARE(rows["Extracting fingerprints"].first(), "");
+  QCOMPARE(rows["Extracting fingerprints"].last(), "Row 15");
+  // The last fingerprint's row, then emptied before the last stage is named.
+  QCOMPARE(rows["Calculating distance coefficients"].mid(rows["Calculating distance coefficients"].size() - 2),
+           QStringList({"Row 14", ""}));
+  QVERIFY(!rows.contains("Writing Files"));
+  QCOMPARE(afterRun, QStringList({"Writing Files", ""}));
+}
+
+void TestOutputFilesDialog::rowCaptionDrawingIsCoalesced() {
+  // 3000 rows, told twice in the extraction and once in the distances.
+  loadDataSet(randomDataSet(3000, 60, 7));
+  PaintRecorder recorder;
+  QElapsedTimer clock;
+  qint64 elapsed = 0;
+  inDialog(2, [&](OutputFilesDialog& dialog) {
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    recorder.watch(dialog);
+    typeNames(dialog, Names());
+    clock.start();
+    dialog.startButton()->click();
+    elapsed = clock.elapsed();
+  });
+  QCOMPARE(messageTexts(), QStringList({messages::filesCreated}));
+  qsizetype rowPaints = 0;
+  QString lastRow;
+  for (const PaintRecorder::Paint& paint : recorder.paints) {
+    if (paint.stage) continue;
+    ++rowPaints;
+    if (!paint.text.isEmpty()) lastRow = paint.text;
+  }
+  QCOMPARE(lastRow, "Row 3000");
+  // One drawing per interval, plus the first of each stage, the ends of the
+  // three passes and the two emptyings.
+  const qsizetype bound = elapsed / velmora::ui::DialogRunHost::rowDrawInterval.count() + 1 + 8;
+  QVERIFY2(rowPaints <= bound, qPrintable(QString("%1 row paints in %2 ms").arg(rowPaints).arg(elapsed)));
+}
+
+void TestOutputFilesDialog::failedRuns_data() {
+  QTest::addColumn<QString>("failure");
+  QTest::addColumn<RunOutcome>("outcome");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("bad marker state") << "marker" << RunOutcome::markerCodeError << messages::markerCode;
+  QTest::newRow("missing data file") << "missing" << RunOutcome::generalError << messages::generalError;
+  QTest::newRow("output directory below a file") << "unwritable" << RunOutcome::generalError << messages::generalError;
+  QTest::newRow("empty distance file name") << "emptyName" << RunOutcome::generalError << messages::generalError;
+}
+
+void TestOutputFilesDialog::failedRuns() {
+  QFETCH(QString, failure);
+  QFETCH(RunOutcome, outcome);
+  QFETCH(QString, message);
+  const QByteArray good = readFile(VELMORA_SOURCE_DIR "/examples/two_level.dat");
+  loadDataSet(good);
+  Names names;
+  if (failure == "marker") {
+    QByteArray bad = good;
+    bad.replace("3 0 1 0 0 0 0 0 1 0 0", "3 0 1 0 0 2 0 0 1 0 0");
+    writeFile(dataPath(), bad);
+  } else if (failure == "missing") {
+    QFile::remove(dataPath());
+  } else if (failure == "unwritable") {
+    writeFile(m_directory->filePath("plain"), "a file, not a directory");
+    sharedSettings().outputDirectory = m_directory->filePath("plain") + "/out/";
+  } else if (failure == "emptyName") {
+    names.distance = "";
+  }
+  velmora::app::SharedSettings before = sharedSettings();
+  before.twoLevelAnalysis = true;  // what "2-Level" sets
+  const QString caption = m_window->windowTitle();
+  const QStringList recent = m_window->recentFiles();
+  const QByteArray onDisk = readFile(dataPath());
+  const QString editorText = m_window->editor()->toPlainText();
+
+  QCOMPARE(run(2, names), outcome);
+  QCOMPARE(messageTexts(), QStringList({message}));
+  QCOMPARE(pointerChanges(), QStringList({"busy", "arrow"}));
+  QCOMPARE(filesIn(m_directory->path(), {"data.dat", "plain"}).size(), 0);
+  // The main window and the settings are as they were.
+  const velmora::app::SharedSettings& after = sharedSettings();
+  QCOMPARE(after.dataFilePath, before.dataFilePath);
+  QCOMPARE(after.outputDirectory, before.outputDirectory);
+  QCOMPARE(after.dataFileTooLarge, before.dataFileTooLarge);
+  QCOMPARE(after.twoLevelAnalysis, before.twoLevelAnalysis);
+  QCOMPARE(m_window->editor()->toPlainText(), editorText);
+  QCOMPARE(m_window->windowTitle(), caption);
+  QCOMPARE(m_window->recentFiles(), recent);
+  QCOMPARE(readFile(dataPath()), onDisk);
+
+  // Corrected, the next run succeeds: the failed one left nothing open.
+  writeFile(dataPath(), good);
+  sharedSettings().outputDirectory = m_directory->path() + "/";
+  MessageBox::clearTestState();
+  QCOMPARE(run(2, Names()), RunOutcome::completed);
+  QCOMPARE(messageTexts(), QStringList({messages::filesCreated}));
+}
+
+void TestOutputFilesDialog::timeLargeRun() {
+  const QString dataFile = qEnvironmentVariable("VELMORA_DIALOG_TIMING_DATA");
+  if (dataFile.isEmpty()) QSKIP("set VELMORA_DIALOG_TIMING_DATA to a data file to time runs through the dialog");
+  const int runs = qMax(1, qEnvironmentVariableIntValue("VELMORA_DIALOG_TIMING_RUNS"));
+  const QString outputDirectory = qEnvironmentVariable("VELMORA_DIALOG_TIMING_OUTPUT", m_directory->path());
+  sharedSettings().dataFilePath = dataFile;
+  sharedSettings().outputDirectory = outputDirectory + "/";
+  sharedSettings().dataFileTooLarge = 1;
+  QList<qint64> times;
+  for (int i = 0; i < runs; ++i) {
+    MessageBox::clearTestState();
+    qint64 elapsed = 0;
+    inDialog(2, [&](OutputFilesDialog& dialog) {
+      typeNames(dialog, Names());
+      QElapsedTimer clock;
+      clock.start();
+      dialog.startButton()->click();
+      elapsed = clock.elapsed();
+    });
+    QCOMPARE(messageTexts(), QStringList({messages::filesCreated}));
+    times.append(elapsed);
+    qInfo("run %d: %lld ms", i + 1, elapsed);
+  }
+  std::sort(times.begin(), times.end());
+  qInfo("median of %d runs through the dialog: %lld ms", runs, times[times.size() / 2]);
+}
+
+QTEST_MAIN(TestOutputFilesDialog)
+#include "test_output_files_dialog.moc"

@@ -1,0 +1,99 @@
+#include "ui/dialog_run_host.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/window_registry.h"
+#include "engine/messages.h"
+#include "ui/data_set_editor.h"
+#include "ui/main_window.h"
+#include "ui/message_box.h"
+#include "ui/output_files_dialog.h"
+#include "ui/pointer.h"
+
+namespace velmora::ui {
+
+namespace {
+
+// Returns `text` as a QString.
+QString toQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Shows `text` in `label` and paints it at once: the run does not return to
+// the event loop until it ends.
+void showNow(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->repaint();
+}
+
+}  // namespace
+
+DialogRunHost::DialogRunHost(OutputFilesDialog& dialog) : m_dialog(dialog) {}
+
+RunInputs DialogRunHost::runInputs() {
+  RunInputs inputs;
+  inputs.distanceFileName = m_dialog.distanceFileField()->text().toStdString();
+  inputs.groupFileName = m_dialog.groupFileField()->text().toStdString();
+  inputs.populationName = m_dialog.populationNameField()->text().toStdString();
+  inputs.fingerprintFileName = m_dialog.fingerprintFileField()->text().toStdString();
+  inputs.distanceMeasure = m_dialog.measureList()->currentIndex();
+  return inputs;
+}
+
+bool DialogRunHost::editorIsEmpty() {
+  const auto* window = qobject_cast<const MainWindow*>(app::windowRegistry().mainWindow.data());
+  // Without a main window there is no data set in an editor either.
+  if (window == nullptr || window->editor() == nullptr) return true;
+  return window->editor()->document()->isEmpty();
+}
+
+void DialogRunHost::setStageCaption(std::string_view text) {
+  drawRowCaption();
+  showNow(m_dialog.stageCaption(), toQString(text));
+  // The first row of the new stage shows at once.
+  m_lastRowDraw = {};
+}
+
+void DialogRunHost::setRowCaption(std::string_view text, RowProgress progress) {
+  m_rowText.assign(text);
+  m_rowDrawn = false;
+  const bool endsPass = progress.total > 0 && progress.row >= progress.total;
+  if (!text.empty() && !endsPass && std::chrono::steady_clock::now() - m_lastRowDraw < rowDrawInterval) return;
+  drawRowCaption();
+}
+
+void DialogRunHost::drawRowCaption() {
+  if (m_rowDrawn) return;
+  m_rowDrawn = true;
+  m_lastRowDraw = std::chrono::steady_clock::now();
+  showNow(m_dialog.rowCaption(), toQString(m_rowText));
+}
+
+void DialogRunHost::setButtonsEnabled(bool enabled) {
+  m_dialog.startButton()->setEnabled(enabled);
+  m_dialog.cancelButton()->setEnabled(enabled);
+}
+
+void DialogRunHost::setBusyPointer(bool busy) { Pointer::setBusy(&m_dialog, busy); }
+
+void DialogRunHost::showMessage(std::string_view text) {
+  // A message stops the run until it is answered: the captions behind it say where.
+  drawRowCaption();
+  MessageBox::show(messageOwner(), toQString(text), QString::fromUtf8(messages::programTitle),
+                   MessageBox::Buttons::ok, MessageBox::Icon::none);
+}
+
+QWidget* DialogRunHost::messageOwner() const {
+  if (m_dialog.isVisible() || m_dialog.parentWidget() == nullptr) return &m_dialog;
+  return m_dialog.parentWidget();
+}
+
+void DialogRunHost::closeDialog() {
+  drawRowCaption();
+  m_dialog.done(QDialog::Accepted);
+}
+
+}  // namespace velmora::ui
