@@ -184,6 +184,8 @@ if [ "$gui" = ON ]; then
   fi
   if command -v appstreamcli >/dev/null 2>&1; then
     report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $report"
+    # The whole tree as a software centre sees it: metainfo, desktop entry and icon together.
+    report=$(appstreamcli validate-tree --no-net "$prefix" 2>&1) || fail "appstreamcli validate-tree: $report"
   else
     fail "appstreamcli not found (Debian package appstream)"
   fi
