@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -154,6 +155,14 @@ void AboutBox::buildLabels() {
     int width = toPixels(spec.width, dpiX);
     int height = toPixels(spec.height, dpiY);
     if (spec.wraps) {
+      // A wider font than the layout's would wrap the description onto the
+      // row below it: step its size down until it keeps to its lines.
+      QFont fitted = label->font();
+      const int room = height + QFontMetrics(fitted).lineSpacing() / 2;
+      while (label->heightForWidth(width) > room && fitted.pointSizeF() > 7.0) {
+        fitted.setPointSizeF(fitted.pointSizeF() - 0.25);
+        label->setFont(fitted);
+      }
       height = std::max(height, label->heightForWidth(width));
     } else {
       width = std::max(width, label->sizeHint().width());
