@@ -208,10 +208,13 @@ class FieldReader {
       }
     }
     if (!anyDigit || !endsField(c)) {
-      while (!endsField(c)) {
+      // Only what the message shows is read: the rest of the field may never
+      // end (a device such as /dev/zero as the data file).
+      while (!endsField(c) && textLength < sizeof text) {
         take(c);
         c = m_source.peek();
       }
+      if (!endsField(c)) cut = true;
       std::string_view shown(text, textLength);
       throw EngineError(ErrorKind::malformedInput, "line " + std::to_string(m_fieldLine) + ": " +
                                                        quoted(shown) + (cut ? "... " : " ") +
