@@ -72,6 +72,13 @@ std::string utf16(const std::string& text, bool byteOrderMark, bool bigEndian) {
   return result;
 }
 
+// Returns `unit` `count` times.
+std::string repeated(const std::string& unit, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += unit;
+  return text;
+}
+
 const std::string example = "5 4\r\n1 0\r\n1 1 0 1 0\r\n1 1 0 1 0\r\n1 0 1 1 1\r\n2 1 0 1 0\r\n2 0 0 0 1\r\n";
 
 TEST(HostileInput, EndsWithAClearMessageInBoundedMemory) {
@@ -81,6 +88,7 @@ TEST(HostileInput, EndsWithAClearMessageInBoundedMemory) {
     std::function<void(const fs::path&)> make;
     int status;
     std::string whereHas;  // in the line after the message
+    std::string dataFile = "data.dat";
   } cases[] = {
       {"a valid data set, to show the bound leaves room for a run", "2",
        [](const fs::path& p) { testing::writeFile(p.string(), example); }, 0, ""},
@@ -109,13 +117,16 @@ TEST(HostileInput, EndsWithAClearMessageInBoundedMemory) {
       {"UTF-16 without a byte-order mark", "2",
        [](const fs::path& p) { testing::writeFile(p.string(), utf16(example, false, false)); }, 1,
        "line 1: \"5\\x00\" is not a number"},
+      {"an endless stream of zero bytes", "2", [](const fs::path&) {}, 1,
+       "line 1: \"" + repeated("\\x00", 24) + "\"... is not a number",
+       "/dev/zero"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TemporaryDirectory directory;
     c.make(directory.path() / "data.dat");
     ProgramResult result = runPrepLimited({"--levels", c.levels, "--distance-file", "d.dis", "--group-file", "g.grp",
-                                           "--population-name", "pop", "data.dat"},
+                                           "--population-name", "pop", c.dataFile},
                                           directory.path().string(), ChildLimits{memoryBound, 0});
     EXPECT_EQ(result.signal, 0) << result.err;
     EXPECT_EQ(result.status, c.status) << result.err;
@@ -129,7 +140,7 @@ TEST(HostileInput, EndsWithAClearMessageInBoundedMemory) {
     EXPECT_NE(where.find(c.whereHas), std::string::npos) << where;
     EXPECT_EQ(where.find("memory"), std::string::npos) << "the bound was hit: " << where;
     EXPECT_EQ(std::count(where.begin(), where.end(), '\n'), 1) << where;
-    EXPECT_EQ(directory.fileNames(), std::vector<std::string>{"data.dat"});
+    for (const std::string& name : directory.fileNames()) EXPECT_EQ(name, "data.dat");
   }
 }
 
