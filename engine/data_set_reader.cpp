@@ -25,10 +25,17 @@ class ByteSource {
   explicit ByteSource(std::string_view text)
       : m_cursor(text.data()), m_end(text.data() + text.size()), m_size(text.size()) {}
 
-  ByteSource(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {
+  // Takes over `fd`, closing it also when the constructor fails.
+  ByteSource(int fd, std::string path) : m_fd(fd) {
+    try {
+      m_path = std::move(path);
+      m_buffer = std::make_unique<char[]>(chunkSize);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) m_size = static_cast<std::size_t>(info.st_size);
-    m_buffer = std::make_unique<char[]>(chunkSize);
     m_cursor = m_end = m_buffer.get();
   }
 
