@@ -4,7 +4,7 @@
 # a launcher that starts the desktop program from its own directory (where its
 # help file lies), working command-line programs and examples, desktop entry
 # and metainfo that pass the validators, icons of the sizes their folders
-# claim, clean manual pages, and a manifest that uninstalls everything.
+# claim, clean manual pages, and manifests that uninstall everything.
 #
 # Usage: install_test.sh CMAKE SOURCE_DIR BUILD_DIR GUI(ON|OFF) APP_ID \
 #                        BINDIR LIBDIR DATADIR MANDIR DOCDIR
@@ -21,24 +21,45 @@ note() { echo "-- $*"; }
 
 work=$(mktemp -d)
 gui_pid=""
-# The install writes install_manifest.txt into the build directory; keep the
-# user's own one (the list their uninstall needs) as it was.
-manifest=$build_dir/install_manifest.txt
-[ -e "$manifest" ] && cp -p "$manifest" "$work/manifest.saved"
+# The installs go component by component: each writes its own
+# install_manifest_<component>.txt, so the user's install_manifest.txt (the
+# list their uninstall needs, perhaps written by root) is never touched. The
+# component manifests are put back as they were.
+components=$(find "$build_dir" -name cmake_install.cmake -exec \
+  grep -oh 'CMAKE_INSTALL_COMPONENT STREQUAL "[^"]*"' {} + | sed 's/.*"\(.*\)"/\1/' | sort -u)
+mkdir -p "$work/saved"
+for component in $components; do
+  saved=$build_dir/install_manifest_$component.txt
+  [ -e "$saved" ] && cp -p "$saved" "$work/saved/"
+done
 cleanup() {
   [ -n "$gui_pid" ] && kill -KILL "$gui_pid" 2>/dev/null
-  if [ -e "$work/manifest.saved" ]; then cp -p "$work/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
+  for component in $components; do
+    name=install_manifest_$component.txt
+    if [ -e "$work/saved/$name" ]; then cp -p "$work/saved/$name" "$build_dir/"; else rm -f "$build_dir/$name"; fi
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
 
+# install_into PREFIX LOG: installs every component; prints their manifests.
+install_into() {
+  local component
+  for component in $components; do
+    "$cmake" --install "$build_dir" --prefix "$1" --component "$component" >>"$2" 2>&1 || return 1
+    cat "$build_dir/install_manifest_$component.txt"
+    echo
+  done
+}
+
 prefix=$work/prefix
-if ! "$cmake" --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1; then
+[ -n "$components" ] || { fail "no install rules in $build_dir"; exit 1; }
+if ! install_into "$prefix" "$work/install.log" >"$work/manifest.prefix"; then
   cat "$work/install.log" >&2
   fail "cmake --install into $prefix failed"
   exit 1
 fi
-cp "$manifest" "$work/manifest.prefix"
+sed -i '/^$/d' "$work/manifest.prefix"
 
 # ---------------------------------------------------------------- the tree
 # kind path: x executable file, f plain file, l symlink
@@ -210,19 +231,19 @@ if [ "$gui" = ON ]; then
 fi
 
 # ---------------------------------------------------------- uninstall
-# Removing what the manifest lists leaves no file behind.
+# Removing what the manifests list leaves no file behind.
 listed=$(sed "s|^$prefix/||" "$work/manifest.prefix" | sort)
 unlisted=$(comm -13 <(echo "$listed") "$work/installed.list")
-[ -z "$unlisted" ] || fail "installed but not in install_manifest.txt: $(echo $unlisted)"
+[ -z "$unlisted" ] || fail "installed but in no install manifest: $(echo $unlisted)"
 xargs -d '\n' rm -f <"$work/manifest.prefix"
 left=$(find "$prefix" \( -type f -o -type l \))
-[ -z "$left" ] || fail "left after removing the manifest's files: $(echo $left)"
+[ -z "$left" ] || fail "left after removing the manifests' files: $(echo $left)"
 
 # ---------------------------------------------------- a packager's staging
 # DESTDIR puts everything below the staging directory, and the launcher still
 # resolves inside it.
 stage=$work/stage
-if DESTDIR=$stage "$cmake" --install "$build_dir" --prefix /usr >"$work/stage.log" 2>&1; then
+if DESTDIR=$stage install_into /usr "$work/stage.log" >/dev/null; then
   outside=$(cd "$stage" && find . \( -type f -o -type l \) | grep -v '^\./usr/')
   [ -z "$outside" ] || fail "DESTDIR install put files outside the prefix: $(echo $outside)"
   if [ "$gui" = ON ]; then
