@@ -117,18 +117,22 @@ for program in velmora-prep velmora-amova; do
   case $version in *1.01*) ;; *) fail "$program --version printed: $version" ;; esac
 done
 # The installed examples run with the installed programs, from anywhere.
-run_dir=$work/run
-mkdir -p "$run_dir"
-example=$(ls "$prefix/$docdir"/examples/*.dat | head -n 1)
-cp "$example" "$run_dir/"
-case $(basename "$example") in three_*) levels=3 ;; *) levels=2 ;; esac
-out=$(cd / && "$prefix/$bindir/velmora-prep" --levels "$levels" --distance-file ex.dis --group-file ex.grp \
-  --population-name pop --quiet "$run_dir/$(basename "$example")" 2>&1)
-[ "$out" = "AMOVA imput files created." ] || fail "velmora-prep on $(basename "$example"): $out"
-if [ -f "$run_dir/ex.dis" ]; then
+# example levels
+runs=(
+  "two_level.dat 2"
+  "three_level.dat 3"
+)
+for entry in "${runs[@]}"; do
+  name=${entry% *} levels=${entry#* }
+  run_dir=$work/run_$levels
+  mkdir -p "$run_dir"
+  cp "$prefix/$docdir/examples/$name" "$run_dir/" || { fail "example $name not installed"; continue; }
+  out=$(cd / && "$prefix/$bindir/velmora-prep" --levels "$levels" --distance-file ex.dis --group-file ex.grp \
+    --population-name pop --quiet "$run_dir/$name" 2>&1)
+  [ "$out" = "AMOVA imput files created." ] || { fail "velmora-prep on $name: $out"; continue; }
   (cd "$run_dir" && "$prefix/$bindir/velmora-amova" --permutations 99 ex.dis ex.grp pop >"$work/amova.out" 2>&1) \
-    || fail "velmora-amova on the example's files: $(cat "$work/amova.out")"
-fi
+    || fail "velmora-amova on the files of $name: $(cat "$work/amova.out")"
+done
 
 # ---------------------------------------------------------- manual pages
 if command -v groff >/dev/null 2>&1; then
