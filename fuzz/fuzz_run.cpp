@@ -41,6 +41,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Aborts with `what` when `condition` is false.
 void require(bool condition, const std::string& what) {
   if (!condition) {
     std::fprintf(stderr, "fuzz_run: %s\n", what.c_str());
@@ -81,6 +82,7 @@ class ScratchDirectory {
   fs::path m_path;
 };
 
+// Returns this process's scratch directory, made on first use.
 ScratchDirectory& scratch() {
   static ScratchDirectory directory;
   return directory;
@@ -109,6 +111,7 @@ class AnsweringHost : public velmora::RunHost {
   velmora::RunInputs m_inputs;
 };
 
+// Returns the bytes of the file at `path` ("" when it cannot be read).
 std::string readWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -249,6 +252,8 @@ long checkPopulationFile(const fs::path& path, long number, long fingerprints, s
   return members;
 }
 
+// Checks that a completed run left every file it should, each complete and
+// agreeing with the others and with the data set's `header`.
 void checkCompletedRun(const fs::path& directory, const velmora::DataSet& header, bool fingerprintFile, int measure) {
   require(fs::is_regular_file(directory / "fuzz.dis"), "completed without the distance file");
   require(fs::is_regular_file(directory / "fuzz.grp"), "completed without the group file");
