@@ -153,8 +153,10 @@ fi
 if command -v man >/dev/null 2>&1; then
   found=$(man -M "$prefix/$mandir" -w velmora-prep 2>/dev/null)
   [ "$found" = "$prefix/$mandir/man1/velmora-prep.1" ] || fail "man does not find velmora-prep in $prefix/$mandir: $found"
-  warnings=$(MANWIDTH=80 man --warnings -l "$prefix/$mandir/man1/velmora-prep.1" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "man -l velmora-prep.1 warns: $warnings"
+  for page in velmora-prep velmora-amova; do
+    warnings=$(MANWIDTH=80 man --warnings -l "$prefix/$mandir/man1/$page.1" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man -l $page.1 warns: $warnings"
+  done
 else
   note "man not found: skipping the man lookup"
 fi
