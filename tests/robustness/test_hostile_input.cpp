@@ -61,7 +61,7 @@ void writeGarbage(const fs::path& path, std::size_t size) {
   testing::writeFile(path.string(), bytes);
 }
 
-// Returns `text` as UTF-16 little endian, with a byte-order mark when asked.
+// Returns ASCII `text` as UTF-16 (little or big endian), with a byte-order mark when asked.
 std::string utf16(const std::string& text, bool byteOrderMark, bool bigEndian) {
   std::string result = byteOrderMark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
   for (char c : text) {

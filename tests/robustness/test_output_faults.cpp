@@ -110,6 +110,7 @@ class OutputFaultTest : public ::testing::Test {
     for (const std::string& name : writingOrder) reference[name] = readFile(good.file(name));
   }
 
+  // Runs the kept data file into `outputDirectory`; returns how the run ended.
   RunOutcome runInto(const std::string& outputDirectory) {
     host.events.clear();
     host.messages.clear();
