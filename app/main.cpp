@@ -13,6 +13,8 @@
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("VELMORA");
+  // Lets the desktop match the windows to the installed menu entry.
+  QGuiApplication::setDesktopFileName("io.github.velmora.Velmora");
   // SIGTERM and the end of the desktop session close the windows like the task manager did.
   velmora::ui::installTerminationWatch();
 
