@@ -83,7 +83,7 @@ struct Event {
 // One permutation of individuals after its labels were drawn.
 struct PermutedSets {
   std::vector<int32_t> fingerprint;
-  std::vector<float> weight;  // whole numbers, exact as floats up to 2^24
+  std::vector<int32_t> weight;  // individuals with the entry's fingerprint
   std::vector<Event> events;
   std::size_t cursor = 0;
   CompensatedSum withinPopulations;
@@ -146,7 +146,7 @@ class IndividualPermutations {
   // Returns how many permutations make up one batch (memory alone decides it).
   int64_t batchSize() const {
     const std::size_t capacity = static_cast<std::size_t>(m_sets.start.back());
-    const std::size_t perPermutation = capacity * (sizeof(int32_t) + sizeof(float) + sizeof(Event)) + 64;
+    const std::size_t perPermutation = capacity * (sizeof(int32_t) + sizeof(int32_t) + sizeof(Event)) + 64;
     return std::clamp<int64_t>(static_cast<int64_t>(batchBytes / perPermutation), 1, largestBatch);
   }
 
@@ -197,12 +197,12 @@ class IndividualPermutations {
     auto enter = [&](int32_t set, int32_t f) {
       const auto s = static_cast<std::size_t>(set);
       if (m_last[s] == f) {
-        sets.weight[static_cast<std::size_t>(m_sets.start[s] + m_length[s] - 1)] += 1.0f;
+        ++sets.weight[static_cast<std::size_t>(m_sets.start[s] + m_length[s] - 1)];
         return;
       }
       const int32_t entry = m_sets.start[s] + m_length[s]++;
       sets.fingerprint[static_cast<std::size_t>(entry)] = f;
-      sets.weight[static_cast<std::size_t>(entry)] = 1.0f;
+      sets.weight[static_cast<std::size_t>(entry)] = 1;
       m_last[s] = f;
       sets.events.push_back({f, entry, set});
     };
@@ -225,7 +225,7 @@ class IndividualPermutations {
   // Adds the pairs whose larger fingerprint lies below row `end` to the sums of `sets`.
   void walk(PermutedSets& sets, int32_t end) const {
     const int32_t* fingerprint = sets.fingerprint.data();
-    const float* weight = sets.weight.data();
+    const int32_t* weight = sets.weight.data();
     while (sets.cursor < sets.events.size() && sets.events[sets.cursor].fingerprint < end) {
       const Event& event = sets.events[sets.cursor++];
       const int32_t first = m_sets.start[static_cast<std::size_t>(event.set)];
