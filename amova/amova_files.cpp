@@ -545,6 +545,12 @@ AmovaDesign buildDesign(const GroupFile& group, const std::string& groupPath,
   if (design.regions.size() == 1 && group.regions.size() > 1) {
     design.notes.push_back("Note: only one region has individuals, so the analysis has two levels.");
   }
+  if (design.populations.size() == 1) {
+    design.notes.push_back("Note: only one population has individuals, so there is no variation among populations to estimate.");
+  } else if (design.regions.size() > 1 && design.populations.size() == design.regions.size()) {
+    design.notes.push_back("Note: every region holds a single population, so the variation among populations within "
+                           "regions cannot be estimated.");
+  }
   return design;
 }
 

@@ -283,6 +283,22 @@ TEST(Design, OneRegionWithIndividualsMakesTwoLevels) {
   EXPECT_EQ(input.design.notes.back(), "Note: only one region has individuals, so the analysis has two levels.");
 }
 
+TEST(Design, DesignsWithoutALevelToEstimateAreNoted) {
+  TemporaryDirectory directory;
+  writeFile(directory.file("dist"), crlf({"1   2 ", " 0 ", "1   0 "}));
+  writeFile(directory.file("pop1.pop"), crlf({" 2 fingerprints in population 1 ", "1 1", "2 1"}));
+  writeFile(directory.file("pop2.pop"), crlf({" 2 fingerprints in population 2 ", "2 2"}));
+  writeFile(directory.file("groups"), crlf({" 2 regions containing a total of 2 populations", " 1 ", " 2 "}));
+  AmovaInput input = loadAmovaInput(directory.file("dist"), directory.file("groups"), directory.file("pop"), 1);
+  ASSERT_EQ(input.design.notes.size(), 1u);
+  EXPECT_NE(input.design.notes[0].find("every region holds a single population"), std::string::npos);
+  writeFile(directory.file("pop2.pop"), crlf({" 0 fingerprints in population 2 "}));
+  writeFile(directory.file("groups"), crlf({" 1 regions containing a total of 2 populations", " 1  2 "}));
+  input = loadAmovaInput(directory.file("dist"), directory.file("groups"), directory.file("pop"), 1);
+  ASSERT_EQ(input.design.notes.size(), 2u);
+  EXPECT_NE(input.design.notes[1].find("only one population has individuals"), std::string::npos);
+}
+
 TEST(Design, FilesThatDisagreeNameTheFileAtFault) {
   TemporaryDirectory directory;
   writeFile(directory.file("groups"), crlf({" 1 regions containing a total of 2 populations", " 1  2 "}));
