@@ -19,9 +19,10 @@ namespace velmora::amova {
 namespace {
 
 constexpr double tieTolerance = 1e-10;
-// Rows of the triangle walked at a time by a batch: about 32 KiB of distances,
-// which stay in a core's cache while every permutation of the batch uses them
-// (larger bands measured slower: the sets of the batch then push them out).
+// Rows of the triangle walked at a time by a batch: about 32 KiB of distances
+// (at least one row), which stay in a core's cache while every permutation of
+// the batch uses them; larger bands measured slower, as the sets of the batch
+// then push them out.
 constexpr std::size_t bandValues = std::size_t{8} << 10;
 // Memory for the permuted sets of one batch.
 constexpr std::size_t batchBytes = std::size_t{48} << 20;
