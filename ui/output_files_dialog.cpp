@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -71,6 +72,8 @@ constexpr Place helpPlace{3780, 3240, 855, 420};
 constexpr Place stageCaptionPlace{60, 3720, 6375, 240};
 constexpr Place rowCaptionPlace{60, 4020, 6375, 240};
 constexpr Place framePlace{60, 1440, 6315, 1755};
+// The height of the one-line texts: every line of text must fit into it.
+constexpr int textLineTwips = 195;
 
 // Returns the screen the dialog will stand on: its owner's, else the primary one.
 QScreen* screenOf(const QWidget* widget) {
@@ -78,14 +81,18 @@ QScreen* screenOf(const QWidget* widget) {
   return screen != nullptr ? screen : QGuiApplication::primaryScreen();
 }
 
-// Returns the dialog font: the 8-point sans serif of the desktop of origin,
-// or the sans serif nearest to its widths, so the texts fit their places.
-QFont dialogFont(const QFont& base) {
+// Returns the dialog font: the 8-point sans serif of the desktop of origin, or
+// the nearest sans serif at the largest size up to 8 points whose lines are
+// at most `lineHeight` pixels high, so that no text is cut off in its place.
+QFont dialogFont(const QFont& base, int lineHeight) {
   QFont font = base;
   font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans", "Nimbus Sans",
                     "Helvetica"});
   font.setStyleHint(QFont::SansSerif);
-  font.setPointSize(8);
+  for (qreal points = 8.0; points >= 6.0; points -= 0.5) {
+    font.setPointSizeF(points);
+    if (QFontMetrics(font).height() <= lineHeight) break;
+  }
   return font;
 }
 
@@ -97,7 +104,6 @@ OutputFilesDialog::OutputFilesDialog(QWidget* parent)
   setObjectName(QStringLiteral("outputFilesDialog"));
   setWindowTitle(QStringLiteral("Output Files"));
   setSizeGripEnabled(false);
-  setFont(dialogFont(font()));
 
   QPalette background = palette();
   background.setColor(QPalette::Window, grey);
@@ -105,8 +111,10 @@ OutputFilesDialog::OutputFilesDialog(QWidget* parent)
   setAutoFillBackground(true);
 
   const QScreen* screen = screenOf(this);
-  buildControls(screen != nullptr ? screen->logicalDotsPerInchX() : 96.0,
-                screen != nullptr ? screen->logicalDotsPerInchY() : 96.0);
+  const qreal dpiX = screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
+  const qreal dpiY = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
+  setFont(dialogFont(font(), MainWindow::twipsToPixels(textLineTwips, dpiY)));
+  buildControls(dpiX, dpiY);
   placeWindow();
   app::windowRegistry().outputFilesDialog = this;
 }

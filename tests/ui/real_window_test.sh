@@ -2,7 +2,8 @@
 # A whole run of the desktop program in a real window, driven by the keyboard:
 # under Xvfb with openbox, start VELMORA, let the About box go, open a copy of
 # examples/two_level.dat through File > Open Data File, choose Make files >
-# 2-Level, type the four names into the Output Files dialog, press Start,
+# 2-Level, check that the Output Files dialog is centred and refuses Escape
+# and Alt+F4, type the four names into it, press Start,
 # dismiss "AMOVA imput files created." and compare the files on disk with
 # velmora-prep's for the same data set. Finally File > Exit must end it.
 #
@@ -134,6 +135,29 @@ xdotool key Return
 dialog=$(wait_for_window '^Output Files$')
 focus_window "$dialog"
 sleep 0.5
+
+# Centred on the screen with the frame the window manager gave it.
+read -r left right top bottom < <(xprop -id "$dialog" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+geometry=$(xwininfo -id "$dialog")
+x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
+y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
+width=$(sed -n 's/^ *Width: *//p' <<<"$geometry")
+height=$(sed -n 's/^ *Height: *//p' <<<"$geometry")
+screen=$(xwininfo -root)
+screen_width=$(sed -n 's/^ *Width: *//p' <<<"$screen")
+screen_height=$(sed -n 's/^ *Height: *//p' <<<"$screen")
+dx=$(( (x - left) * 2 + left + width + right - screen_width ))
+dy=$(( (y - top) * 2 + top + height + bottom - screen_height ))
+[ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
+  fail "the dialog is not centred: frame at $((x - left)),$((y - top)), $((left + width + right)) x $((top + height + bottom))"
+
+# Neither Escape nor the window manager's close command closes it.
+xdotool key Escape
+xdotool key alt+F4
+sleep 1
+[ -n "$(xdotool search --onlyvisible --name '^Output Files$' 2>/dev/null || true)" ] ||
+  fail "Escape or Alt+F4 closed the dialog"
+focus_window "$dialog"
 
 # The focus starts on the measure list; Tab reaches each name field with its
 # text selected, so typing replaces "*.dis" and "*.grp".

@@ -619,7 +619,8 @@ void TestOutputFilesDialog::statusLines() {
 }
 
 void TestOutputFilesDialog::rowCaptionDrawingIsCoalesced() {
-  // 3000 rows, told twice in the extraction and once in the distances.
+  // 3000 rows, told twice in the extraction and once in the distances, and
+  // files large enough for the engine's parallel writing.
   loadDataSet(randomDataSet(3000, 60, 7));
   PaintRecorder recorder;
   QElapsedTimer clock;
@@ -641,6 +642,10 @@ void TestOutputFilesDialog::rowCaptionDrawingIsCoalesced() {
     if (!paint.text.isEmpty()) lastRow = paint.text;
   }
   QCOMPARE(lastRow, "Row 3000");
+  // A distance file of 4.5 million distances, written by several threads, equals the command line's.
+  QTemporaryDir expected;
+  QCOMPARE(filesIn(m_directory->path(), {"data.dat"}),
+           commandLineFiles(dataPath(), 2, Names(), 0, expected.path() + "/"));
   // One drawing per interval, plus the first of each stage, the ends of the
   // three passes and the two emptyings.
   const qsizetype bound = elapsed / velmora::ui::DialogRunHost::rowDrawInterval.count() + 1 + 8;
