@@ -336,6 +336,14 @@ void TestOutputFilesDialog::layout() {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
       QCOMPARE(label->text(), text);
       QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+      // The whole text shows in its place, nothing cut off.
+      const QFontMetrics metrics(label->font());
+      if (label->wordWrap()) {
+        QVERIFY2(label->heightForWidth(pixels.width()) <= pixels.height(), qPrintable(label->font().toString()));
+      } else if (!text.isEmpty()) {
+        QVERIFY2(metrics.height() <= pixels.height(), qPrintable(label->font().toString()));
+        QVERIFY2(metrics.horizontalAdvance(text) <= pixels.width(), qPrintable(label->font().toString()));
+      }
     } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
       QCOMPARE(field->text(), text);
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
