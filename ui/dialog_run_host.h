@@ -32,12 +32,17 @@ class DialogRunHost : public RunHost {
   RunInputs runInputs() override;
   // Returns true when the main window's editor is empty, or when there is no main window.
   bool editorIsEmpty() override;
+  // Draws the row caption last told, then shows and paints `text` as the stage caption.
   void setStageCaption(std::string_view text) override;
+  // Takes `text` as the row caption; paints it unless the last drawing is too recent.
   void setRowCaption(std::string_view text, RowProgress progress) override;
+  // Enables or disables Start and Cancel.
   void setButtonsEnabled(bool enabled) override;
+  // Shows the busy pointer over every window of the program, or the arrow.
   void setBusyPointer(bool busy) override;
   // Shows `text` over the dialog, or over its owner once the dialog is closed.
   void showMessage(std::string_view text) override;
+  // Draws the row caption last told and closes the dialog (its modal loop ends).
   void closeDialog() override;
 
  private:

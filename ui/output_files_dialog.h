@@ -56,9 +56,13 @@ class OutputFilesDialog : public QDialog {
   void showHelp();
 
  protected:
+  // Puts the focus on the measure list.
   void showEvent(QShowEvent* event) override;
+  // Returns QDialog's answer; centres the window again once its frame is known.
   bool event(QEvent* event) override;
+  // Swallows Escape and Enter; Enter presses a button that has the focus.
   void keyPressEvent(QKeyEvent* event) override;
+  // Refuses the window system's close command; lets the program's own closes through.
   void closeEvent(QCloseEvent* event) override;
 
  private:
