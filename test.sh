@@ -18,3 +18,10 @@ if [ "${VELMORA_SKIP_SANITIZERS:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 1800
 fi
+
+# The engine's threads under ThreadSanitizer: the distance and writing stages.
+if [ "${VELMORA_SKIP_SANITIZERS:-0}" != 1 ]; then
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE_THREAD=ON -DVELMORA_BUILD_GUI=OFF
+  cmake --build build-tsan -j "$jobs" --target engine_test_distances engine_test_run_driver
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -R 'engine_test_(distances|run_driver)' --timeout 1800
+fi

@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev                 # GoogleTest
   qt6-base-dev qt6-base-dev-tools           # Qt 6 Widgets and Qt Test
   fonts-dejavu-core                         # a monospaced font for the editor, also offscreen
-  xvfb xauth openbox xdotool                # the test in a real window
+  xvfb xauth openbox xdotool x11-utils      # the test in a real window
   desktop-file-utils appstream              # validators of the desktop entry and metainfo
   "$@"
 )
