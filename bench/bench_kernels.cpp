@@ -73,7 +73,8 @@ void BM_DistanceKernel(benchmark::State& state) {
   state.counters["pairs/s"] = benchmark::Counter(pairs, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["markerPairs/s"] = benchmark::Counter(pairs * markers, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_DistanceKernel)->Arg(200)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
+// The stage runs on a thread of its own, so the rate is of wall time.
+BENCHMARK(BM_DistanceKernel)->Arg(200)->Arg(1000)->Arg(32767)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The three ways to print one bare real, over realistic "Huff et al. (1993)" values.
 enum class Printer { exact, toChars, snprintf };
@@ -168,7 +169,7 @@ void BM_ReadDataSet(benchmark::State& state) {
   std::filesystem::remove(path);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ReadDataSet)->Args({8000, 200})->Args({2000, 4000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDataSet)->Args({8000, 200})->Args({32767, 200})->Args({2000, 4000})->Unit(benchmark::kMillisecond);
 
 // Finding the fingerprints of a data set already read; args: N, M.
 void BM_ExtractFingerprints(benchmark::State& state) {

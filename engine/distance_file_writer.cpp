@@ -83,7 +83,9 @@ std::size_t formatDistanceRow(const DistanceTriangle& triangle, int32_t i, char*
 
 namespace {
 
-constexpr std::size_t blockTargetBytes = 1 << 20;
+// Blocks of a few MiB keep the hand-overs between threads rare; the ring of
+// slots is one block per thread and two more, ready to be written.
+constexpr std::size_t blockTargetBytes = 4 << 20;
 
 struct Block {
   int32_t firstRow;
@@ -121,7 +123,7 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
   }
 
   const int threads = std::max(1, std::min<int>(effectiveThreadCount(threadCount), static_cast<int>(blocks.size())));
-  const std::size_t slotCount = static_cast<std::size_t>(2 * threads);
+  const std::size_t slotCount = static_cast<std::size_t>(threads + 2);
   // Every slot gets room for the largest block once: growing buffers block by
   // block would map and unmap memory for nearly every block of long rows.
   std::size_t largestBlock = 0;
@@ -152,6 +154,8 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
       slotFreed.wait(lock, [&] { return aborted || nextBlock >= blocks.size() || nextBlock < writtenBlocks + slotCount; });
       if (aborted || nextBlock >= blocks.size()) return;
       const std::size_t b = nextBlock++;
+      // Threads still waiting for a slot must hear that nothing is left to claim.
+      if (nextBlock == blocks.size()) slotFreed.notify_all();
       lock.unlock();
       Slot& slot = slots[b % slotCount];
       const Block& block = blocks[b];
