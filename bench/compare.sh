@@ -3,14 +3,15 @@
 # number of bytes and with the same job in numpy/scipy. Prints one line per
 # target with the figures (medians of several runs) and whether it is met.
 #
-#   bench/compare.sh [--runs N] [--dir DIR] [--build DIR] [--skip-huge]
+#   bench/compare.sh [--runs N] [--dir DIR] [--build DIR] [--targets 1234]
 #
 # --runs N     runs per figure (default 5; numpy/scipy runs min(N, 3) times)
 # --dir DIR    where data sets and outputs go (default: a new directory under
 #              /tmp, removed at the end); never the repository
 # --build DIR  build directory with -DVELMORA_BUILD_BENCH=ON (default
 #              build-bench beside this script's parent); built if missing
-# --skip-huge  leave out 32767 x 32767 markers (its data file is ~2 GB)
+# --targets T  which targets to run (default 1234); 3 is 32767 x 32767
+#              markers, whose data file is ~2 GB and takes minutes
 #
 # Installs its own extras (python3-numpy, python3-scipy, time) with apt-get.
 # Timings are only as good as the machine is quiet: the load is printed
@@ -22,14 +23,14 @@ repo="$(dirname "$here")"
 runs=5
 work=""
 build="$repo/build-bench"
-huge=1
+targets=1234
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs="$2"; shift 2 ;;
     --dir) work="$2"; shift 2 ;;
     --build) build="$2"; shift 2 ;;
-    --skip-huge) huge=0; shift ;;
-    *) echo "usage: $0 [--runs N] [--dir DIR] [--build DIR] [--skip-huge]" >&2; exit 2 ;;
+    --targets) targets="$2"; shift 2 ;;
+    *) echo "usage: $0 [--runs N] [--dir DIR] [--build DIR] [--targets 1234]" >&2; exit 2 ;;
   esac
 done
 
@@ -114,10 +115,13 @@ measure() {
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
-verdict() { awk -v c="$1" 'BEGIN { exit !(c) }' && echo "met" || echo "NOT met"; }
+# verdict "AWK CONDITION": "met" when it holds (the operands are numbers of this script)
+verdict() { awk "BEGIN { exit !($1) }" && echo "met" || echo "NOT met"; }
+wanted() { case "$targets" in *"$1"*) return 0 ;; *) return 1 ;; esac; }
 mb() { awk -v b="$1" 'BEGIN { printf "%.0f MB", b / 1e6 }'; }
 
 # --- target 1: 8000 x 200 ---------------------------------------------------
+if wanted 1; then
 "$python" "$here/make_data_set.py" 8000 200 "$work/d8000x200.txt"
 measure "$work/d8000x200.txt"
 cp "$work/d.dis" "$work/ours8000.dis"
@@ -131,33 +135,36 @@ done
 numpySeconds=$(printf '%s' "$numpyTimes" | median)
 same=$(cmp -s "$work/ours8000.dis" "$work/numpy.dis" && echo "same bytes" || echo "DIFFERENT bytes")
 rm -f "$work/ours8000.dis" "$work/numpy.dis"
+# Progress must cost nothing: the same run on a terminal, the bar drawn.
+quietSeconds=$prepSeconds
+barTimes=""
+for ((k = 0; k < runs; k++)); do
+  rm -f "$work"/d.dis "$work"/g.grp "$work"/p*.pop
+  sync
+  start=$(date +%s.%N)
+  script -qec "'$prep' --levels 2 --distance-file d.dis --group-file g.grp --population-name p --measure huff --output-dir '$work/' '$work/d8000x200.txt'" /dev/null >/dev/null
+  barTimes+="$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.3f", e - s }')"$'\n'
+done
+barSeconds=$(printf '%s' "$barTimes" | median)
+echo "progress: 8000 x 200 with the bar on a terminal ${barSeconds} s, quiet ${quietSeconds} s -> $(ratio "$barSeconds" "$quietSeconds")x"
 r1dd=$(ratio "$prepSeconds" "$ddSeconds")
 r1np=$(ratio "$numpySeconds" "$prepSeconds")
 echo "target 1: 8000 x 200 Huff, $(mb "$distanceBytes"): velmora-prep ${prepSeconds} s (peak ${prepPeakMiB} MiB), dd ${ddSeconds} s -> ${r1dd}x dd (need <= 2); numpy/scipy ${numpySeconds} s (peak ${numpyPeakMiB} MiB, ${same}) -> ${r1np}x faster (need >= 50): $(verdict "$r1dd <= 2 && $r1np >= 50")"
+fi
 
 # --- target 2: 32767 x 200 --------------------------------------------------
+if wanted 2; then
 "$python" "$here/make_data_set.py" 32767 200 "$work/d32767x200.txt"
 measure "$work/d32767x200.txt"
+rm -f "$work"/d.dis "$work"/g.grp "$work"/p*.pop "$work/d32767x200.txt"
 r2dd=$(ratio "$prepSeconds" "$ddSeconds")
 limitMiB=$(awk 'BEGIN { f = 32767; printf "%.0f", f * (f - 1) / 2 * 4 * 1.05 / 1048576 + 100 }')
 echo "target 2: 32767 x 200 Huff, $(mb "$distanceBytes"): velmora-prep ${prepSeconds} s (peak ${prepPeakMiB} MiB, limit ${limitMiB} MiB), dd ${ddSeconds} s -> ${r2dd}x dd (need <= 1.6): $(verdict "$r2dd <= 1.6 && $prepPeakMiB <= $limitMiB")"
 
-# Progress must cost nothing: the same run on a terminal, bar drawn.
-quietSeconds=$prepSeconds
-barTimes=""
-for ((k = 0; k < (runs < 3 ? runs : 3); k++)); do
-  rm -f "$work"/d.dis "$work"/g.grp "$work"/p*.pop
-  sync
-  start=$(date +%s.%N)
-  script -qec "'$prep' --levels 2 --distance-file d.dis --group-file g.grp --population-name p --measure huff --output-dir '$work/' '$work/d32767x200.txt'" /dev/null >/dev/null
-  barTimes+="$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.2f", e - s }')"$'\n'
-done
-rm -f "$work"/d.dis "$work"/g.grp "$work"/p*.pop "$work/d32767x200.txt"
-barSeconds=$(printf '%s' "$barTimes" | median)
-echo "progress: 32767 x 200 with the bar on a terminal ${barSeconds} s, quiet ${quietSeconds} s -> $(ratio "$barSeconds" "$quietSeconds")x"
+fi
 
 # --- target 3: 32767 x 32767 ------------------------------------------------
-if [ "$huge" -eq 1 ]; then
+if wanted 3; then
   "$python" "$here/make_data_set.py" 32767 32767 "$work/d32767x32767.txt"
   dataBytes=$(stat -c %s "$work/d32767x32767.txt")
   prep_once "$work/d32767x32767.txt"
@@ -168,10 +175,11 @@ if [ "$huge" -eq 1 ]; then
   dd_once "$distanceBytes"
   echo "target 3: 32767 x 32767 Huff, data $(mb "$dataBytes"), distances $(mb "$distanceBytes"): velmora-prep ${hugeSeconds} s (peak ${hugePeakMiB} MiB), dd of the distance bytes ${seconds} s: finished, met"
 else
-  echo "target 3: 32767 x 32767: skipped (--skip-huge)"
+  echo "target 3: 32767 x 32767: not run (--targets)"
 fi
 
 # --- target 4: reading on one core ------------------------------------------
+if wanted 4; then
 "$kernels" --benchmark_filter='BM_ReadDataSet' --benchmark_repetitions="$runs" \
   --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null > "$work/read.csv"
 readLine=""
@@ -186,5 +194,6 @@ while IFS=, read -r name _ _ _ _ bytesPerSecond _; do
   esac
 done < "$work/read.csv"
 echo "target 4: reading a data file on one core: ${readLine}slowest ${worst} MB/s (need >= 200): $(verdict "${worst:-0} >= 200")"
+fi
 
 echo "machine after: $(uptime | sed 's/.*load average/load average/')"

@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -83,8 +82,10 @@ std::size_t formatDistanceRow(const DistanceTriangle& triangle, int32_t i, char*
 
 namespace {
 
-// Blocks of a few MiB keep the hand-overs between threads rare; the ring of
-// slots is one block per thread and two more, ready to be written.
+// Blocks of a few MiB keep the hand-overs between threads rare; the first
+// ones are smaller, so that writing starts soon. The ring of slots is one
+// block per thread and two more, ready to be written.
+constexpr std::size_t firstBlockBytes = 256 << 10;
 constexpr std::size_t blockTargetBytes = 4 << 20;
 
 struct Block {
@@ -114,7 +115,8 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
   std::vector<Block> blocks;
   for (int32_t i = 1; i <= f;) {
     Block block{i, i, 0};
-    while (block.endRow <= f && (block.capacity == 0 || block.capacity + maxDistanceRowLength(block.endRow) <= blockTargetBytes)) {
+    const std::size_t target = std::min(blockTargetBytes, firstBlockBytes << std::min<std::size_t>(blocks.size(), 8));
+    while (block.endRow <= f && (block.capacity == 0 || block.capacity + maxDistanceRowLength(block.endRow) <= target)) {
       block.capacity += maxDistanceRowLength(block.endRow);
       ++block.endRow;
     }
@@ -146,9 +148,17 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
   bool aborted = false;
   std::exception_ptr failure;
 
-  // The formatters are made here, so a lack of memory fails before any thread starts.
-  std::vector<DistanceRowFormatter> formatters(static_cast<std::size_t>(threads));
-  auto work = [&](DistanceRowFormatter& formatter) {
+  auto work = [&] {
+    std::unique_ptr<DistanceRowFormatter> formatter;
+    try {
+      formatter = std::make_unique<DistanceRowFormatter>();
+    } catch (...) {
+      std::lock_guard lock(mutex);
+      if (!failure) failure = std::current_exception();
+      aborted = true;
+      slotFreed.notify_all();
+      return;
+    }
     std::unique_lock lock(mutex);
     for (;;) {
       slotFreed.wait(lock, [&] { return aborted || nextBlock >= blocks.size() || nextBlock < writtenBlocks + slotCount; });
@@ -161,7 +171,7 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
       const Block& block = blocks[b];
       std::size_t length = 0;
       for (int32_t i = block.firstRow; i < block.endRow; ++i) {
-        length += formatter.formatRow(triangle, i, slot.buffer.get() + length);
+        length += formatter->formatRow(triangle, i, slot.buffer.get() + length);
       }
       lock.lock();
       slot.length = length;
@@ -176,7 +186,7 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
           file.writeDirect(due.buffer.get(), due.length);
         } catch (...) {
           lock.lock();
-          failure = std::current_exception();
+          if (!failure) failure = std::current_exception();
           aborted = true;
           slotFreed.notify_all();
           break;
@@ -191,11 +201,11 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
 
   std::vector<std::thread> helpers;
   try {
-    for (int t = 1; t < threads; ++t) helpers.emplace_back(work, std::ref(formatters[static_cast<std::size_t>(t)]));
+    for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
   } catch (const std::system_error&) {
     // Fewer threads than asked for still write the whole file.
   }
-  work(formatters[0]);
+  work();
   // Every block is claimed now; the last to finish writes what is left.
   for (std::thread& helper : helpers) helper.join();
   if (failure) std::rethrow_exception(failure);
