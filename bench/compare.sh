@@ -73,11 +73,16 @@ echo "machine: $(nproc) cores, $(uptime | sed 's/.*load average/load average/')"
 # median of the numbers on standard input
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# timed COMMAND...: runs it under GNU time; sets $seconds and $peakKiB
+# timed COMMAND...: runs it under GNU time for the peak memory; sets $seconds
+# (wall clock to the millisecond: GNU time rounds to hundredths) and $peakKiB
 timed() {
-  "$gnutime" -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt" || {
+  local start end
+  start=$(date +%s%N)
+  "$gnutime" -f "%M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt" || {
     echo "compare.sh: failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
-  read -r seconds peakKiB < "$work/time.txt"
+  end=$(date +%s%N)
+  seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", (e - s) / 1e9 }')
+  read -r peakKiB < "$work/time.txt"
 }
 
 # prep DATAFILE: one velmora-prep run with fresh outputs ("Huff et al. (1993)")
@@ -135,18 +140,25 @@ done
 numpySeconds=$(printf '%s' "$numpyTimes" | median)
 same=$(cmp -s "$work/ours8000.dis" "$work/numpy.dis" && echo "same bytes" || echo "DIFFERENT bytes")
 rm -f "$work/ours8000.dis" "$work/numpy.dis"
-# Progress must cost nothing: the same run on a terminal, the bar drawn.
-quietSeconds=$prepSeconds
+# Progress must cost nothing: the same run on a terminal with the bar drawn
+# and with --quiet, both under script(1) for the terminal.
 barTimes=""
+quietTimes=""
 for ((k = 0; k < runs; k++)); do
-  rm -f "$work"/d.dis "$work"/g.grp "$work"/p*.pop
-  sync
-  start=$(date +%s.%N)
-  script -qec "'$prep' --levels 2 --distance-file d.dis --group-file g.grp --population-name p --measure huff --output-dir '$work/' '$work/d8000x200.txt'" /dev/null >/dev/null
-  barTimes+="$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.3f", e - s }')"$'\n'
+  for mode in bar quiet; do
+    rm -f "$work"/d.dis "$work"/g.grp "$work"/p*.pop
+    sync
+    flag=""
+    [ "$mode" = quiet ] && flag="--quiet"
+    start=$(date +%s%N)
+    script -qec "'$prep' --levels 2 --distance-file d.dis --group-file g.grp --population-name p --measure huff $flag --output-dir '$work/' '$work/d8000x200.txt'" /dev/null >/dev/null
+    took="$(awk -v s="$start" -v e="$(date +%s%N)" 'BEGIN { printf "%.3f", (e - s) / 1e9 }')"$'\n'
+    if [ "$mode" = bar ]; then barTimes+="$took"; else quietTimes+="$took"; fi
+  done
 done
 barSeconds=$(printf '%s' "$barTimes" | median)
-echo "progress: 8000 x 200 with the bar on a terminal ${barSeconds} s, quiet ${quietSeconds} s -> $(ratio "$barSeconds" "$quietSeconds")x"
+quietSeconds=$(printf '%s' "$quietTimes" | median)
+echo "progress: 8000 x 200 on a terminal: with the bar ${barSeconds} s, --quiet ${quietSeconds} s -> $(ratio "$barSeconds" "$quietSeconds")x"
 r1dd=$(ratio "$prepSeconds" "$ddSeconds")
 r1np=$(ratio "$numpySeconds" "$prepSeconds")
 echo "target 1: 8000 x 200 Huff, $(mb "$distanceBytes"): velmora-prep ${prepSeconds} s (peak ${prepPeakMiB} MiB), dd ${ddSeconds} s -> ${r1dd}x dd (need <= 2); numpy/scipy ${numpySeconds} s (peak ${numpyPeakMiB} MiB, ${same}) -> ${r1np}x faster (need >= 50): $(verdict "$r1dd <= 2 && $r1np >= 50")"

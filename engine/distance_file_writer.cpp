@@ -126,6 +126,7 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
 
   const int threads = std::max(1, std::min<int>(effectiveThreadCount(threadCount), static_cast<int>(blocks.size())));
   const std::size_t slotCount = static_cast<std::size_t>(threads + 2);
+  const std::size_t wakeBatch = std::max<std::size_t>(1, slotCount / 4);
   // Every slot gets room for the largest block once: growing buffers block by
   // block would map and unmap memory for nearly every block of long rows.
   std::size_t largestBlock = 0;
@@ -178,6 +179,7 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
       slot.readyBlock = static_cast<std::ptrdiff_t>(b);
       if (writing || writtenBlocks != b || aborted) continue;
       writing = true;
+      std::size_t freed = 0;  // slots freed since the waiting threads were last woken
       while (writtenBlocks < blocks.size() && !aborted) {
         Slot& due = slots[writtenBlocks % slotCount];
         if (due.readyBlock != static_cast<std::ptrdiff_t>(writtenBlocks)) break;
@@ -188,14 +190,26 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
           lock.lock();
           if (!failure) failure = std::current_exception();
           aborted = true;
-          slotFreed.notify_all();
           break;
         }
         lock.lock();
         ++writtenBlocks;
-        slotFreed.notify_one();
+        // Waking a thread costs the writer tens of microseconds on a busy
+        // machine, so the waiting threads are woken a few slots at a time
+        // (the ring still holds finished blocks), and whenever writing stops.
+        if (++freed >= wakeBatch) {
+          freed = 0;
+          lock.unlock();
+          slotFreed.notify_all();
+          lock.lock();
+        }
       }
       writing = false;
+      if (freed > 0 || aborted) {
+        lock.unlock();
+        slotFreed.notify_all();
+        lock.lock();
+      }
     }
   };
 

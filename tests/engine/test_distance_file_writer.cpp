@@ -83,11 +83,14 @@ std::string printfFile(const DistanceTriangle& t) {
 struct ValueSet {
   const char* name;
   std::vector<float> values;
+  int32_t fingerprints = 1500;  // rows of the triangle: a few blocks of the writer
 };
 
 std::vector<ValueSet> valueSets() {
   std::vector<ValueSet> sets = {
       {"Huff, 120 markers", everyValue(DistanceMeasure::huff, 120)},
+      // Dozens of blocks: the ring of slots fills up and threads wait for it.
+      {"Huff, 200 markers, many blocks", everyValue(DistanceMeasure::huff, 200), 3000},
       {"Huff, 7 markers", everyValue(DistanceMeasure::huff, 7)},
       {"Simple Matching, 3000 markers", everyValue(DistanceMeasure::simpleMatching, 3000)},
       {"Excoffier, 32767 markers", everyValue(DistanceMeasure::excoffier, 32767)},
@@ -109,9 +112,9 @@ TEST(DistanceFileWriter, EqualsPrintfForEveryValueOnAnyThreadCount) {
   TemporaryDirectory directory;
   for (const ValueSet& set : valueSets()) {
     SCOPED_TRACE(set.name);
-    DistanceTriangle t = shuffledTriangle(set.values, 5, 1500);
+    DistanceTriangle t = shuffledTriangle(set.values, 5, set.fingerprints);
     const std::string expected = printfFile(t);
-    for (int threads : {1, 4, 13}) {
+    for (int threads : {1, 2, 4, 13}) {
       SCOPED_TRACE(threads);
       const std::string path = directory.file("d.dis");
       writeDistanceFile(path, t, threads);
