@@ -53,7 +53,10 @@ if [ ! -x "$build/bin/velmora-prep" ] || [ ! -x "$build/bin/velmora-bench-kernel
   cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCH=ON \
     -DVELMORA_BUILD_GUI=OFF -DVELMORA_BUILD_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" --target velmora-prep velmora-bench-kernels >/dev/null
+buildLog="$(mktemp)"
+cmake --build "$build" --target velmora-prep velmora-bench-kernels >"$buildLog" 2>&1 || {
+  tail -30 "$buildLog" >&2; rm -f "$buildLog"; exit 1; }
+rm -f "$buildLog"
 prep="$build/bin/velmora-prep"
 kernels="$build/bin/velmora-bench-kernels"
 
