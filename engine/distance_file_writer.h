@@ -6,8 +6,8 @@
 //   42.85714···0·           j < i, then the spaced diagonal 0
 //
 // Rows are formatted in blocks on several threads into a small ring of
-// buffers and written in order by the calling thread, so the bytes do not
-// depend on the thread count. A data set has few distinct distances (those of
+// buffers; the thread that finishes the block due next writes it and those
+// finished after it, in order, so the bytes do not depend on the thread count. A data set has few distinct distances (those of
 // "Excoffier et al. (1992)" and "Simple Matching coefficient" depend on m
 // alone, those of "Huff et al. (1993)" on a and ni + nj), so each formatting
 // thread keeps the texts of the values it has met in a small table keyed by
