@@ -195,7 +195,7 @@ fi
 
 # --- target 4: reading on one core ------------------------------------------
 if wanted 4; then
-"$kernels" --benchmark_filter='BM_ReadDataSet' --benchmark_repetitions="$runs" \
+"$kernels" --benchmark_filter='BM_ReadDataSet' --benchmark_repetitions="$((runs < 3 ? 3 : runs))" \
   --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null > "$work/read.csv"
 readLine=""
 worst=""
