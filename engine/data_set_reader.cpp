@@ -52,6 +52,11 @@ class ByteSource {
   }
   void advance() { ++m_cursor; }
 
+  // The bytes at hand: [cursor(), end()) needs no refill.
+  const char* cursor() const { return m_cursor; }
+  const char* end() const { return m_end; }
+  void setCursor(const char* cursor) { m_cursor = cursor; }
+
   // Returns the size of the whole input when known (0 when not).
   std::size_t size() const { return m_size; }
 
@@ -103,6 +108,22 @@ class FieldReader {
 
   // Reads the next field into `value`; returns false at the end of the input.
   bool next(int32_t& value) {
+    // Most fields of a data set are one digit between blanks, or after one
+    // comma: read those straight from the bytes at hand.
+    const char* start = m_source.cursor();
+    const char* end = m_source.end();
+    const char* p = start;
+    while (p < end && isBlank(*p)) ++p;
+    if (p < end && *p == ',') {
+      ++p;
+      while (p < end && isBlank(*p)) ++p;
+    }
+    if (end - p >= 2 && static_cast<unsigned char>(p[0] - '0') <= 9 && endsField(static_cast<unsigned char>(p[1]))) {
+      value = p[0] - '0';
+      m_fieldLine = m_line;
+      m_source.setCursor(p + 1);
+      return true;
+    }
     if (!skipSeparators()) return false;
     m_fieldLine = m_line;
     value = parseNumber();

@@ -1,6 +1,10 @@
 #include "engine/distances.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -9,9 +13,36 @@
 
 namespace velmora {
 
+namespace {
+
+constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
+
+// Returns room for `count` floats, in huge pages when it is large: the
+// triangle is touched once by every thread and freed at once, and with 4 KiB
+// pages both cost more than the computing itself.
+float* allocateValues(std::size_t count) {
+  std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(float);
+  if (bytes < 2 * hugePageBytes) {
+    void* memory = std::malloc(bytes);
+    if (memory == nullptr) throw std::bad_alloc();
+    return static_cast<float*>(memory);
+  }
+  bytes = (bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+  void* memory = std::aligned_alloc(hugePageBytes, bytes);
+  if (memory == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  ::madvise(memory, bytes, MADV_HUGEPAGE);  // a hint: without it the pages are small
+#endif
+  return static_cast<float*>(memory);
+}
+
+}  // namespace
+
+void DistanceTriangle::FreeValues::operator()(float* values) const { std::free(values); }
+
 DistanceTriangle::DistanceTriangle(int32_t fingerprintCount)
     : m_fingerprintCount(fingerprintCount),
-      m_values(std::make_unique_for_overwrite<float[]>(fingerprintCount > 1 ? rowOffset(fingerprintCount + 1) : 0)) {}
+      m_values(allocateValues(fingerprintCount > 1 ? rowOffset(fingerprintCount + 1) : 0)) {}
 
 float distanceFor(DistanceMeasure measure, int32_t a, int32_t ni, int32_t nj, int32_t markerCount) {
   switch (measure) {

@@ -44,7 +44,10 @@ class DistanceTriangle {
 
  private:
   int32_t m_fingerprintCount = 0;
-  std::unique_ptr<float[]> m_values;  // left uninitialised: every value is computed
+  struct FreeValues {
+    void operator()(float* values) const;
+  };
+  std::unique_ptr<float[], FreeValues> m_values;  // left uninitialised: every value is computed
 };
 
 // Returns the distance for counts a, ni, nj over `markerCount` markers.

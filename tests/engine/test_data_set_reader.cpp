@@ -152,6 +152,7 @@ TEST(Reader, Failures) {
       {"negative marker count", "1 -1\n1 0\n1\n", true, ErrorKind::malformedInput, "negative"},
       {"a code in use beyond 16 bits", "1 1\n40000 0\n1 40000\n", true, ErrorKind::limitExceeded, "40000"},
       {"UTF-16 text", std::string("\xFF\xFE" "1\0 \0", 6), true, ErrorKind::malformedInput, "UTF-16"},
+      {"a byte above 127 glued to the last field", "1 1\n1 0\n1 1\xFF", true, ErrorKind::malformedInput, "\"1\\xFF\""},
       {"a NUL byte", std::string("1 1\n1 0\n1 \0\n", 12), true, ErrorKind::malformedInput, "\\x00"},
       {"a header claiming the largest data set over three lines", "32767 32767\n1 0\n1 1 0 1\n", true,
        ErrorKind::malformedInput, "the file ends in record 1 of 32767"},
