@@ -1,5 +1,7 @@
 #include "engine/run_driver.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <new>
 
@@ -49,6 +51,30 @@ class RowCaption {
   RunHost& m_host;
 };
 
+// Returns true when `path` names the file `data` describes.
+bool isFile(const std::string& path, const struct stat& data) {
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && info.st_dev == data.st_dev &&
+         info.st_ino == data.st_ino;
+}
+
+// Throws before anything is written when an output name would replace the
+// data file itself: the run's own input would be lost with no way back.
+void refuseToReplaceDataFile(const std::string& dataFilePath, const DataSet& dataSet,
+                             const std::string& distancePath, const std::string& groupPath,
+                             const std::string& populationPathBase, const std::string& fingerprintPath) {
+  struct stat data {};
+  if (::stat(dataFilePath.c_str(), &data) != 0) return;
+  std::vector<std::string> paths = {distancePath, groupPath, fingerprintPath};
+  for (int32_t k = 1; k <= dataSet.populationTotal; ++k) paths.push_back(populationFilePath(populationPathBase, k));
+  for (const std::string& path : paths) {
+    if (isFile(path, data)) {
+      throw EngineError(ErrorKind::cannotWrite,
+                        "cannot write " + path + ": it is the data file; give the output another name");
+    }
+  }
+}
+
 void runStages(RunHost& host, const RunSettings& settings, const RunInputs& inputs, int threadCount) {
   if (inputs.distanceMeasure < 0 || inputs.distanceMeasure > 2) {
     throw EngineError(ErrorKind::malformedInput,
@@ -83,6 +109,8 @@ void runStages(RunHost& host, const RunSettings& settings, const RunInputs& inpu
 
   rowCaption.clear();
   host.setStageCaption(messages::writingFiles);
+  refuseToReplaceDataFile(settings.dataFilePath, dataSet, distancePath, groupPath, populationPathBase,
+                          inputs.fingerprintFileName.empty() ? std::string() : fingerprintPath);
   writeDistanceFile(distancePath, triangle, threadCount);
   triangle = DistanceTriangle();
   writeGroupFile(groupPath, dataSet);

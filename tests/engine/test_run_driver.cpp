@@ -229,6 +229,29 @@ TEST_F(RunTest, AFailedRunLeavesEarlierFilesOfTheSameNameIntact) {
   EXPECT_EQ(output("d.dis").substr(0, 12), "1  2  3   4 ");
 }
 
+TEST_F(RunTest, AnOutputNamedLikeTheDataFileNeverReplacesIt) {
+  struct Case {
+    const char* name;
+    RunInputs inputs;
+  } cases[] = {
+      {"distance file", {"data.dat", "g.grp", "pop", "", 0}},
+      {"fingerprint file", {"d.dis", "g.grp", "pop", "data.dat", 0}},
+      {"a population file", {"d.dis", "g.grp", "data", "", 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory fresh;
+    settings.outputDirectory = fresh.prefix();
+    settings.dataFilePath = fresh.file(std::string(c.name) == "a population file" ? "data1.pop" : "data.dat");
+    writeFile(settings.dataFilePath, sampleData);
+    host.inputs = c.inputs;
+    EXPECT_EQ(startRun(host, settings), RunOutcome::generalError);
+    EXPECT_NE(host.failureWhere.find("it is the data file"), std::string::npos) << host.failureWhere;
+    EXPECT_EQ(readFile(settings.dataFilePath), sampleData);
+    EXPECT_EQ(fresh.fileNames().size(), 1u);
+  }
+}
+
 TEST_F(RunTest, ASecondRunAfterAFailureSucceeds) {
   EXPECT_EQ(run("3 2\n1 0\n1 1 0\n"), RunOutcome::generalError);
   EXPECT_EQ(run(sampleData), RunOutcome::completed);
