@@ -124,18 +124,29 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
     i = block.endRow;
   }
 
-  const int threads = std::max(1, std::min<int>(effectiveThreadCount(threadCount), static_cast<int>(blocks.size())));
-  const std::size_t slotCount = static_cast<std::size_t>(threads + 2);
-  const std::size_t wakeBatch = std::max<std::size_t>(1, slotCount / 4);
+  int threads = std::max(1, std::min<int>(effectiveThreadCount(threadCount), static_cast<int>(blocks.size())));
   // Every slot gets room for the largest block once: growing buffers block by
   // block would map and unmap memory for nearly every block of long rows.
+  // Where memory is short, fewer threads (and slots) still write the file.
   std::size_t largestBlock = 0;
   for (const Block& block : blocks) largestBlock = std::max(largestBlock, block.capacity);
-  std::vector<Slot> slots(slotCount);
-  for (Slot& slot : slots) {
-    slot.buffer = std::make_unique_for_overwrite<char[]>(largestBlock);
-    slot.capacity = largestBlock;
+  std::vector<Slot> slots;
+  for (;;) {
+    try {
+      slots = std::vector<Slot>(static_cast<std::size_t>(threads + 2));
+      for (Slot& slot : slots) {
+        slot.buffer = std::make_unique_for_overwrite<char[]>(largestBlock);
+        slot.capacity = largestBlock;
+      }
+      break;
+    } catch (const std::bad_alloc&) {
+      slots.clear();
+      if (threads == 1) throw;
+      threads = std::max(1, threads / 2);
+    }
   }
+  const std::size_t slotCount = slots.size();
+  const std::size_t wakeBatch = std::max<std::size_t>(1, slotCount / 4);
 
   // Whoever finishes the block that is due writes it, and goes on writing the
   // blocks that others have finished after it, so the file never waits for a
@@ -149,11 +160,14 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
   bool aborted = false;
   std::exception_ptr failure;
 
-  auto work = [&] {
+  // `helping`: a thread started for this file, which may bow out when it
+  // cannot get its formatter; the calling thread alone must succeed.
+  auto work = [&](bool helping) {
     std::unique_ptr<DistanceRowFormatter> formatter;
     try {
       formatter = std::make_unique<DistanceRowFormatter>();
     } catch (...) {
+      if (helping) return;
       std::lock_guard lock(mutex);
       if (!failure) failure = std::current_exception();
       aborted = true;
@@ -215,11 +229,11 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
 
   std::vector<std::thread> helpers;
   try {
-    for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+    for (int t = 1; t < threads; ++t) helpers.emplace_back(work, true);
   } catch (const std::system_error&) {
     // Fewer threads than asked for still write the whole file.
   }
-  work();
+  work(false);
   // Every block is claimed now; the last to finish writes what is left.
   for (std::thread& helper : helpers) helper.join();
   if (failure) std::rethrow_exception(failure);

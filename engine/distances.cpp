@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace velmora {
@@ -202,15 +203,19 @@ DistanceTriangle computeDistances(const DataSet& d, DistanceMeasure measure, int
   };
 
   std::vector<std::thread> workers;
-  const int launched = workersLeft;
-  workers.reserve(static_cast<std::size_t>(launched));
+  const int planned = workersLeft;
+  workers.reserve(static_cast<std::size_t>(planned));
   try {
-    for (int t = 0; t < launched; ++t) workers.emplace_back(work);
-  } catch (...) {
-    // A thread could not be started: stop handing out work and let the others finish.
-    nextBlock.store(blockCount);
-    for (std::thread& worker : workers) worker.join();
-    throw;
+    for (int t = 0; t < planned; ++t) workers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for still compute every distance; with none
+    // at all, this thread does the work itself.
+    std::lock_guard lock(mutex);
+    workersLeft = static_cast<int>(workers.size());
+  }
+  if (workers.empty()) {
+    workersLeft = 1;
+    work();
   }
 
   // Report rows in the order of the reading "for i, for j > i": row i has
