@@ -139,22 +139,22 @@ void AboutBox::buildLabels() {
   const qreal dpiY = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
   setFixedSize(toPixels(boxWidthTwips, dpiX), toPixels(boxHeightTwips, dpiY));
 
-  for (const LabelSpec& spec : labelSpecs) {
-    auto* label = new QLabel(QString::fromUtf8(spec.text), this);
-    label->setObjectName(spec.objectName);
-    label->setFont(fontOf(spec.font, font()));
-    label->setWordWrap(spec.wraps);
+  for (const LabelSpec& entry : labelSpecs) {
+    auto* label = new QLabel(QString::fromUtf8(entry.text), this);
+    label->setObjectName(entry.objectName);
+    label->setFont(fontOf(entry.font, font()));
+    label->setWordWrap(entry.wraps);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (spec.colour.isValid()) {
+    if (entry.colour.isValid()) {
       QPalette textColour = label->palette();
-      textColour.setColor(QPalette::WindowText, spec.colour);
+      textColour.setColor(QPalette::WindowText, entry.colour);
       label->setPalette(textColour);
     }
     // Fonts here are wider or taller than the ones the layout was drawn for:
     // a label grows to its text rather than cutting it off.
-    int width = toPixels(spec.width, dpiX);
-    int height = toPixels(spec.height, dpiY);
-    if (spec.wraps) {
+    int width = toPixels(entry.width, dpiX);
+    int height = toPixels(entry.height, dpiY);
+    if (entry.wraps) {
       // A wider font than the layout's would wrap the description onto the
       // row below it: step its size down until it keeps to its lines.
       QFont fitted = label->font();
@@ -168,8 +168,8 @@ void AboutBox::buildLabels() {
       width = std::max(width, label->sizeHint().width());
       height = std::max(height, label->sizeHint().height());
     }
-    label->setGeometry(toPixels(spec.left, dpiX), toPixels(spec.top, dpiY), width, height);
-    if (!spec.closesBox) {
+    label->setGeometry(toPixels(entry.left, dpiX), toPixels(entry.top, dpiY), width, height);
+    if (!entry.closesBox) {
       if (label->objectName() == "version") m_version = label;
       else m_releaseDate = label;
     }

@@ -137,17 +137,17 @@ void OutputFilesDialog::buildControls(qreal dpiX, qreal dpiY) {
   frame->setFrameStyle(QFrame::Box | QFrame::Plain);
   frame->setLineWidth(1);
 
-  for (const LabelSpec& spec : labelSpecs) {
-    auto* label = new QLabel(QString::fromUtf8(spec.text), this);
-    place(label, spec.objectName, spec.place);
+  for (const LabelSpec& entry : labelSpecs) {
+    auto* label = new QLabel(QString::fromUtf8(entry.text), this);
+    place(label, entry.objectName, entry.place);
     label->setTextFormat(Qt::PlainText);
-    if (spec.colour.isValid()) {
+    if (entry.colour.isValid()) {
       QPalette colours = label->palette();
-      colours.setColor(QPalette::WindowText, spec.colour);
+      colours.setColor(QPalette::WindowText, entry.colour);
       label->setPalette(colours);
     }
-    label->setWordWrap(spec.wraps);
-    label->setAlignment(spec.wraps ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(entry.wraps);
+    label->setAlignment(entry.wraps ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
   }
 
   m_measureList = new QComboBox(this);
