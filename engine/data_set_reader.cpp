@@ -124,10 +124,7 @@ class FieldReader {
       m_source.setCursor(p + 1);
       return true;
     }
-    if (!skipSeparators()) return false;
-    m_fieldLine = m_line;
-    value = parseNumber();
-    return true;
+    return nextSlowly(value);
   }
 
   // Returns the line on which the last field stood.
@@ -157,6 +154,15 @@ class FieldReader {
   static bool isBlank(int c) { return c == ' ' || c == '\t'; }
   static bool endsField(int c) {
     return c == -1 || c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n';
+  }
+
+  // Reads any other field, with line counting and every check; kept out of
+  // line so that next() stays small enough to inline.
+  [[gnu::noinline]] bool nextSlowly(int32_t& value) {
+    if (!skipSeparators()) return false;
+    m_fieldLine = m_line;
+    value = parseNumber();
+    return true;
   }
 
   // Skips one separator run; returns false when the input ends first.
