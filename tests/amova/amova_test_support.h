@@ -13,32 +13,12 @@
 
 #include "amova/amova_files.h"
 #include "amova/distance_triangle.h"
+#include "support/temporary_directory.h"
 
 namespace velmora::amova::testing {
 
 // A fresh directory under the system's temporary directory, removed afterwards.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-amova-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    m_path = buffer.data();
-  }
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-  // Returns the path of `name` inside the directory.
-  std::string file(const std::string& name) const { return (std::filesystem::path(m_path) / name).string(); }
-
- private:
-  std::string m_path;
-};
+using velmora::testing::TemporaryDirectory;
 
 // Writes `text` to `path` as it stands (line ends included).
 inline void writeFile(const std::string& path, const std::string& text) {
