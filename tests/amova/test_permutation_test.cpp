@@ -112,12 +112,26 @@ AmovaDesign smallDesign() {
   return testing::designOf(6, regions);
 }
 
+// The small design with its distances, cross sums and observed table.
+struct SmallCase {
+  AmovaDesign design;
+  DistanceTriangle distances;
+  std::vector<double> cross;
+  AmovaLayout layout;
+  AmovaTable observed;
+};
+
+SmallCase smallCase() {
+  AmovaDesign design = smallDesign();
+  DistanceTriangle distances = testing::triangleOf(smallDistances);
+  std::vector<double> cross = crossSums(design, distances, 1);
+  AmovaLayout layout = layoutOf(design);
+  AmovaTable observed = amovaTable(amovaCoefficients(layout), sumsOfSquares(cross, layout));
+  return {std::move(design), std::move(distances), std::move(cross), std::move(layout), std::move(observed)};
+}
+
 TEST(PermutationTest, AgreesWithTheExactPermutationDistribution) {
-  const AmovaDesign design = smallDesign();
-  const DistanceTriangle distances = testing::triangleOf(smallDistances);
-  const std::vector<double> cross = crossSums(design, distances, 1);
-  const AmovaLayout layout = layoutOf(design);
-  const AmovaTable observed = amovaTable(amovaCoefficients(layout), sumsOfSquares(cross, layout));
+  const auto [design, distances, cross, layout, observed] = smallCase();
   const struct {
     const char* name;
     PermutationTest test;
@@ -167,11 +181,7 @@ TEST(PermutationTest, SameOutcomeWhateverTheThreadCount) {
 }
 
 TEST(PermutationTest, TheSeedChoosesThePermutations) {
-  const AmovaDesign design = smallDesign();
-  const DistanceTriangle distances = testing::triangleOf(smallDistances);
-  const std::vector<double> cross = crossSums(design, distances, 1);
-  const AmovaLayout layout = layoutOf(design);
-  const AmovaTable observed = amovaTable(amovaCoefficients(layout), sumsOfSquares(cross, layout));
+  const auto [design, distances, cross, layout, observed] = smallCase();
   PermutationSettings settings;
   settings.permutations = 999;
   settings.threadCount = 3;
@@ -184,11 +194,7 @@ TEST(PermutationTest, TheSeedChoosesThePermutations) {
 }
 
 TEST(PermutationTest, NothingToTest) {
-  const AmovaDesign design = smallDesign();
-  const DistanceTriangle distances = testing::triangleOf(smallDistances);
-  const std::vector<double> cross = crossSums(design, distances, 1);
-  const AmovaLayout layout = layoutOf(design);
-  const AmovaTable observed = amovaTable(amovaCoefficients(layout), sumsOfSquares(cross, layout));
+  const auto [design, distances, cross, layout, observed] = smallCase();
   PermutationSettings settings;
   settings.permutations = 0;
   PermutationOutcome outcome = runPermutationTest(PermutationTest::phiST, design, distances, cross, observed, settings);
