@@ -14,6 +14,7 @@
 #include "engine/engine_error.h"
 #include "engine/number_format.h"
 #include "engine/output_file.h"
+#include "engine/worker_group.h"
 
 namespace velmora {
 

@@ -1,5 +1,7 @@
 #include "engine/distances.h"
 
+#include "engine/worker_group.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -62,12 +64,6 @@ float distanceFor(DistanceMeasure measure, int32_t a, int32_t ni, int32_t nj, in
     }
   }
   return 0.0f;
-}
-
-int effectiveThreadCount(int requested) {
-  if (requested > 0) return requested;
-  unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : static_cast<int>(cores);
 }
 
 std::vector<std::pair<int32_t, int32_t>> undefinedHuffPairs(const DataSet& d) {

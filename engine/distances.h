@@ -68,7 +68,4 @@ std::vector<std::pair<int32_t, int32_t>> undefinedHuffPairs(const DataSet& finge
 DistanceTriangle computeDistances(const DataSet& fingerprints, DistanceMeasure measure, int threadCount,
                                   const DistanceRowReporter& reportRow);
 
-// Returns the number of worker threads for `requested` (0: all cores).
-int effectiveThreadCount(int requested);
-
 }  // namespace velmora
