@@ -39,10 +39,9 @@ std::string randomDataSetText(int32_t individuals, int32_t markers, unsigned see
 }
 
 // Returns the fingerprints of a random data set, ready for the distance stage.
-DataSet randomFingerprints(int32_t individuals, int32_t markers) {
-  DataSet d = readDataSetFromText(randomDataSetText(individuals, markers), true);
-  extractFingerprints(d, [](int32_t, int32_t) {});
-  return d;
+FingerprintTable randomFingerprints(int32_t individuals, int32_t markers) {
+  return extractFingerprints(readDataSetFromText(randomDataSetText(individuals, markers), true),
+                             [](int32_t, int32_t) {});
 }
 
 // Returns the distance values a random data set gives under `measure`, row by row.
@@ -64,12 +63,13 @@ std::vector<float> realisticValues(DistanceMeasure measure, int32_t markers, std
 void BM_DistanceKernel(benchmark::State& state) {
   const auto markers = static_cast<int32_t>(state.range(0));
   const int32_t individuals = markers >= 4096 ? 600 : 2000;
-  DataSet d = randomFingerprints(individuals, markers);
+  const FingerprintTable d = randomFingerprints(individuals, markers);
+  const int32_t f = d.fingerprintCount();
   for (auto _ : state) {
     DistanceTriangle t = computeDistances(d, DistanceMeasure::huff, 1, [](int32_t, int32_t) {});
-    benchmark::DoNotOptimize(t.row(d.rowCount));
+    benchmark::DoNotOptimize(t.row(f));
   }
-  const double pairs = static_cast<double>(d.rowCount) * (d.rowCount - 1) / 2;
+  const double pairs = static_cast<double>(f) * (f - 1) / 2;
   state.counters["pairs/s"] = benchmark::Counter(pairs, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["markerPairs/s"] = benchmark::Counter(pairs * markers, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -164,7 +164,7 @@ void BM_ReadDataSet(benchmark::State& state) {
   }
   for (auto _ : state) {
     DataSet d = readDataSet(path.string(), true);
-    benchmark::DoNotOptimize(d.markerBits.data());
+    benchmark::DoNotOptimize(d.states.bits.data());
   }
   std::filesystem::remove(path);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -173,14 +173,11 @@ BENCHMARK(BM_ReadDataSet)->Args({8000, 200})->Args({32767, 200})->Args({2000, 40
 
 // Finding the fingerprints of a data set already read; args: N, M.
 void BM_ExtractFingerprints(benchmark::State& state) {
-  DataSet read = readDataSetFromText(
+  const DataSet read = readDataSetFromText(
       randomDataSetText(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1))), true);
   for (auto _ : state) {
-    state.PauseTiming();
-    DataSet d = read;
-    state.ResumeTiming();
-    Fingerprints f = extractFingerprints(d, [](int32_t, int32_t) {});
-    benchmark::DoNotOptimize(f.fingerprintCount);
+    FingerprintTable f = extractFingerprints(read, [](int32_t, int32_t) {});
+    benchmark::DoNotOptimize(f.rows.bits.data());
   }
 }
 BENCHMARK(BM_ExtractFingerprints)->Args({8000, 200})->Args({32767, 200})->Unit(benchmark::kMillisecond);

@@ -1,5 +1,8 @@
 #include "cli/command_line.h"
 
+#include <optional>
+
+#include "engine/distance_measure.h"
 #include "engine/run_driver.h"
 
 namespace velmora::cli {
@@ -11,6 +14,29 @@ CommandLine usageError(std::string error) {
   result.action = CommandLine::Action::usageError;
   result.error = std::move(error);
   return result;
+}
+
+// Returns the measures' command-line names: "a, b or c".
+std::string measureNameList() {
+  std::string list;
+  const std::size_t count = std::size(distanceMeasures);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0) list += k + 1 == count ? " or " : ", ";
+    list += distanceMeasures[k].commandLineName;
+  }
+  return list;
+}
+
+// Returns the help lines of --measure, one per measure, the first as the default.
+std::string measureHelpLines() {
+  std::string lines;
+  for (const DistanceMeasureInfo& info : distanceMeasures) {
+    std::string name = info.commandLineName;
+    if (info.measure == DistanceMeasure::excoffier) name += " (default)";
+    lines += std::string(lines.empty() ? "  --measure MEASURE         " : "                            ") + name + ": " +
+             info.caption + "\n";
+  }
+  return lines;
 }
 
 }  // namespace
@@ -32,10 +58,8 @@ std::string usageText() {
          "  --group-file NAME         name of the group file, at most 12 characters\n"
          "  --population-name NAME    generic population name, 1 to 6 characters;\n"
          "                            files NAME1.pop, NAME2.pop, ...\n"
-         "  --fingerprint-file NAME   also write the fingerprint file\n"
-         "  --measure MEASURE         excoffier (default): Excoffier et al. (1992)\n"
-         "                            huff: Huff et al. (1993)\n"
-         "                            simple-matching: Simple Matching coefficient\n"
+         "  --fingerprint-file NAME   also write the fingerprint file\n" +
+         measureHelpLines() +
          "  --output-dir DIR          where the files go (default: the data file's directory)\n"
          "  --quiet                   no progress display\n"
          "  --help, --version\n"
@@ -100,10 +124,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     } else if (name == "--fingerprint-file") {
       result.inputs.fingerprintFileName = value;
     } else if (name == "--measure") {
-      if (value == "excoffier") result.inputs.distanceMeasure = 0;
-      else if (value == "huff") result.inputs.distanceMeasure = 1;
-      else if (value == "simple-matching") result.inputs.distanceMeasure = 2;
-      else return usageError("--measure must be excoffier, huff or simple-matching, not '" + value + "'");
+      const std::optional<DistanceMeasure> measure = measureNamed(value);
+      if (!measure) return usageError("--measure must be " + measureNameList() + ", not '" + value + "'");
+      result.inputs.distanceMeasure = *measure;
     } else if (name == "--output-dir") {
       if (value.empty()) return usageError("--output-dir needs a directory");
       outputDirectory = value;

@@ -1,7 +1,6 @@
 #include "cli/terminal_host.h"
 
 #include "engine/engine_error.h"
-#include "engine/messages.h"
 
 namespace velmora::cli {
 
@@ -50,11 +49,20 @@ void TerminalHost::clearLine() {
 
 void TerminalHost::showMessage(std::string_view text) {
   clearLine();
-  std::FILE* stream = text == messages::filesCreated ? m_output : m_errors;
+  writeLine(m_errors, text);
+  // A message in mid-run (an undefined distance) leaves the progress line below it.
+  if (m_showProgress) draw(true);
+}
+
+void TerminalHost::showSuccess(std::string_view text) {
+  clearLine();
+  writeLine(m_output, text);
+}
+
+void TerminalHost::writeLine(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
   std::fputc('\n', stream);
   std::fflush(stream);
-  if (m_showProgress && text != messages::filesCreated) draw(true);
 }
 
 void TerminalHost::closeDialog() {

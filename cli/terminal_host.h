@@ -1,7 +1,7 @@
 // The command line as the front end of a run.
 //
-// Messages go to standard error as one line each, except the completion
-// message, which goes to standard output; after a failure's message comes one
+// Messages go to standard error as one line each; the completion message
+// goes to standard output; after a failure's message comes one
 // line saying what went wrong and where. On a terminal (and without --quiet)
 // standard error also shows the stage and a progress bar, redrawn at most a
 // few times a second however often the run reports.
@@ -27,11 +27,13 @@ class TerminalHost : public RunHost {
   void setButtonsEnabled(bool) override {}
   void setBusyPointer(bool) override {}
   void showMessage(std::string_view text) override;
+  void showSuccess(std::string_view text) override;
   void closeDialog() override;
   void describeFailure(const EngineError& error) override;
 
  private:
   void draw(bool force);
+  static void writeLine(std::FILE* stream, std::string_view text);
   void clearLine();
 
   RunInputs m_inputs;

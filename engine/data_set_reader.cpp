@@ -300,11 +300,10 @@ class Reader {
       throw EngineError(ErrorKind::limitExceeded, "M is " + std::to_string(d.markerCount) +
                                                       ", above the limit of 32767 markers");
     }
-    d.wordsPerRow = wordsForMarkers(d.markerCount);
-    int regionCapacity = d.twoLevelAnalysis ? 1 : maxRegionsThreeLevel;
-    d.populationCapacity = d.twoLevelAnalysis ? maxPopulationsTwoLevel : maxPopulationsThreeLevel;
-    d.populationSizes.assign(static_cast<std::size_t>(regionCapacity + 1) * (d.populationCapacity + 1), 0);
-    d.populationsInRegion.assign(static_cast<std::size_t>(regionCapacity) + 1, 0);
+    d.states = MarkerRows::forMarkers(d.markerCount);
+    const int regionCapacity = d.twoLevelAnalysis ? 1 : maxRegionsThreeLevel;
+    d.layout = PopulationLayout(regionCapacity,
+                                d.twoLevelAnalysis ? maxPopulationsTwoLevel : maxPopulationsThreeLevel);
     reserveRows();
 
     for (int32_t i = 1; i <= d.individualCount; ++i) readRecord(i, regionCapacity);
@@ -329,7 +328,7 @@ class Reader {
     std::size_t fieldsPerRecord = static_cast<std::size_t>(d.markerCount) + (d.twoLevelAnalysis ? 1 : 2);
     std::size_t rowsPossible = m_source.size() / (2 * fieldsPerRecord) + 1;
     std::size_t rows = std::min<std::size_t>(rowsPossible, static_cast<std::size_t>(d.individualCount));
-    d.markerBits.reserve(rows * static_cast<std::size_t>(d.wordsPerRow));
+    d.states.bits.reserve(rows * static_cast<std::size_t>(d.states.wordsPerRow));
     d.regionOf.reserve(rows);
     d.populationOf.reserve(rows);
     d.rankInPopulation.reserve(rows);
@@ -365,18 +364,17 @@ class Reader {
       checkNumber(region, regionCapacity, "region", record);
     }
     int32_t population = recordField(record);
-    checkNumber(population, d.populationCapacity, "population", record);
+    checkNumber(population, d.layout.populationCapacity(), "population", record);
 
-    int32_t& size = d.populationSizes[static_cast<std::size_t>(region) * (d.populationCapacity + 1) +
-                                      static_cast<std::size_t>(population)];
-    ++size;
+    d.rankInPopulation.push_back(d.layout.addMember(region, population));
     d.regionOf.push_back(static_cast<int16_t>(region));
     d.populationOf.push_back(static_cast<int16_t>(population));
-    d.rankInPopulation.push_back(size);
 
-    std::size_t rowStart = d.markerBits.size();
-    d.markerBits.resize(rowStart + static_cast<std::size_t>(d.wordsPerRow), 0);
-    uint64_t* row = d.markerBits.data() + rowStart;
+    MarkerRows& rows = d.states;
+    const std::size_t rowStart = rows.bits.size();
+    rows.bits.resize(rowStart + static_cast<std::size_t>(rows.wordsPerRow), 0);
+    ++rows.rowCount;
+    uint64_t* row = rows.bits.data() + rowStart;
     for (int32_t k = 0; k < d.markerCount; ++k) {
       int32_t state = recordField(record);
       if (state == d.presenceCode) {
@@ -392,22 +390,11 @@ class Reader {
                               " nor the absence code " + std::to_string(d.absenceCode));
       }
     }
-    ++d.rowCount;
-    if (region > d.regionCount) d.regionCount = region;
-    if (population > d.populationsInRegion[region]) d.populationsInRegion[region] = population;
   }
 
   void finishTables() {
     DataSet& d = m_data;
-    d.populationsInRegion.resize(static_cast<std::size_t>(d.regionCount) + 1);
-    d.populationTotal = 0;
-    d.largestPopulationSize = 0;
-    for (int r = 1; r <= d.regionCount; ++r) {
-      d.populationTotal += d.populationsInRegion[r];
-      for (int p = 1; p <= d.populationsInRegion[r]; ++p) {
-        d.largestPopulationSize = std::max(d.largestPopulationSize, d.populationSize(r, p));
-      }
-    }
+    d.layout.finish();
     // The per-population copy of the states is 16-bit: a code in use beyond it ends the run.
     auto fits16 = [](int32_t v) { return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max(); };
     if (m_sawPresent && !fits16(d.presenceCode)) {

@@ -66,7 +66,8 @@ float distanceFor(DistanceMeasure measure, int32_t a, int32_t ni, int32_t nj, in
   return 0.0f;
 }
 
-std::vector<std::pair<int32_t, int32_t>> undefinedHuffPairs(const DataSet& d) {
+std::vector<std::pair<int32_t, int32_t>> undefinedHuffPairs(const FingerprintTable& table) {
+  const MarkerRows& d = table.rows;
   std::vector<int32_t> empty;
   for (int32_t f = 1; f <= d.rowCount; ++f) {
     const uint64_t* row = d.row(f);
@@ -83,7 +84,7 @@ namespace {
 
 // Fills row i of the triangle: the distances to fingerprints 1..i-1.
 template <DistanceMeasure measure, int fixedWords>
-[[gnu::always_inline]] inline void fillRow(const DataSet& d, const int32_t* presentCount, int32_t i, float* out) {
+[[gnu::always_inline]] inline void fillRow(const MarkerRows& d, const int32_t* presentCount, int32_t i, float* out) {
   const int32_t words = fixedWords > 0 ? fixedWords : d.wordsPerRow;
   const int32_t markerCount = d.markerCount;
   const uint64_t* rowI = d.row(i);
@@ -97,7 +98,7 @@ template <DistanceMeasure measure, int fixedWords>
 }
 
 template <DistanceMeasure measure>
-[[gnu::always_inline]] inline void fillRowsOf(const DataSet& d, const int32_t* presentCount, int32_t firstRow,
+[[gnu::always_inline]] inline void fillRowsOf(const MarkerRows& d, const int32_t* presentCount, int32_t firstRow,
                                               int32_t endRow, DistanceTriangle& triangle) {
   for (int32_t i = firstRow; i < endRow; ++i) {
     float* out = triangle.row(i);
@@ -111,7 +112,7 @@ template <DistanceMeasure measure>
   }
 }
 
-[[gnu::always_inline]] inline void fillRowsBody(const DataSet& d, DistanceMeasure measure, const int32_t* presentCount,
+[[gnu::always_inline]] inline void fillRowsBody(const MarkerRows& d, DistanceMeasure measure, const int32_t* presentCount,
                                                 int32_t firstRow, int32_t endRow, DistanceTriangle& triangle) {
   switch (measure) {
     case DistanceMeasure::excoffier: return fillRowsOf<DistanceMeasure::excoffier>(d, presentCount, firstRow, endRow, triangle);
@@ -124,19 +125,19 @@ template <DistanceMeasure measure>
 // The same kernel twice: with the processor's popcount instruction where it
 // has one (nearly every x86-64 of the last fifteen years), portable otherwise.
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("popcnt"))) void fillRowsWithPopcnt(const DataSet& d, DistanceMeasure measure,
+__attribute__((target("popcnt"))) void fillRowsWithPopcnt(const MarkerRows& d, DistanceMeasure measure,
                                                           const int32_t* presentCount, int32_t firstRow, int32_t endRow,
                                                           DistanceTriangle& triangle) {
   fillRowsBody(d, measure, presentCount, firstRow, endRow, triangle);
 }
 #endif
 
-void fillRowsPortable(const DataSet& d, DistanceMeasure measure, const int32_t* presentCount, int32_t firstRow,
+void fillRowsPortable(const MarkerRows& d, DistanceMeasure measure, const int32_t* presentCount, int32_t firstRow,
                       int32_t endRow, DistanceTriangle& triangle) {
   fillRowsBody(d, measure, presentCount, firstRow, endRow, triangle);
 }
 
-using FillRows = void (*)(const DataSet&, DistanceMeasure, const int32_t*, int32_t, int32_t, DistanceTriangle&);
+using FillRows = void (*)(const MarkerRows&, DistanceMeasure, const int32_t*, int32_t, int32_t, DistanceTriangle&);
 
 FillRows chooseKernel() {
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -147,8 +148,9 @@ FillRows chooseKernel() {
 
 }  // namespace
 
-DistanceTriangle computeDistances(const DataSet& d, DistanceMeasure measure, int threadCount,
+DistanceTriangle computeDistances(const FingerprintTable& table, DistanceMeasure measure, int threadCount,
                                   const DistanceRowReporter& reportRow) {
+  const MarkerRows& d = table.rows;
   const int32_t f = d.rowCount;
   DistanceTriangle triangle(f);
   std::vector<int32_t> presentCount(static_cast<std::size_t>(f));

@@ -18,11 +18,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/data_set.h"
+#include "engine/distance_measure.h"
+#include "engine/fingerprints.h"
 
 namespace velmora {
-
-enum class DistanceMeasure : int { excoffier = 0, huff = 1, simpleMatching = 2 };
 
 class DistanceTriangle {
  public:
@@ -60,12 +59,12 @@ using DistanceRowReporter = std::function<void(int32_t row, int32_t total)>;
 
 // Returns the pairs (i, j), i < j, whose "Huff et al. (1993)" distance is
 // undefined: both fingerprints without any present marker.
-std::vector<std::pair<int32_t, int32_t>> undefinedHuffPairs(const DataSet& fingerprints);
+std::vector<std::pair<int32_t, int32_t>> undefinedHuffPairs(const FingerprintTable& fingerprints);
 
-// Computes every distance between the rows of `fingerprints` (its rows are the
-// fingerprints) on `threadCount` threads (0: all cores). The result does not
-// depend on the thread count.
-DistanceTriangle computeDistances(const DataSet& fingerprints, DistanceMeasure measure, int threadCount,
+// Returns every distance between the fingerprints of `fingerprints`, computed
+// on up to `threadCount` threads (0: all cores). The result does not depend on
+// the thread count.
+DistanceTriangle computeDistances(const FingerprintTable& fingerprints, DistanceMeasure measure, int threadCount,
                                   const DistanceRowReporter& reportRow);
 
 }  // namespace velmora

@@ -24,11 +24,14 @@ uint64_t hashRow(const uint64_t* row, int32_t words) {
 
 }  // namespace
 
-Fingerprints extractFingerprints(DataSet& d, const RowReporter& reportRow) {
+FingerprintTable extractFingerprints(const DataSet& d, const RowReporter& reportRow) {
   const int32_t n = d.individualCount;
-  const int32_t words = d.wordsPerRow;
+  const MarkerRows& states = d.states;
+  const int32_t words = states.wordsPerRow;
   const std::size_t rowBytes = static_cast<std::size_t>(words) * sizeof(uint64_t);
-  Fingerprints result;
+  FingerprintTable result;
+  result.presenceCode = d.presenceCode;
+  result.absenceCode = d.absenceCode;
   result.isDuplicate.assign(static_cast<std::size_t>(n), 0);
   result.fingerprintOf.assign(static_cast<std::size_t>(n), 0);
 
@@ -40,7 +43,7 @@ Fingerprints extractFingerprints(DataSet& d, const RowReporter& reportRow) {
   int32_t fingerprintCount = 0;
   for (int32_t i = 1; i <= n; ++i) {
     reportRow(i, n);
-    const uint64_t* row = d.row(i);
+    const uint64_t* row = states.row(i);
     uint64_t h = hashRow(row, words);
     std::size_t slot = h & (capacity - 1);
     for (;;) {
@@ -51,7 +54,7 @@ Fingerprints extractFingerprints(DataSet& d, const RowReporter& reportRow) {
         result.fingerprintOf[i - 1] = ++fingerprintCount;
         break;
       }
-      if (slotHash[slot] == h && (rowBytes == 0 || std::memcmp(d.row(representative), row, rowBytes) == 0)) {
+      if (slotHash[slot] == h && (rowBytes == 0 || std::memcmp(states.row(representative), row, rowBytes) == 0)) {
         result.isDuplicate[i - 1] = 1;
         result.fingerprintOf[i - 1] = result.fingerprintOf[representative - 1];
         break;
@@ -59,16 +62,12 @@ Fingerprints extractFingerprints(DataSet& d, const RowReporter& reportRow) {
       slot = (slot + 1) & (capacity - 1);
     }
   }
-  result.fingerprintCount = fingerprintCount;
 
   // Counting pass: per population, the fingerprints of its members, counted.
-  std::vector<int32_t> firstNumber(static_cast<std::size_t>(d.regionCount) + 2, 0);
-  for (int r = 1; r <= d.regionCount; ++r) firstNumber[r + 1] = firstNumber[r] + d.populationsInRegion[r];
-  std::vector<std::vector<int32_t>> members(static_cast<std::size_t>(d.populationTotal) + 1);
+  std::vector<std::vector<int32_t>> members(static_cast<std::size_t>(d.layout.populationTotal()) + 1);
   for (int32_t i = 1; i <= n; ++i) {
     reportRow(i, n);
-    int32_t k = firstNumber[d.regionOf[i - 1]] + d.populationOf[i - 1];
-    members[k].push_back(result.fingerprintOf[i - 1]);
+    members[static_cast<std::size_t>(d.populationNumberOf(i))].push_back(result.fingerprintOf[i - 1]);
   }
   result.countsByPopulation.resize(members.size());
   for (std::size_t k = 1; k < members.size(); ++k) {
@@ -83,16 +82,16 @@ Fingerprints extractFingerprints(DataSet& d, const RowReporter& reportRow) {
     std::vector<int32_t>().swap(fingerprints);
   }
 
-  // Keep one row per fingerprint: representatives move down in file order.
+  // One row per fingerprint: the representatives' rows in file order.
+  result.rows = MarkerRows::forMarkers(states.markerCount);
+  result.rows.rowCount = fingerprintCount;
+  result.rows.bits.resize(static_cast<std::size_t>(fingerprintCount) * static_cast<std::size_t>(words));
   int32_t f = 0;
   for (int32_t i = 1; i <= n; ++i) {
     if (result.isDuplicate[i - 1]) continue;
     ++f;
-    if (f != i && rowBytes != 0) std::memcpy(d.row(f), d.row(i), rowBytes);
+    if (rowBytes != 0) std::memcpy(result.rows.row(f), states.row(i), rowBytes);
   }
-  d.rowCount = fingerprintCount;
-  d.markerBits.resize(static_cast<std::size_t>(fingerprintCount) * static_cast<std::size_t>(words));
-  d.markerBits.shrink_to_fit();
   return result;
 }
 

@@ -20,19 +20,26 @@ struct FingerprintCount {
   int32_t count;        // members of the population that carry it (at least 1)
 };
 
-struct Fingerprints {
-  int32_t fingerprintCount = 0;                 // F
-  std::vector<uint8_t> isDuplicate;             // per individual: 1 when an earlier one has its states
-  std::vector<int32_t> fingerprintOf;           // per individual: its fingerprint number 1..F
+// The fingerprints of a data set: what the distance stage and the writers read.
+struct FingerprintTable {
+  int32_t presenceCode = 0;
+  int32_t absenceCode = 0;
+  MarkerRows rows;                     // row f = fingerprint f, F rows of M markers
+  std::vector<uint8_t> isDuplicate;    // per individual: 1 when an earlier one has its states
+  std::vector<int32_t> fingerprintOf;  // per individual: its fingerprint number 1..F
   // Index k = running population number (1..populationTotal); element 0 unused.
   std::vector<std::vector<FingerprintCount>> countsByPopulation;
+
+  // Returns F, the number of fingerprints.
+  int32_t fingerprintCount() const { return rows.rowCount; }
+  // Returns M, the number of markers of every fingerprint.
+  int32_t markerCount() const { return rows.markerCount; }
 };
 
 // Called with "Row i": 1..N for the marking pass, then 1..N for the counting pass.
 using RowReporter = std::function<void(int32_t row, int32_t total)>;
 
-// Finds the fingerprints of `dataSet` and reduces its rows to one per fingerprint
-// (row f = fingerprint f). Precondition: `dataSet` as the reader returned it.
-Fingerprints extractFingerprints(DataSet& dataSet, const RowReporter& reportRow);
+// Returns the fingerprints of `dataSet`, reporting the rows of both passes.
+FingerprintTable extractFingerprints(const DataSet& dataSet, const RowReporter& reportRow);
 
 }  // namespace velmora

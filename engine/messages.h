@@ -37,10 +37,6 @@ inline constexpr const char* extractingFingerprints = "Extracting fingerprints";
 inline constexpr const char* calculatingDistances = "Calculating distance coefficients";
 inline constexpr const char* writingFiles = "Writing Files";
 
-// Names of the three distance measures, by `distanceMeasure` index.
-inline constexpr const char* measureNames[3] = {
-    "Excoffier et al. (1992)", "Huff et al. (1993)", "Simple Matching coefficient"};
-
 // The output-files dialog's defaults for the two names with an extension.
 inline constexpr const char* defaultDistanceFileName = "*.dis";
 inline constexpr const char* defaultGroupFileName = "*.grp";

@@ -5,17 +5,16 @@
 
 namespace velmora {
 
-void writeGroupFile(const std::string& path, const DataSet& d) {
+void writeGroupFile(const std::string& path, const PopulationLayout& layout) {
   OutputFile file(path);
   std::string text;
-  appendSpacedNumber(text, d.regionCount);
+  appendSpacedNumber(text, layout.regionCount());
   text += "regions containing a total of";
-  appendSpacedNumber(text, d.populationTotal);
+  appendSpacedNumber(text, layout.populationTotal());
   text += "populations\r\n";
-  int32_t number = 0;
-  for (int r = 1; r <= d.regionCount; ++r) {
-    if (d.populationsInRegion[r] < 1) continue;
-    for (int p = 1; p <= d.populationsInRegion[r]; ++p) appendSpacedNumber(text, ++number);
+  for (int r = 1; r <= layout.regionCount(); ++r) {
+    if (layout.populationsInRegion(r) < 1) continue;
+    for (int p = 1; p <= layout.populationsInRegion(r); ++p) appendSpacedNumber(text, layout.populationNumber(r, p));
     text += "\r\n";
   }
   file.write(text);
@@ -28,14 +27,14 @@ std::string populationFilePath(const std::string& populationPathBase, int32_t po
   return path + ".pop";
 }
 
-void writePopulationFiles(const std::string& populationPathBase, const DataSet& d, const Fingerprints& fingerprints) {
-  int32_t number = 0;
-  for (int r = 1; r <= d.regionCount; ++r) {
-    for (int p = 1; p <= d.populationsInRegion[r]; ++p) {
-      ++number;
+void writePopulationFiles(const std::string& populationPathBase, const PopulationLayout& layout,
+                          const FingerprintTable& fingerprints) {
+  for (int r = 1; r <= layout.regionCount(); ++r) {
+    for (int p = 1; p <= layout.populationsInRegion(r); ++p) {
+      const int32_t number = layout.populationNumber(r, p);
       OutputFile file(populationFilePath(populationPathBase, number));
       std::string text;
-      appendSpacedNumber(text, d.populationSize(r, p));
+      appendSpacedNumber(text, layout.populationSize(r, p));
       text += "fingerprints in population";
       appendSpacedNumber(text, number);
       text += "\r\n";
@@ -51,7 +50,7 @@ void writePopulationFiles(const std::string& populationPathBase, const DataSet& 
   }
 }
 
-void writeFingerprintFile(const std::string& path, const DataSet& d) {
+void writeFingerprintFile(const std::string& path, const FingerprintTable& fingerprints) {
   static constexpr const char* explanation[] = {
       "This file contains a listing of each unique combination",
       "of markers found in your data set.  The first number of",
@@ -71,13 +70,14 @@ void writeFingerprintFile(const std::string& path, const DataSet& d) {
   }
   text += "\r\n";
   std::string presentText, absentText;
-  appendBareNumber(presentText, d.presenceCode);
-  appendBareNumber(absentText, d.absenceCode);
-  for (int32_t f = 1; f <= d.rowCount; ++f) {
+  appendBareNumber(presentText, fingerprints.presenceCode);
+  appendBareNumber(absentText, fingerprints.absenceCode);
+  const MarkerRows& rows = fingerprints.rows;
+  for (int32_t f = 1; f <= rows.rowCount; ++f) {
     appendSpacedNumber(text, f);
     text += "      ";
-    const uint64_t* row = d.row(f);
-    for (int32_t k = 0; k < d.markerCount; ++k) {
+    const uint64_t* row = rows.row(f);
+    for (int32_t k = 0; k < rows.markerCount; ++k) {
       if (k > 0) text += ',';
       text += (row[k >> 6] >> (k & 63)) & 1 ? presentText : absentText;
     }

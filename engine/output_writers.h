@@ -15,18 +15,18 @@
 
 namespace velmora {
 
-// Writes the group file at `path`. Throws EngineError(cannotWrite).
-void writeGroupFile(const std::string& path, const DataSet& dataSet);
+// Writes the group file of `layout` at `path`. Throws EngineError(cannotWrite).
+void writeGroupFile(const std::string& path, const PopulationLayout& layout);
 
 // Returns the name of population file `populationNumber`: base, number, ".pop".
 std::string populationFilePath(const std::string& populationPathBase, int32_t populationNumber);
 
 // Writes one population file per population, in ascending running number.
 // Throws EngineError(cannotWrite); files written before the failure stay.
-void writePopulationFiles(const std::string& populationPathBase, const DataSet& dataSet,
-                          const Fingerprints& fingerprints);
+void writePopulationFiles(const std::string& populationPathBase, const PopulationLayout& layout,
+                          const FingerprintTable& fingerprints);
 
-// Writes the fingerprint file at `path`; `dataSet` rows are the fingerprints.
-void writeFingerprintFile(const std::string& path, const DataSet& dataSet);
+// Writes the fingerprint file of `fingerprints` at `path`. Throws EngineError(cannotWrite).
+void writeFingerprintFile(const std::string& path, const FingerprintTable& fingerprints);
 
 }  // namespace velmora

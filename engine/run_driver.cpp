@@ -60,13 +60,13 @@ bool isFile(const std::string& path, const struct stat& data) {
 
 // Throws before anything is written when an output name would replace the
 // data file itself: the run's own input would be lost with no way back.
-void refuseToReplaceDataFile(const std::string& dataFilePath, const DataSet& dataSet,
+void refuseToReplaceDataFile(const std::string& dataFilePath, const PopulationLayout& layout,
                              const std::string& distancePath, const std::string& groupPath,
                              const std::string& populationPathBase, const std::string& fingerprintPath) {
   struct stat data {};
   if (::stat(dataFilePath.c_str(), &data) != 0) return;
   std::vector<std::string> paths = {distancePath, groupPath, fingerprintPath};
-  for (int32_t k = 1; k <= dataSet.populationTotal; ++k) paths.push_back(populationFilePath(populationPathBase, k));
+  for (int32_t k = 1; k <= layout.populationTotal(); ++k) paths.push_back(populationFilePath(populationPathBase, k));
   for (const std::string& path : paths) {
     if (isFile(path, data)) {
       throw EngineError(ErrorKind::cannotWrite,
@@ -76,31 +76,32 @@ void refuseToReplaceDataFile(const std::string& dataFilePath, const DataSet& dat
 }
 
 void runStages(RunHost& host, const RunSettings& settings, const RunInputs& inputs, int threadCount) {
-  if (inputs.distanceMeasure < 0 || inputs.distanceMeasure > 2) {
-    throw EngineError(ErrorKind::malformedInput,
-                      "unknown distance measure " + std::to_string(inputs.distanceMeasure));
-  }
-  const auto measure = static_cast<DistanceMeasure>(inputs.distanceMeasure);
+  const DistanceMeasure measure = inputs.distanceMeasure;
   const std::string distancePath = outputPath(settings.outputDirectory, inputs.distanceFileName);
   const std::string groupPath = outputPath(settings.outputDirectory, inputs.groupFileName);
   const std::string populationPathBase = outputPath(settings.outputDirectory, inputs.populationName);
   const std::string fingerprintPath = outputPath(settings.outputDirectory, inputs.fingerprintFileName);
   RowCaption rowCaption(host);
 
-  host.setStageCaption(messages::readingData);
-  DataSet dataSet = readDataSet(settings.dataFilePath, settings.twoLevelAnalysis);
+  // The individuals' rows are needed only until the fingerprints are found.
+  PopulationLayout layout;
+  FingerprintTable fingerprints;
+  {
+    host.setStageCaption(messages::readingData);
+    DataSet dataSet = readDataSet(settings.dataFilePath, settings.twoLevelAnalysis);
 
-  host.setStageCaption(messages::extractingFingerprints);
-  rowCaption.clear();
-  Fingerprints fingerprints =
-      extractFingerprints(dataSet, [&](int32_t row, int32_t total) { rowCaption.show(row, total); });
+    host.setStageCaption(messages::extractingFingerprints);
+    rowCaption.clear();
+    fingerprints = extractFingerprints(dataSet, [&](int32_t row, int32_t total) { rowCaption.show(row, total); });
+    layout = std::move(dataSet.layout);
+  }
 
   host.setStageCaption(messages::calculatingDistances);
   std::vector<std::pair<int32_t, int32_t>> undefined;
-  if (measure == DistanceMeasure::huff) undefined = undefinedHuffPairs(dataSet);
+  if (measure == DistanceMeasure::huff) undefined = undefinedHuffPairs(fingerprints);
   std::size_t nextUndefined = 0;
   DistanceTriangle triangle =
-      computeDistances(dataSet, measure, threadCount, [&](int32_t row, int32_t total) {
+      computeDistances(fingerprints, measure, threadCount, [&](int32_t row, int32_t total) {
         rowCaption.show(row, total);
         for (; nextUndefined < undefined.size() && undefined[nextUndefined].first == row; ++nextUndefined) {
           host.showMessage(messages::undefinedDistance(undefined[nextUndefined].first, undefined[nextUndefined].second));
@@ -109,13 +110,13 @@ void runStages(RunHost& host, const RunSettings& settings, const RunInputs& inpu
 
   rowCaption.clear();
   host.setStageCaption(messages::writingFiles);
-  refuseToReplaceDataFile(settings.dataFilePath, dataSet, distancePath, groupPath, populationPathBase,
+  refuseToReplaceDataFile(settings.dataFilePath, layout, distancePath, groupPath, populationPathBase,
                           inputs.fingerprintFileName.empty() ? std::string() : fingerprintPath);
   writeDistanceFile(distancePath, triangle, threadCount);
   triangle = DistanceTriangle();
-  writeGroupFile(groupPath, dataSet);
-  writePopulationFiles(populationPathBase, dataSet, fingerprints);
-  if (!inputs.fingerprintFileName.empty()) writeFingerprintFile(fingerprintPath, dataSet);
+  writeGroupFile(groupPath, layout);
+  writePopulationFiles(populationPathBase, layout, fingerprints);
+  if (!inputs.fingerprintFileName.empty()) writeFingerprintFile(fingerprintPath, fingerprints);
 }
 
 }  // namespace
@@ -171,7 +172,7 @@ RunOutcome startRun(RunHost& host, const RunSettings& settings, const RunOptions
   host.setButtonsEnabled(true);
   host.setBusyPointer(false);
   host.closeDialog();
-  host.showMessage(messages::filesCreated);
+  host.showSuccess(messages::filesCreated);
   return RunOutcome::completed;
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/distance_measure.h"
+
 namespace velmora {
 
 class EngineError;
@@ -20,7 +22,7 @@ struct RunInputs {
   std::string groupFileName = "*.grp";
   std::string populationName;       // the generic population name
   std::string fingerprintFileName;  // empty: no fingerprint file
-  int distanceMeasure = 0;          // 0 Excoffier, 1 Huff, 2 Simple Matching
+  DistanceMeasure distanceMeasure = DistanceMeasure::excoffier;
 };
 
 // The shared settings a run reads.
@@ -55,6 +57,9 @@ class RunHost {
   virtual void setBusyPointer(bool busy) = 0;
   // Shows a modal message with an OK button, titled "VELMORA"; returns when it is closed.
   virtual void showMessage(std::string_view text) = 0;
+  // Told that every file is written: shows the completion message `text` as
+  // showMessage() does (the command line prints it on standard output).
+  virtual void showSuccess(std::string_view text) = 0;
   // Closes the output-files dialog.
   virtual void closeDialog() = 0;
   // Told, right after the failure's fixed message, what went wrong and where.

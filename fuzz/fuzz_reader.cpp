@@ -28,42 +28,44 @@ void checkTables(const velmora::DataSet& d) {
   const std::size_t n = static_cast<std::size_t>(d.individualCount);
   require(d.individualCount >= 1 && d.individualCount <= velmora::maxIndividuals, "N out of range");
   require(d.markerCount >= 0 && d.markerCount <= velmora::maxMarkers, "M out of range");
-  require(d.rowCount == d.individualCount, "row count differs from N");
-  require(d.wordsPerRow == velmora::wordsForMarkers(d.markerCount), "words per row");
-  require(d.markerBits.size() == n * static_cast<std::size_t>(d.wordsPerRow), "marker table size");
+  const velmora::MarkerRows& rows = d.states;
+  const velmora::PopulationLayout& layout = d.layout;
+  require(rows.rowCount == d.individualCount, "row count differs from N");
+  require(rows.markerCount == d.markerCount, "marker count of the rows");
+  require(rows.wordsPerRow == velmora::wordsForMarkers(d.markerCount), "words per row");
+  require(rows.bits.size() == n * static_cast<std::size_t>(rows.wordsPerRow), "marker table size");
   require(d.regionOf.size() == n && d.populationOf.size() == n && d.rankInPopulation.size() == n,
           "per-individual tables");
-  require(d.populationsInRegion.size() == static_cast<std::size_t>(d.regionCount) + 1, "regions table");
-  if (d.twoLevelAnalysis) require(d.regionCount == 1, "two-level run with other than one region");
+  if (d.twoLevelAnalysis) require(layout.regionCount() == 1, "two-level run with other than one region");
 
   // Bits past the last marker are zero, so whole words compare and hash alike.
   const int tailBits = d.markerCount % 64;
   if (tailBits != 0) {
-    for (int32_t i = 1; i <= d.rowCount; ++i) {
-      require((d.row(i)[d.wordsPerRow - 1] >> tailBits) == 0, "bits set past the last marker");
+    for (int32_t i = 1; i <= rows.rowCount; ++i) {
+      require((rows.row(i)[rows.wordsPerRow - 1] >> tailBits) == 0, "bits set past the last marker");
     }
   }
 
   int32_t total = 0;
   int32_t largest = 0;
   int64_t members = 0;
-  for (int r = 1; r <= d.regionCount; ++r) {
-    require(d.populationsInRegion[r] >= 0 && d.populationsInRegion[r] <= d.populationCapacity,
+  for (int r = 1; r <= layout.regionCount(); ++r) {
+    require(layout.populationsInRegion(r) >= 0 && layout.populationsInRegion(r) <= layout.populationCapacity(),
             "populations in a region");
-    total += d.populationsInRegion[r];
-    for (int p = 1; p <= d.populationsInRegion[r]; ++p) {
-      largest = d.populationSize(r, p) > largest ? d.populationSize(r, p) : largest;
-      members += d.populationSize(r, p);
+    for (int p = 1; p <= layout.populationsInRegion(r); ++p) {
+      require(layout.populationNumber(r, p) == ++total, "running population numbers");
+      largest = layout.populationSize(r, p) > largest ? layout.populationSize(r, p) : largest;
+      members += layout.populationSize(r, p);
     }
   }
-  require(total == d.populationTotal, "population total");
-  require(largest == d.largestPopulationSize, "largest population");
+  require(total == layout.populationTotal(), "population total");
+  require(largest == layout.largestPopulationSize(), "largest population");
   require(members == d.individualCount, "population sizes do not add up to N");
   for (std::size_t i = 0; i < n; ++i) {
     const int r = d.regionOf[i];
     const int p = d.populationOf[i];
-    require(r >= 1 && r <= d.regionCount && p >= 1 && p <= d.populationsInRegion[r], "membership");
-    require(d.rankInPopulation[i] >= 1 && d.rankInPopulation[i] <= d.populationSize(r, p), "rank");
+    require(r >= 1 && r <= layout.regionCount() && p >= 1 && p <= layout.populationsInRegion(r), "membership");
+    require(d.rankInPopulation[i] >= 1 && d.rankInPopulation[i] <= layout.populationSize(r, p), "rank");
   }
 }
 

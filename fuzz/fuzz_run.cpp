@@ -100,6 +100,7 @@ class AnsweringHost : public velmora::RunHost {
   void setButtonsEnabled(bool) override {}
   void setBusyPointer(bool) override {}
   void showMessage(std::string_view text) override { messages.emplace_back(text); }
+  void showSuccess(std::string_view text) override { messages.emplace_back(text); }
   void closeDialog() override { ++closes; }
   void describeFailure(const velmora::EngineError& error) override { failureWhere = error.where(); }
 
@@ -312,7 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   inputs.populationName = "pop";
   const bool fingerprintFile = (options & 8) != 0;
   if (fingerprintFile) inputs.fingerprintFileName = "fuzz.fp";
-  inputs.distanceMeasure = static_cast<int>((options >> 1) & 3) % 3;
+  inputs.distanceMeasure = *velmora::measureAt(static_cast<int>((options >> 1) & 3) % 3);
 
   velmora::RunSettings settings;
   settings.dataFilePath = dataFile.string();
@@ -335,7 +336,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       // The same bytes read in memory give the counts and codes to check the files against.
       const velmora::DataSet header = velmora::readDataSetFromText(
           std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), settings.twoLevelAnalysis);
-      checkCompletedRun(directory.path(), header, fingerprintFile, inputs.distanceMeasure);
+      checkCompletedRun(directory.path(), header, fingerprintFile, static_cast<int>(inputs.distanceMeasure));
       if (runOptions.threadCount > 1) {
         // One thread must write the very same bytes as several.
         const fs::path single = directory.path() / "single";

@@ -39,7 +39,7 @@ RunInputs DialogRunHost::runInputs() {
   inputs.groupFileName = m_dialog.groupFileField()->text().toStdString();
   inputs.populationName = m_dialog.populationNameField()->text().toStdString();
   inputs.fingerprintFileName = m_dialog.fingerprintFileField()->text().toStdString();
-  inputs.distanceMeasure = m_dialog.measureList()->currentIndex();
+  inputs.distanceMeasure = measureAt(m_dialog.measureList()->currentIndex()).value_or(DistanceMeasure::excoffier);
   return inputs;
 }
 
@@ -85,6 +85,8 @@ void DialogRunHost::showMessage(std::string_view text) {
   MessageBox::show(messageOwner(), toQString(text), QString::fromUtf8(messages::programTitle),
                    MessageBox::Buttons::ok, MessageBox::Icon::none);
 }
+
+void DialogRunHost::showSuccess(std::string_view text) { showMessage(text); }
 
 QWidget* DialogRunHost::messageOwner() const {
   if (m_dialog.isVisible() || m_dialog.parentWidget() == nullptr) return &m_dialog;

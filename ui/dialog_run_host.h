@@ -42,6 +42,8 @@ class DialogRunHost : public RunHost {
   void setBusyPointer(bool busy) override;
   // Shows `text` over the dialog, or over its owner once the dialog is closed.
   void showMessage(std::string_view text) override;
+  // Shows the completion message as any other message.
+  void showSuccess(std::string_view text) override;
   // Draws the row caption last told and closes the dialog (its modal loop ends).
   void closeDialog() override;
 

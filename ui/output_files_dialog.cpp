@@ -17,6 +17,7 @@
 #include "app/help_access.h"
 #include "app/shared_settings.h"
 #include "app/window_registry.h"
+#include "engine/distance_measure.h"
 #include "engine/messages.h"
 #include "ui/close_reason.h"
 #include "ui/dialog_run_host.h"
@@ -153,7 +154,7 @@ void OutputFilesDialog::buildControls(qreal dpiX, qreal dpiY) {
   m_measureList = new QComboBox(this);
   place(m_measureList, "measureList", measureListPlace);
   m_measureList->setEditable(false);
-  for (const char* name : messages::measureNames) m_measureList->addItem(QString::fromUtf8(name));
+  for (const DistanceMeasureInfo& measure : distanceMeasures) m_measureList->addItem(QString::fromUtf8(measure.caption));
   m_measureList->setCurrentIndex(0);
 
   auto makeField = [&](const char* name, const Place& where, const char* text) {

@@ -129,7 +129,7 @@ TEST(CommandLine, ParsesIntoTheDialogsInputs) {
   EXPECT_EQ(line.inputs.distanceFileName, "a b.dis");
   EXPECT_EQ(line.inputs.groupFileName, "g.grp");
   EXPECT_EQ(line.inputs.fingerprintFileName, "f");
-  EXPECT_EQ(line.inputs.distanceMeasure, 1);
+  EXPECT_EQ(line.inputs.distanceMeasure, DistanceMeasure::huff);
   EXPECT_EQ(line.settings.dataFilePath, "-data.dat");
   EXPECT_EQ(line.settings.outputDirectory, "");
   EXPECT_EQ(line.settings.dataFileTooLarge, 0);

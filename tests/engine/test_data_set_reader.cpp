@@ -15,13 +15,13 @@ namespace {
 // Returns row `i` of `d` as "1011..." (bit k = state k present).
 std::string states(const DataSet& d, int32_t i) {
   std::string text;
-  for (int32_t k = 0; k < d.markerCount; ++k) text += ((d.row(i)[k >> 6] >> (k & 63)) & 1) ? '1' : '0';
+  for (int32_t k = 0; k < d.markerCount; ++k) text += ((d.states.row(i)[k >> 6] >> (k & 63)) & 1) ? '1' : '0';
   return text;
 }
 
 std::vector<std::string> allStates(const DataSet& d) {
   std::vector<std::string> rows;
-  for (int32_t i = 1; i <= d.rowCount; ++i) rows.push_back(states(d, i));
+  for (int32_t i = 1; i <= d.states.rowCount; ++i) rows.push_back(states(d, i));
   return rows;
 }
 
@@ -53,29 +53,28 @@ TEST(Reader, LayoutsThatGiveTheSameTables) {
     EXPECT_EQ(d.presenceCode, 1);
     EXPECT_EQ(d.absenceCode, 0);
     EXPECT_EQ(allStates(d), exampleStates);
-    EXPECT_EQ(d.regionCount, 1);
-    EXPECT_EQ(d.populationTotal, 2);
-    EXPECT_EQ(d.populationSize(1, 1), 3);
-    EXPECT_EQ(d.populationSize(1, 2), 2);
-    EXPECT_EQ(d.largestPopulationSize, 3);
+    EXPECT_EQ(d.layout.regionCount(), 1);
+    EXPECT_EQ(d.layout.populationTotal(), 2);
+    EXPECT_EQ(d.layout.populationSize(1, 1), 3);
+    EXPECT_EQ(d.layout.populationSize(1, 2), 2);
+    EXPECT_EQ(d.layout.largestPopulationSize(), 3);
   }
 }
 
 TEST(Reader, ThreeLevelMembershipGapsAndRanks) {
   // Regions 1 and 3 (2 is empty); region 1 uses populations 1 and 3; records scattered.
   DataSet d = readDataSetFromText("6 2\n2 1\n1 3 2 1\n3 1 1 1\n1 1 2 2\n1 3 1 1\n3 1 2 1\n1 3 2 2\n", false);
-  EXPECT_EQ(d.regionCount, 3);
-  ASSERT_EQ(d.populationsInRegion.size(), 4u);
-  EXPECT_EQ(d.populationsInRegion[1], 3);
-  EXPECT_EQ(d.populationsInRegion[2], 0);
-  EXPECT_EQ(d.populationsInRegion[3], 1);
-  EXPECT_EQ(d.populationTotal, 4);
-  EXPECT_EQ(d.populationSize(1, 2), 0);
-  EXPECT_EQ(d.populationSize(1, 3), 3);
-  EXPECT_EQ(d.largestPopulationSize, 3);
+  EXPECT_EQ(d.layout.regionCount(), 3);
+  EXPECT_EQ(d.layout.populationsInRegion(1), 3);
+  EXPECT_EQ(d.layout.populationsInRegion(2), 0);
+  EXPECT_EQ(d.layout.populationsInRegion(3), 1);
+  EXPECT_EQ(d.layout.populationTotal(), 4);
+  EXPECT_EQ(d.layout.populationSize(1, 2), 0);
+  EXPECT_EQ(d.layout.populationSize(1, 3), 3);
+  EXPECT_EQ(d.layout.largestPopulationSize(), 3);
   EXPECT_EQ(d.rankInPopulation, (std::vector<int32_t>{1, 1, 1, 2, 2, 3}));
   EXPECT_EQ(allStates(d), (std::vector<std::string>{"10", "00", "11", "00", "10", "11"}));
-  EXPECT_EQ(d.populationNumber(3, 1), 4);
+  EXPECT_EQ(d.layout.populationNumber(3, 1), 4);
 }
 
 TEST(Reader, CodesAndRounding) {
@@ -194,7 +193,7 @@ TEST(Reader, ReadsFilesInChunksAndReportsMissingOnes) {
   testing::writeFile(directory.file("large.dat"), text);
   DataSet fromFile = readDataSet(directory.file("large.dat"), true);
   DataSet fromText = readDataSetFromText(text, true);
-  EXPECT_EQ(fromFile.markerBits, fromText.markerBits);
+  EXPECT_EQ(fromFile.states.bits, fromText.states.bits);
   EXPECT_EQ(fromFile.populationOf, fromText.populationOf);
 
   for (const std::string& path : {directory.file("missing.dat"), directory.prefix()}) {

@@ -18,10 +18,8 @@ namespace {
 // The four sample fingerprints over five markers.
 const char* sampleData = "4 5\n1 0\n1 1 1 1 1 0\n1 1 1 0 0 1\n1 0 1 0 1 1\n1 1 0 0 0 1\n";
 
-DataSet fingerprintsOf(const std::string& text) {
-  DataSet d = readDataSetFromText(text, true);
-  extractFingerprints(d, [](int32_t, int32_t) {});
-  return d;
+FingerprintTable fingerprintsOf(const std::string& text) {
+  return extractFingerprints(readDataSetFromText(text, true), [](int32_t, int32_t) {});
 }
 
 TEST(Distances, SampleUnderEachMeasure) {
@@ -35,7 +33,7 @@ TEST(Distances, SampleUnderEachMeasure) {
         static_cast<float>(100.0 * (1.0 - 4.0 / 6.0)), static_cast<float>(100.0 * (1.0 - 2.0 / 6.0)), 20, 60}},
       {DistanceMeasure::simpleMatching, {60, 60, 40, 80, 20, 60}},
   };
-  DataSet d = fingerprintsOf(sampleData);
+  FingerprintTable d = fingerprintsOf(sampleData);
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.measure));
     DistanceTriangle t = computeDistances(d, c.measure, 2, [](int32_t, int32_t) {});
@@ -51,11 +49,10 @@ TEST(Distances, HuffIsUndefinedOnlyForTwoEmptyFingerprints) {
   EXPECT_EQ(distanceFor(DistanceMeasure::huff, 3, 3, 3, 5), 0.0f);
 
   // Distinct fingerprints from a data file can never both be empty; the table can.
-  DataSet d;
-  d.markerCount = 4;
-  d.wordsPerRow = 1;
-  d.rowCount = 4;
-  d.markerBits = {0b0000, 0b0101, 0b0000, 0b0000};
+  FingerprintTable d;
+  d.rows = MarkerRows::forMarkers(4);
+  d.rows.rowCount = 4;
+  d.rows.bits = {0b0000, 0b0101, 0b0000, 0b0000};
   EXPECT_EQ(undefinedHuffPairs(d), (std::vector<std::pair<int32_t, int32_t>>{{1, 3}, {1, 4}, {3, 4}}));
 }
 
@@ -75,15 +72,15 @@ TEST(Distances, WideRowsMatchACountOfEveryMarker) {
   for (int32_t markers : {1, 63, 64, 65, 200, 257, 1000}) {
     SCOPED_TRACE(markers);
     std::string text = randomData(40, markers, static_cast<unsigned>(markers));
-    DataSet d = fingerprintsOf(text);
+    FingerprintTable d = fingerprintsOf(text);
     for (DistanceMeasure measure : {DistanceMeasure::excoffier, DistanceMeasure::huff, DistanceMeasure::simpleMatching}) {
       DistanceTriangle t = computeDistances(d, measure, 3, [](int32_t, int32_t) {});
-      for (int32_t i = 2; i <= d.rowCount; ++i) {
+      for (int32_t i = 2; i <= d.fingerprintCount(); ++i) {
         for (int32_t j = 1; j < i; ++j) {
           int32_t a = 0, ni = 0, nj = 0;
           for (int32_t k = 0; k < markers; ++k) {
-            bool pi = (d.row(i)[k >> 6] >> (k & 63)) & 1;
-            bool pj = (d.row(j)[k >> 6] >> (k & 63)) & 1;
+            bool pi = (d.rows.row(i)[k >> 6] >> (k & 63)) & 1;
+            bool pj = (d.rows.row(j)[k >> 6] >> (k & 63)) & 1;
             a += pi && pj;
             ni += pi;
             nj += pj;
@@ -97,13 +94,13 @@ TEST(Distances, WideRowsMatchACountOfEveryMarker) {
 }
 
 TEST(Distances, ThreadCountNeverChangesAValue) {
-  DataSet d = fingerprintsOf(randomData(900, 150, 99));
+  FingerprintTable d = fingerprintsOf(randomData(900, 150, 99));
   for (DistanceMeasure measure : {DistanceMeasure::excoffier, DistanceMeasure::huff, DistanceMeasure::simpleMatching}) {
     DistanceTriangle one = computeDistances(d, measure, 1, [](int32_t, int32_t) {});
     for (int threads : {2, 7, 16}) {
       SCOPED_TRACE(threads);
       DistanceTriangle many = computeDistances(d, measure, threads, [](int32_t, int32_t) {});
-      std::size_t values = DistanceTriangle::rowOffset(d.rowCount + 1);
+      std::size_t values = DistanceTriangle::rowOffset(d.fingerprintCount() + 1);
       EXPECT_EQ(std::memcmp(one.row(2), many.row(2), values * sizeof(float)), 0);
     }
   }
@@ -112,14 +109,14 @@ TEST(Distances, ThreadCountNeverChangesAValue) {
 TEST(Distances, ReportsEveryRowOnceInOrder) {
   for (int32_t n : {1, 2, 5, 700}) {
     SCOPED_TRACE(n);
-    DataSet d = fingerprintsOf(randomData(n, 40, 5));
+    FingerprintTable d = fingerprintsOf(randomData(n, 40, 5));
     std::vector<int32_t> rows;
     computeDistances(d, DistanceMeasure::huff, 4, [&](int32_t row, int32_t total) {
-      EXPECT_EQ(total, d.rowCount);
+      EXPECT_EQ(total, d.fingerprintCount());
       rows.push_back(row);
     });
-    std::vector<int32_t> expected(static_cast<std::size_t>(d.rowCount));
-    for (int32_t i = 0; i < d.rowCount; ++i) expected[static_cast<std::size_t>(i)] = i + 1;
+    std::vector<int32_t> expected(static_cast<std::size_t>(d.fingerprintCount()));
+    for (int32_t i = 0; i < d.fingerprintCount(); ++i) expected[static_cast<std::size_t>(i)] = i + 1;
     EXPECT_EQ(rows, expected);
   }
 }

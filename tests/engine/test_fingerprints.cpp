@@ -13,7 +13,7 @@ namespace {
 
 struct Extracted {
   DataSet dataSet;
-  Fingerprints fingerprints;
+  FingerprintTable fingerprints;
   std::vector<int32_t> rows;
 };
 
@@ -24,7 +24,7 @@ Extracted extract(const std::string& text, bool twoLevel = true) {
   return result;
 }
 
-std::vector<std::pair<int32_t, int32_t>> counts(const Fingerprints& f, int32_t population) {
+std::vector<std::pair<int32_t, int32_t>> counts(const FingerprintTable& f, int32_t population) {
   std::vector<std::pair<int32_t, int32_t>> result;
   for (const FingerprintCount& entry : f.countsByPopulation[population]) result.emplace_back(entry.fingerprint, entry.count);
   return result;
@@ -46,9 +46,9 @@ TEST(Fingerprints, NumberingByFirstOccurrence) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Extracted e = extract(c.text);
-    EXPECT_EQ(e.fingerprints.fingerprintCount, c.fingerprintCount);
+    EXPECT_EQ(e.fingerprints.fingerprintCount(), c.fingerprintCount);
     EXPECT_EQ(e.fingerprints.fingerprintOf, c.fingerprintOf);
-    EXPECT_EQ(e.dataSet.rowCount, c.fingerprintCount);
+    EXPECT_EQ(e.fingerprints.rows.rowCount, c.fingerprintCount);
     for (std::size_t i = 0; i < c.fingerprintOf.size(); ++i) {
       EXPECT_EQ(e.fingerprints.isDuplicate[i] != 0, i > 0 && c.fingerprintOf[i] <= *std::max_element(c.fingerprintOf.begin(), c.fingerprintOf.begin() + static_cast<std::ptrdiff_t>(i)));
     }
@@ -58,7 +58,7 @@ TEST(Fingerprints, NumberingByFirstOccurrence) {
 TEST(Fingerprints, ReducedRowsAreTheRepresentativesInFileOrder) {
   Extracted e = extract("6 3\n1 0\n1 0 0 0\n1 1 1 1\n1 0 0 1\n1 0 1 0\n1 1 1 1\n1 1 0 0\n");
   std::vector<uint64_t> expected = {0b000, 0b111, 0b100, 0b010, 0b001};
-  EXPECT_EQ(e.dataSet.markerBits, expected);
+  EXPECT_EQ(e.fingerprints.rows.bits, expected);
 }
 
 TEST(Fingerprints, CountsPerPopulation) {
@@ -94,7 +94,7 @@ TEST(Fingerprints, WideRowsAndHashCollisionsStillCompareWholeRows) {
     if (std::find(distinct.begin(), distinct.end(), row) == distinct.end()) distinct.push_back(row);
   }
   Extracted e = extract(text);
-  EXPECT_EQ(e.fingerprints.fingerprintCount, static_cast<int32_t>(distinct.size()));
+  EXPECT_EQ(e.fingerprints.fingerprintCount(), static_cast<int32_t>(distinct.size()));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(RunTest, SampleFilesUnderEachMeasure) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.measure);
-    host.inputs.distanceMeasure = c.measure;
+    host.inputs.distanceMeasure = *measureAt(c.measure);
     ASSERT_EQ(run(sampleData), RunOutcome::completed) << host.failureWhere;
     std::vector<std::string> lines = {"1  2  3   4 "};
     lines.insert(lines.end(), c.distanceRows.begin(), c.distanceRows.end());
@@ -112,7 +112,7 @@ TEST_F(RunTest, FingerprintFileWithItsCodes) {
 }
 
 TEST_F(RunTest, CaptionsButtonsPointerAndMessagesInOrder) {
-  host.inputs.distanceMeasure = 1;
+  host.inputs.distanceMeasure = DistanceMeasure::huff;
   ASSERT_EQ(run("3 2\n1 0\n1 1 0\n1 1 0\n2 0 1\n"), RunOutcome::completed);
   EXPECT_EQ(host.events, (std::vector<std::string>{
                              "buttons: off", "pointer: busy", "stage: Reading Data", "stage: Extracting fingerprints",
@@ -128,16 +128,16 @@ TEST_F(RunTest, NameTestsInOrder) {
     RunInputs inputs;
     const char* message;  // nullptr: all tests pass
   } cases[] = {
-      {"twelve characters pass", {"abcdefgh.dis", "abcdefgh.grp", "abcdef", "", 0}, nullptr},
-      {"distance name of 13", {"abcdefghi.dis", "g.grp", "pop", "", 0}, messages::distanceNameTooLong},
-      {"default distance name", {"*.dis", "g.grp", "pop", "", 0}, messages::distanceNameMissing},
-      {"group name of 13", {"d.dis", "abcdefghi.grp", "pop", "", 0}, messages::groupNameTooLong},
-      {"default group name", {"d.dis", "*.grp", "pop", "", 0}, messages::groupNameMissing},
-      {"population name of 7", {"d.dis", "g.grp", "abcdefg", "", 0}, messages::populationNameTooLong},
-      {"empty population name", {"d.dis", "g.grp", "", "", 0}, messages::populationNameMissing},
-      {"first failure only", {"*.dis", "*.grp", "", "", 0}, messages::distanceNameMissing},
-      {"characters, not bytes", {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.dis", "g.grp", "p", "", 0}, nullptr},
-      {"the fingerprint name is not tested", {"d.dis", "g.grp", "pop", "a-very-long-fingerprint-name.txt", 0}, nullptr},
+      {"twelve characters pass", {"abcdefgh.dis", "abcdefgh.grp", "abcdef", "", DistanceMeasure::excoffier}, nullptr},
+      {"distance name of 13", {"abcdefghi.dis", "g.grp", "pop", "", DistanceMeasure::excoffier}, messages::distanceNameTooLong},
+      {"default distance name", {"*.dis", "g.grp", "pop", "", DistanceMeasure::excoffier}, messages::distanceNameMissing},
+      {"group name of 13", {"d.dis", "abcdefghi.grp", "pop", "", DistanceMeasure::excoffier}, messages::groupNameTooLong},
+      {"default group name", {"d.dis", "*.grp", "pop", "", DistanceMeasure::excoffier}, messages::groupNameMissing},
+      {"population name of 7", {"d.dis", "g.grp", "abcdefg", "", DistanceMeasure::excoffier}, messages::populationNameTooLong},
+      {"empty population name", {"d.dis", "g.grp", "", "", DistanceMeasure::excoffier}, messages::populationNameMissing},
+      {"first failure only", {"*.dis", "*.grp", "", "", DistanceMeasure::excoffier}, messages::distanceNameMissing},
+      {"characters, not bytes", {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.dis", "g.grp", "p", "", DistanceMeasure::excoffier}, nullptr},
+      {"the fingerprint name is not tested", {"d.dis", "g.grp", "pop", "a-very-long-fingerprint-name.txt", DistanceMeasure::excoffier}, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,11 +185,11 @@ TEST_F(RunTest, FailuresEndWithTheirMessageAndLeaveNoPartialFile) {
     RunOutcome outcome;
     std::vector<std::string> filesLeft;  // beside data.dat
   } cases[] = {
-      {"a bad marker state", "2 2\n1 0\n1 1 0\n1 2 0\n", {"d.dis", "g.grp", "pop", "", 0}, RunOutcome::markerCodeError, {}},
-      {"a truncated file", "3 2\n1 0\n1 1 0\n", {"d.dis", "g.grp", "pop", "", 0}, RunOutcome::generalError, {}},
-      {"an empty distance name", sampleData, {"", "g.grp", "pop", "", 0}, RunOutcome::generalError, {}},
-      {"an empty group name", sampleData, {"d.dis", "", "pop", "", 0}, RunOutcome::generalError, {"d.dis"}},
-      {"a fingerprint file in a missing directory", sampleData, {"d.dis", "g.grp", "pop", "no/key.txt", 0},
+      {"a bad marker state", "2 2\n1 0\n1 1 0\n1 2 0\n", {"d.dis", "g.grp", "pop", "", DistanceMeasure::excoffier}, RunOutcome::markerCodeError, {}},
+      {"a truncated file", "3 2\n1 0\n1 1 0\n", {"d.dis", "g.grp", "pop", "", DistanceMeasure::excoffier}, RunOutcome::generalError, {}},
+      {"an empty distance name", sampleData, {"", "g.grp", "pop", "", DistanceMeasure::excoffier}, RunOutcome::generalError, {}},
+      {"an empty group name", sampleData, {"d.dis", "", "pop", "", DistanceMeasure::excoffier}, RunOutcome::generalError, {"d.dis"}},
+      {"a fingerprint file in a missing directory", sampleData, {"d.dis", "g.grp", "pop", "no/key.txt", DistanceMeasure::excoffier},
        RunOutcome::generalError, {"d.dis", "g.grp", "pop1.pop", "pop2.pop"}},
   };
   for (const Case& c : cases) {
@@ -234,9 +234,9 @@ TEST_F(RunTest, AnOutputNamedLikeTheDataFileNeverReplacesIt) {
     const char* name;
     RunInputs inputs;
   } cases[] = {
-      {"distance file", {"data.dat", "g.grp", "pop", "", 0}},
-      {"fingerprint file", {"d.dis", "g.grp", "pop", "data.dat", 0}},
-      {"a population file", {"d.dis", "g.grp", "data", "", 0}},
+      {"distance file", {"data.dat", "g.grp", "pop", "", DistanceMeasure::excoffier}},
+      {"fingerprint file", {"d.dis", "g.grp", "pop", "data.dat", DistanceMeasure::excoffier}},
+      {"a population file", {"d.dis", "g.grp", "data", "", DistanceMeasure::excoffier}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -275,7 +275,7 @@ TEST_F(RunTest, ThreadCountNeverChangesTheFiles) {
   }
   for (int measure = 0; measure < 3; ++measure) {
     SCOPED_TRACE(measure);
-    host.inputs.distanceMeasure = measure;
+    host.inputs.distanceMeasure = *measureAt(measure);
     host.recordRows = false;
     ASSERT_EQ(run(data, 1), RunOutcome::completed);
     std::string single = output("d.dis");

@@ -93,7 +93,7 @@ class SmallTmpfs {
 class OutputFaultTest : public ::testing::Test {
  protected:
   OutputFaultTest() {
-    host.inputs = RunInputs{"d.dis", "g.grp", "pop", "key.txt", 0};
+    host.inputs = RunInputs{"d.dis", "g.grp", "pop", "key.txt", DistanceMeasure::excoffier};
     settings.dataFilePath = home.file("data.dat");
     settings.twoLevelAnalysis = true;
   }
@@ -293,7 +293,7 @@ TEST(DataFileFaults, ADataFileThatChangesBeforeItIsRead) {
     const fs::path dataFile = home.path() / "data.dat";
     writeFile(dataFile.string(), data);
     ChangingHost host;
-    host.inputs = RunInputs{"d.dis", "g.grp", "pop", "key.txt", 0};
+    host.inputs = RunInputs{"d.dis", "g.grp", "pop", "key.txt", DistanceMeasure::excoffier};
     host.beforeReading = [&] { c.change(dataFile); };
     RunSettings settings{dataFile.string(), home.prefix(), 0, true};
     EXPECT_EQ(startRun(host, settings), RunOutcome::generalError);

@@ -59,6 +59,8 @@ class RecordingHost : public RunHost {
     events.push_back("message: " + std::string(text));
     messages.emplace_back(text);
   }
+  // The completion message is recorded as a message, where it stands in the run.
+  void showSuccess(std::string_view text) override { showMessage(text); }
   void closeDialog() override { events.push_back("close"); }
   void describeFailure(const EngineError& error) override { failureWhere = error.where(); }
 };

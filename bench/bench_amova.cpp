@@ -2,7 +2,7 @@
 // permutation of each test (one thread), and reading a distance file.
 // Built with -DVELMORA_BUILD_BENCH=ON; not part of the tests.
 //
-//   amova_bench --benchmark_filter=Permutation/32767
+//   build/bin/velmora-bench-amova --benchmark_filter=Permutation/32767
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
