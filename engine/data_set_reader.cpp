@@ -395,7 +395,7 @@ class Reader {
   void finishTables() {
     DataSet& d = m_data;
     d.layout.finish();
-    // The per-population copy of the states is 16-bit: a code in use beyond it ends the run.
+    // Marker codes are 16-bit numbers in the data set format: a code in use beyond that ends the run.
     auto fits16 = [](int32_t v) { return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max(); };
     if (m_sawPresent && !fits16(d.presenceCode)) {
       throw EngineError(ErrorKind::limitExceeded, "the presence code " + std::to_string(d.presenceCode) +
