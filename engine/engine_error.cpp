@@ -13,6 +13,7 @@ const char* errorKindName(ErrorKind kind) noexcept {
     case ErrorKind::cannotOpen: return "cannot open";
     case ErrorKind::cannotWrite: return "cannot write";
     case ErrorKind::outOfMemory: return "out of memory";
+    case ErrorKind::interrupted: return "interrupted";
   }
   return "error";
 }

@@ -19,6 +19,7 @@ enum class ErrorKind {
   cannotOpen,      // the data file cannot be opened or read
   cannotWrite,     // an output file cannot be created, written or closed
   outOfMemory,     // a table that does not fit into memory
+  interrupted,     // the run was asked to stop (a signal, the program ending)
 };
 
 class EngineError : public std::runtime_error {

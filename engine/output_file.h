@@ -4,7 +4,9 @@
 // (checking every write and the close) and renames it over the target. A file
 // that is destroyed without commit() removes its temporary file, so a failed
 // run never leaves a half-written file under an output name, and an existing
-// file of that name stays as it was.
+// file of that name stays as it was. The temporary file is named
+// ".NAME.part-PID-K"; creating a file also removes such files of the same
+// NAME whose process no longer exists (a run killed outright), and only those.
 #pragma once
 
 #include <cstddef>

@@ -35,12 +35,19 @@ std::size_t characterCount(const std::string& text) {
       std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-// Shows "Row i" in the host's row caption.
+// Throws EngineError(interrupted) once `stop` (may be null) has been requested.
+void checkStop(const StopFlag* stop) {
+  if (stop != nullptr && stop->requested()) throw EngineError(ErrorKind::interrupted, "interrupted");
+}
+
+// Shows "Row i" in the host's row caption. The stages report rows often, also
+// while their workers run, so this is where a requested stop is noticed.
 class RowCaption {
  public:
-  explicit RowCaption(RunHost& host) : m_host(host) {}
+  RowCaption(RunHost& host, const StopFlag* stop) : m_host(host), m_stop(stop) {}
 
   void show(int32_t row, int32_t total) {
+    checkStop(m_stop);
     char text[16] = {'R', 'o', 'w', ' '};
     std::size_t length = 4 + formatBareNumber(row, text + 4);
     m_host.setRowCaption(std::string_view(text, length), RowProgress{row, total});
@@ -49,6 +56,7 @@ class RowCaption {
 
  private:
   RunHost& m_host;
+  const StopFlag* m_stop;
 };
 
 // Returns true when `path` names the file `data` describes.
@@ -75,13 +83,14 @@ void refuseToReplaceDataFile(const std::string& dataFilePath, const PopulationLa
   }
 }
 
-void runStages(RunHost& host, const RunSettings& settings, const RunInputs& inputs, int threadCount) {
+void runStages(RunHost& host, const RunSettings& settings, const RunInputs& inputs, const RunOptions& options) {
+  const int threadCount = options.threadCount;
   const DistanceMeasure measure = inputs.distanceMeasure;
   const std::string distancePath = outputPath(settings.outputDirectory, inputs.distanceFileName);
   const std::string groupPath = outputPath(settings.outputDirectory, inputs.groupFileName);
   const std::string populationPathBase = outputPath(settings.outputDirectory, inputs.populationName);
   const std::string fingerprintPath = outputPath(settings.outputDirectory, inputs.fingerprintFileName);
-  RowCaption rowCaption(host);
+  RowCaption rowCaption(host, options.stop);
 
   // The individuals' rows are needed only until the fingerprints are found.
   PopulationLayout layout;
@@ -95,6 +104,7 @@ void runStages(RunHost& host, const RunSettings& settings, const RunInputs& inpu
     fingerprints = extractFingerprints(dataSet, [&](int32_t row, int32_t total) { rowCaption.show(row, total); });
     layout = std::move(dataSet.layout);
   }
+  checkStop(options.stop);
 
   host.setStageCaption(messages::calculatingDistances);
   std::vector<std::pair<int32_t, int32_t>> undefined;
@@ -112,10 +122,14 @@ void runStages(RunHost& host, const RunSettings& settings, const RunInputs& inpu
   host.setStageCaption(messages::writingFiles);
   refuseToReplaceDataFile(settings.dataFilePath, layout, distancePath, groupPath, populationPathBase,
                           inputs.fingerprintFileName.empty() ? std::string() : fingerprintPath);
+  checkStop(options.stop);
   writeDistanceFile(distancePath, triangle, threadCount);
   triangle = DistanceTriangle();
+  checkStop(options.stop);
   writeGroupFile(groupPath, layout);
+  checkStop(options.stop);
   writePopulationFiles(populationPathBase, layout, fingerprints);
+  checkStop(options.stop);
   if (!inputs.fingerprintFileName.empty()) writeFingerprintFile(fingerprintPath, fingerprints);
 }
 
@@ -153,6 +167,12 @@ RunOutcome startRun(RunHost& host, const RunSettings& settings, const RunOptions
   host.setButtonsEnabled(false);
   host.setBusyPointer(true);
   auto fail = [&](const EngineError& error) {
+    if (error.kind() == ErrorKind::interrupted) {
+      // Asked to stop: the front end says so in its own way (or ends the program).
+      host.setBusyPointer(false);
+      host.closeDialog();
+      return RunOutcome::interrupted;
+    }
     const bool markerCode = error.kind() == ErrorKind::markerCode;
     host.showMessage(markerCode ? messages::markerCode : messages::generalError);
     host.describeFailure(error);
@@ -161,7 +181,7 @@ RunOutcome startRun(RunHost& host, const RunSettings& settings, const RunOptions
     return markerCode ? RunOutcome::markerCodeError : RunOutcome::generalError;
   };
   try {
-    runStages(host, settings, inputs, options.threadCount);
+    runStages(host, settings, inputs, options);
   } catch (const EngineError& error) {
     return fail(error);
   } catch (const std::bad_alloc&) {

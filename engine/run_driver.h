@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/run_host.h"
+#include "engine/stop_flag.h"
 
 namespace velmora {
 
@@ -19,10 +20,12 @@ enum class RunOutcome {
   noDataSet,        // editor empty and no large data file; dialog closed
   markerCodeError,  // a state matching neither code; dialog closed
   generalError,     // any other failure; dialog closed
+  interrupted,      // stopped by its StopFlag: no message, nothing left half-written; dialog closed
 };
 
 struct RunOptions {
-  int threadCount = 0;  // 0: every core of the machine
+  int threadCount = 0;            // 0: every core of the machine
+  const StopFlag* stop = nullptr; // when set and requested, the run stops at its next check
 };
 
 // Runs the Start command against `host` with the shared `settings`; returns how it ended.
