@@ -100,6 +100,79 @@ inline ProgramResult runPrepLimited(const std::vector<std::string>& arguments, c
   return result;
 }
 
+// velmora-prep running in a child process, for tests that act while it works
+// (signals). Its standard output and error go to files read when it ends.
+class RunningPrep {
+ public:
+  // Starts velmora-prep with `arguments` in `directory`, with VELMORA_THREADS=`threads`.
+  RunningPrep(const std::vector<std::string>& arguments, const std::string& directory, int threads) {
+    std::vector<std::string> words{VELMORA_BIN_DIR "/velmora-prep"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const std::string outPath = m_capture.file("out.txt");
+    const std::string errPath = m_capture.file("err.txt");
+    m_child = ::fork();
+    if (m_child == 0) {
+      int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int in = ::open("/dev/null", O_RDONLY);
+      if (out < 0 || err < 0 || in < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::dup2(in, 0) < 0 ||
+          ::chdir(directory.c_str()) != 0) {
+        ::_exit(126);
+      }
+      ::setenv("VELMORA_THREADS", std::to_string(threads).c_str(), 1);
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+  }
+  ~RunningPrep() {
+    if (m_child > 0) {
+      ::kill(m_child, SIGKILL);
+      ::waitpid(m_child, nullptr, 0);
+    }
+  }
+  RunningPrep(const RunningPrep&) = delete;
+  RunningPrep& operator=(const RunningPrep&) = delete;
+
+  // Returns the child's process id (-1 when it could not be started).
+  pid_t pid() const { return m_child; }
+  // Returns true while the child has not ended.
+  bool running() {
+    if (m_child <= 0 || m_ended) return false;
+    int status = 0;
+    if (::waitpid(m_child, &status, WNOHANG) == m_child) {
+      record(status);
+      return false;
+    }
+    return true;
+  }
+  // Waits for the child to end; returns how it ended.
+  ProgramResult finish() {
+    if (m_child > 0 && !m_ended) {
+      int status = 0;
+      if (::waitpid(m_child, &status, 0) == m_child) record(status);
+    }
+    m_result.out = readFile(m_capture.file("out.txt"));
+    m_result.err = readFile(m_capture.file("err.txt"));
+    return m_result;
+  }
+
+ private:
+  void record(int status) {
+    m_ended = true;
+    if (WIFEXITED(status)) m_result.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) m_result.signal = WTERMSIG(status);
+    m_child = -m_child;  // reaped: the destructor must not signal a reused pid
+  }
+
+  TemporaryDirectory m_capture;
+  pid_t m_child = -1;
+  bool m_ended = false;
+  ProgramResult m_result;
+};
+
 // Returns the names in `directory` that look like a run's temporary files (".NAME.part-...").
 inline std::vector<std::string> temporaryFilesIn(const std::filesystem::path& directory) {
   std::vector<std::string> found;
