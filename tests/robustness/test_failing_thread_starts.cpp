@@ -4,11 +4,14 @@
 // must end as usual with the bytes they write when every thread starts.
 //
 // The failures come from a small library preloaded into the programs
-// (failing_thread_starts.cpp). A program that never ends is stopped by an
-// alarm long after any normal run, and fails the test.
+// (failing_thread_starts.cpp), which hands the calls it lets through on to
+// the next pthread_create, a sanitizer's included. A program that never ends
+// is stopped by an alarm long after any normal run, and fails the test.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,12 +33,13 @@ using testing::writeFile;
 constexpr unsigned alarmSeconds = 600;
 
 // Returns the environment that makes thread starts fail from call `failFrom`
-// on (0: none fails).
-std::vector<EnvironmentVariable> failingFrom(int failFrom) {
+// on (0: none fails), the number of failed calls to be written to `tally`.
+std::vector<EnvironmentVariable> failingFrom(int failFrom, const std::string& tally) {
   std::vector<EnvironmentVariable> environment = {{"VELMORA_THREADS", "4"}};
   if (failFrom == 0) return environment;
   environment.push_back({"LD_PRELOAD", VELMORA_FAILING_THREAD_STARTS});
   environment.push_back({"VELMORA_FAIL_THREAD_STARTS_FROM", std::to_string(failFrom)});
+  environment.push_back({"VELMORA_FAIL_THREAD_STARTS_TALLY", tally});
   if (testing::underAddressSanitizer()) {
     // The preloaded library comes before the sanitizer's runtime, which is
     // fine for it: it only passes the calls it lets through on to the runtime.
@@ -75,22 +79,29 @@ std::string ending(const ProgramResult& result) {
 
 class FailingThreadStarts : public ::testing::Test {
  protected:
-  void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "ThreadSanitizer must see every thread start itself; the library would hide them from it";
-#endif
-    writeFile(data.file("data.dat"), distinctFingerprints());
+  void SetUp() override { writeFile(data.file("data.dat"), distinctFingerprints()); }
+
+  // Runs `program` with `arguments` in `directory` with thread starts failing from `failFrom` on.
+  ProgramResult run(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
+                    int failFrom) {
+    std::remove(tally.c_str());
+    return runProgramLimited(program, arguments, directory, ChildLimits{.alarmSeconds = alarmSeconds},
+                             failingFrom(failFrom, tally));
   }
 
-  // Runs velmora-prep on the data set into `output` with thread starts failing from `failFrom`.
+  // Runs velmora-prep on the data set into `output` with thread starts failing from `failFrom` on.
   ProgramResult prepare(const TemporaryDirectory& output, int failFrom) {
-    return runProgramLimited(VELMORA_BIN_DIR "/velmora-prep",
-                             {"--levels", "3", "--measure", "huff", "--distance-file", "d.dis", "--group-file", "g.grp",
-                              "--population-name", "pop", "--quiet", "--output-dir", output.prefix(), "data.dat"},
-                             data.prefix(), ChildLimits{.alarmSeconds = alarmSeconds}, failingFrom(failFrom));
+    return run(VELMORA_BIN_DIR "/velmora-prep",
+               {"--levels", "3", "--measure", "huff", "--distance-file", "d.dis", "--group-file", "g.grp",
+                "--population-name", "pop", "--quiet", "--output-dir", output.prefix(), "data.dat"},
+               data.prefix(), failFrom);
   }
+
+  // Returns the number of thread starts that failed in the last run.
+  int failedStarts() const { return std::atoi(readFile(tally).c_str()); }
 
   TemporaryDirectory data;
+  const std::string tally = data.file("tally");
 };
 
 TEST_F(FailingThreadStarts, PrepWritesTheUndisturbedFiles) {
@@ -107,6 +118,7 @@ TEST_F(FailingThreadStarts, PrepWritesTheUndisturbedFiles) {
     TemporaryDirectory output;
     const ProgramResult result = prepare(output, failFrom);
     ASSERT_EQ(result.status, 0) << ending(result);
+    EXPECT_GE(failedStarts(), 1);
     EXPECT_EQ(result.out, undisturbed.out);
     EXPECT_TRUE(filesIn(output) == expected);
   }
@@ -117,9 +129,8 @@ TEST_F(FailingThreadStarts, AmovaGivesTheUndisturbedReport) {
   const ProgramResult prepared = prepare(files, 0);
   ASSERT_EQ(prepared.status, 0) << ending(prepared);
   auto analyse = [&](int failFrom) {
-    return runProgramLimited(VELMORA_AMOVA_PROGRAM,
-                             {"--threads", "4", "--permutations", "19", "--seed", "7", "d.dis", "g.grp", "pop"},
-                             files.prefix(), ChildLimits{.alarmSeconds = alarmSeconds}, failingFrom(failFrom));
+    return run(VELMORA_AMOVA_PROGRAM, {"--threads", "4", "--permutations", "19", "--seed", "7", "d.dis", "g.grp", "pop"},
+               files.prefix(), failFrom);
   };
   const ProgramResult undisturbed = analyse(0);
   ASSERT_EQ(undisturbed.status, 0) << ending(undisturbed);
@@ -131,6 +142,7 @@ TEST_F(FailingThreadStarts, AmovaGivesTheUndisturbedReport) {
     SCOPED_TRACE(failFrom);
     const ProgramResult result = analyse(failFrom);
     ASSERT_EQ(result.status, 0) << ending(result);
+    EXPECT_GE(failedStarts(), 1);
     EXPECT_EQ(result.out, undisturbed.out);
     EXPECT_EQ(result.err, "");
   }

@@ -9,6 +9,12 @@ namespace velmora::testing {
 
 // Returns the number of threads of this process.
 inline int threadsOfThisProcess() {
+  // A sanitizer starts a thread of its own beside the first one the process
+  // starts; one started and joined here first keeps it out of the counts.
+  [[maybe_unused]] static const bool warmedUp = [] {
+    std::thread([] {}).join();
+    return true;
+  }();
   int count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
   return count;
