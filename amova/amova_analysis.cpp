@@ -4,9 +4,10 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
-#include <thread>
+#include <stop_token>
 
 #include "amova/compensated_sum.h"
+#include "engine/worker_group.h"
 
 namespace velmora::amova {
 
@@ -171,9 +172,9 @@ std::vector<double> crossSums(const AmovaDesign& design, const DistanceTriangle&
   blockBegin[blockCount] = rowCount;
   std::vector<std::vector<double>> parts(blockCount);
   std::atomic<std::size_t> nextBlock{0};
-  auto work = [&] {
+  auto work = [&](int, std::stop_token stop) {
     std::vector<double> rowSums(populationCount);
-    for (std::size_t k; (k = nextBlock.fetch_add(1)) < blockCount;) {
+    for (std::size_t k; !stop.stop_requested() && (k = nextBlock.fetch_add(1)) < blockCount;) {
       std::vector<double> part(cells, 0.0);
       for (std::size_t t = blockBegin[k]; t < blockBegin[k + 1]; ++t) {
         const int32_t b = carried[t];
@@ -198,11 +199,7 @@ std::vector<double> crossSums(const AmovaDesign& design, const DistanceTriangle&
       parts[k] = std::move(part);
     }
   };
-  const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(threadCount, 1, blockCount));
-  std::vector<std::thread> pool;
-  for (unsigned i = 1; i < threads; ++i) pool.emplace_back(work);
-  work();
-  for (std::thread& thread : pool) thread.join();
+  runInParallel(static_cast<int>(std::clamp<std::size_t>(threadCount, 1, blockCount)), work);
 
   // C = U + U^T, U being the sum of the parts.
   std::vector<double> cross(cells, 0.0);

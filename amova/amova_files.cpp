@@ -1,17 +1,20 @@
 #include "amova/amova_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <memory>
 #include <new>
+#include <stop_token>
 #include <string_view>
-#include <thread>
 
 #include "amova/amova_file_error.h"
+#include "engine/worker_group.h"
 
 namespace velmora::amova {
 
@@ -233,26 +236,22 @@ bool isBlankLine(std::string_view line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return isBlank(c); });
 }
 
-// Runs work(k) for k = 0..count-1 on `count` threads (the calling thread takes k = 0).
+// Runs work(k) for k = 0..count-1 on up to `count` threads, the calling one
+// among them; each k is claimed by one thread and runs to its end, so the
+// first failure by k is the one thrown, however many threads could start.
 template <class Work>
 void runOnThreads(unsigned count, Work&& work) {
-  std::vector<std::thread> threads;
   std::vector<std::exception_ptr> failures(count);
-  for (unsigned k = 1; k < count; ++k) {
-    threads.emplace_back([&, k] {
+  std::atomic<unsigned> next{0};
+  runInParallel(static_cast<int>(count), [&](int, std::stop_token) {
+    for (unsigned k; (k = next.fetch_add(1)) < count;) {
       try {
         work(k);
       } catch (...) {
         failures[k] = std::current_exception();
       }
-    });
-  }
-  try {
-    work(0);
-  } catch (...) {
-    failures[0] = std::current_exception();
-  }
-  for (std::thread& thread : threads) thread.join();
+    }
+  });
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }

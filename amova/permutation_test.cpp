@@ -9,10 +9,11 @@
 #include <limits>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
+#include <stop_token>
 
 #include "amova/compensated_sum.h"
 #include "amova/random_stream.h"
+#include "engine/worker_group.h"
 
 namespace velmora::amova {
 
@@ -302,71 +303,93 @@ PermutationOutcome runPermutationTest(PermutationTest test, const AmovaDesign& d
   std::atomic<int64_t> next{0};
   std::atomic<int64_t> done{0};
   std::vector<int64_t> atLeast(threadCount, 0);
-  std::vector<std::exception_ptr> failures(threadCount);
   std::mutex mutex;
   std::condition_variable finishedSignal;
-  unsigned finished = 0;
+  int finished = 0;  // guarded by mutex
 
-  auto worker = [&](unsigned t) {
-    try {
-      if (test == PermutationTest::phiCT) {
-        // Whole populations change regions: the cross sums give each new
-        // within-regions sum, and the size coefficients follow the new layout.
-        AmovaLayout permuted = layout;
-        for (int64_t i; (i = next.fetch_add(64)) < total;) {
-          const int64_t end = std::min(total, i + 64);
-          for (; i < end; ++i) {
-            RandomStream random(settings.seed, static_cast<uint64_t>(test), static_cast<uint64_t>(i));
-            permuted.regionOfPopulation = layout.regionOfPopulation;
-            for (std::size_t k = permuted.regionOfPopulation.size(); k > 1; --k) {
-              std::swap(permuted.regionOfPopulation[k - 1], permuted.regionOfPopulation[random.below(static_cast<uint32_t>(k))]);
-            }
-            SumsOfSquares sums = observedSums;
-            sums.withinRegions = withinRegionsSum(cross, permuted);
-            const double value = amovaTable(amovaCoefficients(permuted), sums).phiCT;
-            if (value >= threshold) ++atLeast[t];
-            done.fetch_add(1, std::memory_order_relaxed);
+  // Permutations are claimed from `next`, so which thread computes one, and
+  // how many threads there are, changes nothing. `report` is set on the
+  // calling thread when it does all the work itself.
+  using Clock = std::chrono::steady_clock;
+  constexpr auto progressInterval = std::chrono::milliseconds(500);
+  auto worker = [&](int t, const std::stop_token& stop, bool report) {
+    Clock::time_point lastReport = Clock::now();
+    auto reportNowAndThen = [&] {
+      if (!report || !settings.progress || Clock::now() - lastReport < progressInterval) return;
+      settings.progress(done.load(), total);
+      lastReport = Clock::now();
+    };
+    int64_t& counted = atLeast[static_cast<std::size_t>(t)];
+    if (test == PermutationTest::phiCT) {
+      // Whole populations change regions: the cross sums give each new
+      // within-regions sum, and the size coefficients follow the new layout.
+      AmovaLayout permuted = layout;
+      for (int64_t i; !stop.stop_requested() && (i = next.fetch_add(64)) < total;) {
+        const int64_t end = std::min(total, i + 64);
+        for (; i < end; ++i) {
+          RandomStream random(settings.seed, static_cast<uint64_t>(test), static_cast<uint64_t>(i));
+          permuted.regionOfPopulation = layout.regionOfPopulation;
+          for (std::size_t k = permuted.regionOfPopulation.size(); k > 1; --k) {
+            std::swap(permuted.regionOfPopulation[k - 1], permuted.regionOfPopulation[random.below(static_cast<uint32_t>(k))]);
           }
+          SumsOfSquares sums = observedSums;
+          sums.withinRegions = withinRegionsSum(cross, permuted);
+          const double value = amovaTable(amovaCoefficients(permuted), sums).phiCT;
+          if (value >= threshold) ++counted;
+          done.fetch_add(1, std::memory_order_relaxed);
         }
-      } else {
-        IndividualPermutations permutations(test, design, distances, coefficients, observedSums);
-        // Small runs still spread over every thread.
-        const int64_t batch = std::clamp<int64_t>((total + threadCount - 1) / threadCount, 1, permutations.batchSize());
-        std::vector<double> values;
-        for (int64_t i; (i = next.fetch_add(batch)) < total;) {
-          const int64_t count = std::min(batch, total - i);
-          permutations.run(settings.seed, i, count, values);
-          for (double value : values) {
-            if (value >= threshold) ++atLeast[t];
-          }
-          done.fetch_add(count, std::memory_order_relaxed);
-        }
+        reportNowAndThen();
       }
-    } catch (...) {
-      failures[t] = std::current_exception();
+    } else {
+      IndividualPermutations permutations(test, design, distances, coefficients, observedSums);
+      // Small runs still spread over every thread asked for; the batches
+      // follow that number, not the number of threads that started.
+      const int64_t batch = std::clamp<int64_t>((total + threadCount - 1) / threadCount, 1, permutations.batchSize());
+      std::vector<double> values;
+      for (int64_t i; !stop.stop_requested() && (i = next.fetch_add(batch)) < total;) {
+        const int64_t count = std::min(batch, total - i);
+        permutations.run(settings.seed, i, count, values);
+        for (double value : values) {
+          if (value >= threshold) ++counted;
+        }
+        done.fetch_add(count, std::memory_order_relaxed);
+        reportNowAndThen();
+      }
     }
-    std::lock_guard<std::mutex> lock(mutex);
-    ++finished;
-    finishedSignal.notify_all();
   };
 
-  std::vector<std::thread> threads;
-  for (unsigned t = 0; t < threadCount; ++t) threads.emplace_back(worker, t);
-  {
+  // Declared after everything the workers use, so that on the way out, also
+  // through an exception of the progress callback, it stops and joins them first.
+  WorkerGroup group;
+  const int started = group.spawn(static_cast<int>(threadCount), [&](int t, std::stop_token stop) {
+    auto markFinished = [&] {
+      std::lock_guard<std::mutex> lock(mutex);
+      ++finished;
+      finishedSignal.notify_all();
+    };
+    try {
+      worker(t, stop, false);
+    } catch (...) {
+      markFinished();
+      throw;  // the group stops the others and hands it to join()
+    }
+    markFinished();
+  });
+  if (started == 0) {
+    // Not a single thread to be had: the calling thread permutes alone.
+    worker(0, group.stopToken(), true);
+  } else {
     std::unique_lock<std::mutex> lock(mutex);
-    while (finished < threadCount) {
-      finishedSignal.wait_for(lock, std::chrono::milliseconds(500));
-      if (settings.progress && finished < threadCount) {
+    while (finished < started) {
+      finishedSignal.wait_for(lock, progressInterval);
+      if (settings.progress && finished < started) {
         lock.unlock();
         settings.progress(done.load(), total);
         lock.lock();
       }
     }
   }
-  for (std::thread& thread : threads) thread.join();
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
+  group.join();
 
   outcome.permutations = total;
   for (int64_t count : atLeast) outcome.atLeastObserved += count;

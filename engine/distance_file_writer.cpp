@@ -7,8 +7,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "engine/engine_error.h"
@@ -163,7 +161,7 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
 
   // `helping`: a thread started for this file, which may bow out when it
   // cannot get its formatter; the calling thread alone must succeed.
-  auto work = [&](bool helping) {
+  auto formatAndWrite = [&](bool helping) {
     std::unique_ptr<DistanceRowFormatter> formatter;
     try {
       formatter = std::make_unique<DistanceRowFormatter>();
@@ -228,15 +226,22 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
     }
   };
 
-  std::vector<std::thread> helpers;
-  try {
-    for (int t = 1; t < threads; ++t) helpers.emplace_back(work, true);
-  } catch (const std::system_error&) {
-    // Fewer threads than asked for still write the whole file.
-  }
-  work(false);
-  // Every block is claimed now; the last to finish writes what is left.
-  for (std::thread& helper : helpers) helper.join();
+  // Whatever ends a thread's part early ends the file: the others must not
+  // wait for slots that thread would have freed.
+  auto work = [&](int worker, std::stop_token) {
+    try {
+      formatAndWrite(worker > 0);
+    } catch (...) {
+      std::lock_guard lock(mutex);
+      if (!failure) failure = std::current_exception();
+      aborted = true;
+      slotFreed.notify_all();
+    }
+  };
+  // The calling thread formats beside the helpers that could be started; it
+  // writes the whole file alone when none could.
+  runInParallel(threads, work);
+  // Every block was claimed and every thread joined; the last to finish wrote what was left.
   if (failure) std::rethrow_exception(failure);
   if (writtenBlocks != blocks.size()) throw EngineError(ErrorKind::cannotWrite, "cannot write " + path);
   file.commit();

@@ -22,8 +22,9 @@
 
 namespace velmora {
 
-// Writes the distance file for `triangle` at `path` using `threadCount`
-// formatting threads (0: all cores). Throws EngineError(cannotWrite).
+// Writes the distance file for `triangle` at `path` using up to `threadCount`
+// formatting threads (0: all cores), the calling one among them; the bytes
+// are the same however many could be started. Throws EngineError(cannotWrite).
 void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle, int threadCount);
 
 // Appends the header line (with its CR LF) for `fingerprintCount` fingerprints to `text`.

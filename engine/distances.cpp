@@ -11,8 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
-#include <thread>
+#include <stop_token>
 
 namespace velmora {
 
@@ -183,38 +182,21 @@ DistanceTriangle computeDistances(const FingerprintTable& table, DistanceMeasure
   std::atomic<uint64_t> pairsDone{0};
   std::mutex mutex;
   std::condition_variable progressed;
-  int workersLeft = std::min<int>(effectiveThreadCount(threadCount), static_cast<int>(std::max<std::size_t>(1, blockCount)));
+  int finishedWorkers = 0;  // guarded by mutex
 
-  auto work = [&] {
-    for (;;) {
-      std::size_t block = nextBlock.fetch_add(1);
-      if (block >= blockCount) break;
-      uint64_t pairs = 0;
-      fillRows(d, measure, presentCount.data(), blockStart[block], blockStart[block + 1], triangle);
-      for (int32_t i = blockStart[block]; i < blockStart[block + 1]; ++i) pairs += static_cast<uint64_t>(i - 1);
-      pairsDone.fetch_add(pairs);
-      progressed.notify_one();
-    }
-    std::lock_guard lock(mutex);
-    --workersLeft;
-    progressed.notify_one();
+  // Claims the next block and fills it; returns false when none is left or
+  // the stage is stopping. Whoever claims a block fills all of it, so the
+  // triangle is the same however many threads share the work.
+  auto fillNextBlock = [&](const std::stop_token& stop) {
+    if (stop.stop_requested()) return false;
+    const std::size_t block = nextBlock.fetch_add(1);
+    if (block >= blockCount) return false;
+    fillRows(d, measure, presentCount.data(), blockStart[block], blockStart[block + 1], triangle);
+    uint64_t pairs = 0;
+    for (int32_t i = blockStart[block]; i < blockStart[block + 1]; ++i) pairs += static_cast<uint64_t>(i - 1);
+    pairsDone.fetch_add(pairs);
+    return true;
   };
-
-  std::vector<std::thread> workers;
-  const int planned = workersLeft;
-  workers.reserve(static_cast<std::size_t>(planned));
-  try {
-    for (int t = 0; t < planned; ++t) workers.emplace_back(work);
-  } catch (const std::system_error&) {
-    // Fewer threads than asked for still compute every distance; with none
-    // at all, this thread does the work itself.
-    std::lock_guard lock(mutex);
-    workersLeft = static_cast<int>(workers.size());
-  }
-  if (workers.empty()) {
-    workersLeft = 1;
-    work();
-  }
 
   // Report rows in the order of the reading "for i, for j > i": row i has
   // F - i pairs, and is reached when the pairs of rows 1..i-1 are done.
@@ -227,21 +209,40 @@ DistanceTriangle computeDistances(const FingerprintTable& table, DistanceMeasure
       pairsBeforeNext += static_cast<uint64_t>(f - reported);
     }
   };
-  for (;;) {
-    std::unique_lock lock(mutex);
-    bool finished = workersLeft == 0;
-    if (!finished) progressed.wait_for(lock, std::chrono::milliseconds(20));
-    finished = workersLeft == 0;
-    lock.unlock();
-    uint64_t done = pairsDone.load();
-    if (!finished) {
-      // The last row is reported only when everything is done.
-      reportUpTo(done >= totalPairs && totalPairs > 0 ? totalPairs - 1 : done);
-    } else {
-      break;
+  // The last row is reported only when everything is done.
+  auto reportProgress = [&] {
+    const uint64_t done = pairsDone.load();
+    reportUpTo(done >= totalPairs && totalPairs > 0 ? totalPairs - 1 : done);
+  };
+
+  // Declared after everything the workers use: on the way out, also through
+  // an exception of reportRow, the group stops and joins them first.
+  WorkerGroup group;
+  const int wanted = std::min<int>(effectiveThreadCount(threadCount), static_cast<int>(std::max<std::size_t>(1, blockCount)));
+  const int started = group.spawn(wanted, [&](int, std::stop_token stop) {
+    while (fillNextBlock(stop)) progressed.notify_one();
+    {
+      std::lock_guard lock(mutex);
+      ++finishedWorkers;
+    }
+    progressed.notify_one();
+  });
+  if (started == 0) {
+    // Not a single thread to be had: this thread computes the blocks itself
+    // and reports between them.
+    const std::stop_token never;
+    while (fillNextBlock(never)) reportProgress();
+  } else {
+    for (;;) {
+      std::unique_lock lock(mutex);
+      if (finishedWorkers < started) progressed.wait_for(lock, std::chrono::milliseconds(20));
+      const bool finished = finishedWorkers == started;
+      lock.unlock();
+      if (finished) break;
+      reportProgress();
     }
   }
-  for (std::thread& worker : workers) worker.join();
+  group.join();
   reportUpTo(totalPairs);
   return triangle;
 }

@@ -1,11 +1,12 @@
 // The permutation tests: p-values against the exact permutation distribution of
 // a small design (every arrangement enumerated, statistics straight from the
-// definitions at the level of individuals), and their independence of the
-// thread count.
+// definitions at the level of individuals), their independence of the
+// thread count, and a progress callback that throws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "amova/amova_files.h"
 #include "amova/permutation_test.h"
 #include "amova_test_support.h"
+#include "engine/worker_group.h"
+#include "support/process_threads.h"
 
 namespace velmora::amova {
 namespace {
@@ -191,6 +194,35 @@ TEST(PermutationTest, TheSeedChoosesThePermutations) {
     counts.push_back(runPermutationTest(PermutationTest::phiST, design, distances, cross, observed, settings).atLeastObserved);
   }
   EXPECT_FALSE(counts[0] == counts[1] && counts[1] == counts[2]);
+}
+
+TEST(PermutationTest, AProgressCallbackThatThrowsStopsTheThreadsAndReachesTheCaller) {
+  // Far more permutations than run before the first progress report: the
+  // threads are stopped, not waited for.
+  const auto [design, distances, cross, layout, observed] = smallCase();
+  const int threadsBefore = velmora::testing::threadsOfThisProcess();
+  for (int failFrom : {0, 1}) {  // threads permuting; the calling thread alone
+    SCOPED_TRACE(failFrom);
+    PermutationSettings settings;
+    settings.permutations = int64_t{1} << 40;
+    settings.threadCount = 4;
+    int64_t reported = -1;
+    settings.progress = [&](int64_t done, int64_t total) {
+      reported = done;
+      EXPECT_EQ(total, settings.permutations);
+      throw std::runtime_error("the terminal is gone");
+    };
+    WorkerGroup::failStartsFrom(failFrom);
+    try {
+      runPermutationTest(PermutationTest::phiST, design, distances, cross, observed, settings);
+      ADD_FAILURE() << "the callback's exception did not reach the caller";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "the terminal is gone");
+    }
+    WorkerGroup::failStartsFrom(0);
+    EXPECT_GE(reported, 0);
+    EXPECT_EQ(velmora::testing::threadsOnceSettledTo(threadsBefore), threadsBefore);
+  }
 }
 
 TEST(PermutationTest, NothingToTest) {

@@ -1,16 +1,20 @@
 // Distance coefficients: the three measures on the sample fingerprints, the
 // arithmetic of the stored floats, wide rows, and that neither the thread
-// count nor the order of the work changes a single value.
+// count, nor threads that cannot start, nor the order of the work changes a
+// single value; a row callback that throws ends the stage and its workers.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/data_set_reader.h"
 #include "engine/distances.h"
 #include "engine/fingerprints.h"
+#include "engine/worker_group.h"
+#include "support/process_threads.h"
 
 namespace velmora {
 namespace {
@@ -119,6 +123,57 @@ TEST(Distances, ReportsEveryRowOnceInOrder) {
     for (int32_t i = 0; i < d.fingerprintCount(); ++i) expected[static_cast<std::size_t>(i)] = i + 1;
     EXPECT_EQ(rows, expected);
   }
+}
+
+// Returns rows 1..n.
+std::vector<int32_t> everyRow(int32_t n) {
+  std::vector<int32_t> rows(static_cast<std::size_t>(n));
+  for (int32_t i = 0; i < n; ++i) rows[static_cast<std::size_t>(i)] = i + 1;
+  return rows;
+}
+
+TEST(Distances, ThreadsThatCannotStartChangeNoValueAndNoRowReport) {
+  FingerprintTable d = fingerprintsOf(randomData(2500, 100, 17));
+  const std::size_t values = DistanceTriangle::rowOffset(d.fingerprintCount() + 1);
+  const DistanceTriangle undisturbed = computeDistances(d, DistanceMeasure::huff, 4, [](int32_t, int32_t) {});
+  // From the first start on (this thread computes alone), from the second
+  // (one worker), from the fourth (three of four).
+  for (int failFrom : {1, 2, 4}) {
+    SCOPED_TRACE(failFrom);
+    WorkerGroup::failStartsFrom(failFrom);
+    std::vector<int32_t> rows;
+    const DistanceTriangle t = computeDistances(d, DistanceMeasure::huff, 4, [&](int32_t row, int32_t) { rows.push_back(row); });
+    WorkerGroup::failStartsFrom(0);
+    EXPECT_EQ(std::memcmp(t.row(2), undisturbed.row(2), values * sizeof(float)), 0);
+    EXPECT_EQ(rows, everyRow(d.fingerprintCount()));
+  }
+}
+
+TEST(Distances, ARowCallbackThatThrowsStopsTheWorkersAndReachesTheCaller) {
+  // Wide rows in many blocks: the workers are still busy when row 2 is reported.
+  FingerprintTable d = fingerprintsOf(randomData(3000, 1000, 23));
+  const int threadsBefore = testing::threadsOfThisProcess();
+  for (int failFrom : {0, 1}) {
+    SCOPED_TRACE(failFrom);
+    WorkerGroup::failStartsFrom(failFrom);
+    int32_t lastRow = 0;
+    try {
+      computeDistances(d, DistanceMeasure::excoffier, 4, [&](int32_t row, int32_t) {
+        lastRow = row;
+        if (row == 2) throw std::runtime_error("the window is gone");
+      });
+      ADD_FAILURE() << "the callback's exception did not reach the caller";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "the window is gone");
+    }
+    WorkerGroup::failStartsFrom(0);
+    EXPECT_EQ(lastRow, 2);
+    EXPECT_EQ(testing::threadsOnceSettledTo(threadsBefore), threadsBefore);
+  }
+  // Nothing is left over for the next run.
+  std::vector<int32_t> rows;
+  computeDistances(d, DistanceMeasure::excoffier, 4, [&](int32_t row, int32_t) { rows.push_back(row); });
+  EXPECT_EQ(rows, everyRow(d.fingerprintCount()));
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 // Whole runs through the run driver: the output files byte for byte, the
-// captions and messages in order, the name and data tests, and every failure
-// ending with its message and no half-written file under an output name.
+// captions and messages in order, the name and data tests, every failure
+// ending with its message and no half-written file under an output name, and
+// threads that cannot start changing no byte.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/messages.h"
 #include "engine/run_driver.h"
+#include "engine/worker_group.h"
+#include "support/process_threads.h"
 #include "support/test_support.h"
 
 namespace velmora {
@@ -18,6 +23,8 @@ using testing::crlfLines;
 using testing::readFile;
 using testing::RecordingHost;
 using testing::TemporaryDirectory;
+using testing::threadsOfThisProcess;
+using testing::threadsOnceSettledTo;
 using testing::writeFile;
 
 // The four sample fingerprints over five markers, five individuals in two populations.
@@ -284,6 +291,90 @@ TEST_F(RunTest, ThreadCountNeverChangesTheFiles) {
       EXPECT_TRUE(output("d.dis") == single) << threads << " threads";
     }
   }
+}
+
+// Returns a data set of `count` distinct fingerprints over `markers` markers in three populations.
+std::string distinctFingerprints(int count, int markers) {
+  std::string data = std::to_string(count) + " " + std::to_string(markers) + "\n1 0\n";
+  for (int i = 0; i < count; ++i) {
+    data += std::to_string(1 + i % 3);
+    // The low bits number the fingerprint, so no two are the same.
+    const uint64_t bits = static_cast<uint64_t>(i) | static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull << 12;
+    for (int k = 0; k < markers; ++k) data += (bits >> (k % 64)) & 1 ? " 1" : " 0";
+    data += "\n";
+  }
+  return data;
+}
+
+// Returns every file of `directory` but the data file, by name.
+std::map<std::string, std::string> outputFiles(const TemporaryDirectory& directory) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : directory.fileNames()) {
+    if (name != "data.dat") files[name] = readFile(directory.file(name));
+  }
+  return files;
+}
+
+TEST_F(RunTest, ThreadsThatCannotStartChangeNoByte) {
+  // 3000 fingerprints: the distance stage hands its blocks to 4 workers
+  // (starts 1-4), then the writer to the calling thread and 3 helpers (5-7).
+  const std::string data = distinctFingerprints(3000, 24);
+  host.recordRows = false;
+  const int threadsBefore = threadsOfThisProcess();
+  ASSERT_EQ(run(data, 4), RunOutcome::completed) << host.failureWhere;
+  const std::map<std::string, std::string> undisturbed = outputFiles(directory);
+  ASSERT_EQ(undisturbed.size(), 5u);
+  const struct {
+    const char* name;
+    int failFrom;
+  } cases[] = {
+      {"no thread starts: the calling thread computes and writes alone", 1},
+      {"one distance worker, no writing helper", 2},
+      {"three distance workers of four", 4},
+      {"every distance worker finished, then every writing helper fails", 5},
+      {"one writing helper of three", 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory fresh;
+    settings.outputDirectory = fresh.prefix();
+    settings.dataFilePath = fresh.file("data.dat");
+    WorkerGroup::failStartsFrom(c.failFrom);
+    const RunOutcome outcome = run(data, 4);
+    WorkerGroup::failStartsFrom(0);
+    ASSERT_EQ(outcome, RunOutcome::completed) << host.failureWhere;
+    EXPECT_TRUE(outputFiles(fresh) == undisturbed);
+    EXPECT_EQ(threadsOnceSettledTo(threadsBefore), threadsBefore);
+  }
+}
+
+TEST_F(RunTest, ARowCaptionThatFailsWhileTheDistancesAreComputedEndsTheRunCleanly) {
+  // A front end whose caption throws once the distances are under way.
+  struct FailingHost : RecordingHost {
+    bool computing = false;
+    void setStageCaption(std::string_view text) override {
+      computing = text == messages::calculatingDistances;
+      RecordingHost::setStageCaption(text);
+    }
+    void setRowCaption(std::string_view text, RowProgress progress) override {
+      if (computing && progress.row == 2) throw std::runtime_error("the caption cannot be shown");
+      RecordingHost::setRowCaption(text, progress);
+    }
+  } failing;
+  failing.inputs = host.inputs;
+  failing.recordRows = false;
+  // Wide rows in many blocks: the workers are still busy when row 2 is reported.
+  writeFile(settings.dataFilePath, distinctFingerprints(3000, 1000));
+  const int threadsBefore = threadsOfThisProcess();
+  EXPECT_EQ(startRun(failing, settings, RunOptions{4}), RunOutcome::generalError);
+  EXPECT_EQ(failing.messages, std::vector<std::string>{messages::generalError});
+  EXPECT_EQ(failing.events.back(), "close");
+  EXPECT_EQ(threadsOnceSettledTo(threadsBefore), threadsBefore);
+  EXPECT_EQ(directory.fileNames(), std::vector<std::string>{"data.dat"});
+  // The next run is whole.
+  host.recordRows = false;
+  EXPECT_EQ(startRun(host, settings, RunOptions{4}), RunOutcome::completed);
+  EXPECT_EQ(outputFiles(directory).size(), 5u);
 }
 
 TEST(OutputPaths, DirectoryPrefix) {

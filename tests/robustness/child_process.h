@@ -1,4 +1,5 @@
-// Runs velmora-prep in a child process under resource limits.
+// Runs velmora-prep (or another program of the build) in a child process
+// under resource limits, with variables added to its environment.
 //
 // The limits are set in the forked child before exec, so the test process
 // itself keeps its own. A limit on file size comes with SIGXFSZ ignored, so
@@ -26,6 +27,15 @@ namespace velmora::testing {
 struct ChildLimits {
   rlim_t addressSpaceBytes = 0;  // 0: no limit
   rlim_t fileSizeBytes = 0;      // 0: no limit
+  // A program still running after this many seconds is ended by SIGALRM, so
+  // that one that never ends fails its test instead of holding it. 0: never.
+  unsigned alarmSeconds = 0;
+};
+
+// A variable set in the child's environment.
+struct EnvironmentVariable {
+  std::string name;
+  std::string value;
 };
 
 struct ProgramResult {
@@ -50,13 +60,14 @@ constexpr bool underAddressSanitizer() {
 #endif
 }
 
-// Runs velmora-prep with `arguments` in `directory` under `limits`; returns how it ended.
-inline ProgramResult runPrepLimited(const std::vector<std::string>& arguments, const std::string& directory,
-                                    const ChildLimits& limits) {
+// Runs `program` with `arguments` in `directory` under `limits`, with
+// `environment` added to its own; returns how it ended.
+inline ProgramResult runProgramLimited(const std::string& program, const std::vector<std::string>& arguments,
+                                       const std::string& directory, const ChildLimits& limits,
+                                       const std::vector<EnvironmentVariable>& environment = {}) {
   TemporaryDirectory capture;
   const std::string outPath = capture.file("out.txt");
   const std::string errPath = capture.file("err.txt");
-  const std::string program = VELMORA_BIN_DIR "/velmora-prep";
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
 
@@ -84,6 +95,11 @@ inline ProgramResult runPrepLimited(const std::vector<std::string>& arguments, c
         if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
       }
     }
+    for (const EnvironmentVariable& variable : environment) ::setenv(variable.name.c_str(), variable.value.c_str(), 1);
+    if (limits.alarmSeconds != 0) {
+      ::signal(SIGALRM, SIG_DFL);
+      ::alarm(limits.alarmSeconds);  // a pending alarm outlives exec
+    }
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -98,6 +114,12 @@ inline ProgramResult runPrepLimited(const std::vector<std::string>& arguments, c
   result.out = readFile(outPath);
   result.err = readFile(errPath);
   return result;
+}
+
+// Runs velmora-prep with `arguments` in `directory` under `limits`; returns how it ended.
+inline ProgramResult runPrepLimited(const std::vector<std::string>& arguments, const std::string& directory,
+                                    const ChildLimits& limits, const std::vector<EnvironmentVariable>& environment = {}) {
+  return runProgramLimited(VELMORA_BIN_DIR "/velmora-prep", arguments, directory, limits, environment);
 }
 
 // velmora-prep running in a child process, for tests that act while it works
