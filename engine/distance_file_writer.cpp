@@ -12,6 +12,7 @@
 #include "engine/engine_error.h"
 #include "engine/number_format.h"
 #include "engine/output_file.h"
+#include "engine/stop_flag.h"
 #include "engine/worker_group.h"
 
 namespace velmora {
@@ -102,7 +103,8 @@ struct Slot {
 
 }  // namespace
 
-void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle, int threadCount) {
+void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle, int threadCount,
+                       const StopFlag* stop) {
   OutputFile file(path);
   const int32_t f = triangle.fingerprintCount();
   {
@@ -158,6 +160,14 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
   bool writing = false;       // a thread is writing the due blocks
   bool aborted = false;
   std::exception_ptr failure;
+  // Looked at before every block: a run asked to stop leaves the file unfinished.
+  auto stopRequested = [&] {
+    if (stop == nullptr || !stop->requested()) return false;
+    if (!failure) failure = std::make_exception_ptr(EngineError(ErrorKind::interrupted, "interrupted"));
+    aborted = true;
+    slotFreed.notify_all();
+    return true;
+  };
 
   // `helping`: a thread started for this file, which may bow out when it
   // cannot get its formatter; the calling thread alone must succeed.
@@ -176,7 +186,7 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
     std::unique_lock lock(mutex);
     for (;;) {
       slotFreed.wait(lock, [&] { return aborted || nextBlock >= blocks.size() || nextBlock < writtenBlocks + slotCount; });
-      if (aborted || nextBlock >= blocks.size()) return;
+      if (aborted || nextBlock >= blocks.size() || stopRequested()) return;
       const std::size_t b = nextBlock++;
       // Threads still waiting for a slot must hear that nothing is left to claim.
       if (nextBlock == blocks.size()) slotFreed.notify_all();
@@ -193,7 +203,7 @@ void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle
       if (writing || writtenBlocks != b || aborted) continue;
       writing = true;
       std::size_t freed = 0;  // slots freed since the waiting threads were last woken
-      while (writtenBlocks < blocks.size() && !aborted) {
+      while (writtenBlocks < blocks.size() && !aborted && !stopRequested()) {
         Slot& due = slots[writtenBlocks % slotCount];
         if (due.readyBlock != static_cast<std::ptrdiff_t>(writtenBlocks)) break;
         lock.unlock();

@@ -19,13 +19,16 @@
 #include <string>
 
 #include "engine/distances.h"
+#include "engine/stop_flag.h"
 
 namespace velmora {
 
 // Writes the distance file for `triangle` at `path` using up to `threadCount`
 // formatting threads (0: all cores), the calling one among them; the bytes
-// are the same however many could be started. Throws EngineError(cannotWrite).
-void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle, int threadCount);
+// are the same however many could be started. Throws EngineError(cannotWrite),
+// or EngineError(interrupted) once `stop` (may be null) is requested, leaving no file.
+void writeDistanceFile(const std::string& path, const DistanceTriangle& triangle, int threadCount,
+                       const StopFlag* stop = nullptr);
 
 // Appends the header line (with its CR LF) for `fingerprintCount` fingerprints to `text`.
 void appendDistanceHeader(std::string& text, int32_t fingerprintCount);

@@ -123,7 +123,7 @@ void runStages(RunHost& host, const RunSettings& settings, const RunInputs& inpu
   refuseToReplaceDataFile(settings.dataFilePath, layout, distancePath, groupPath, populationPathBase,
                           inputs.fingerprintFileName.empty() ? std::string() : fingerprintPath);
   checkStop(options.stop);
-  writeDistanceFile(distancePath, triangle, threadCount);
+  writeDistanceFile(distancePath, triangle, threadCount, options.stop);
   triangle = DistanceTriangle();
   checkStop(options.stop);
   writeGroupFile(groupPath, layout);

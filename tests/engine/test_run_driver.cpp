@@ -377,6 +377,35 @@ TEST_F(RunTest, ARowCaptionThatFailsWhileTheDistancesAreComputedEndsTheRunCleanl
   EXPECT_EQ(outputFiles(directory).size(), 5u);
 }
 
+TEST_F(RunTest, AStopRequestedAtAnyStageEndsTheRunWithoutAMessageOrAPartialFile) {
+  // A front end that asks the run to stop when a stage caption appears.
+  struct StoppingHost : RecordingHost {
+    StopFlag stop;
+    std::string stopAtStage;
+    void setStageCaption(std::string_view text) override {
+      RecordingHost::setStageCaption(text);
+      if (text == stopAtStage) stop.request();
+    }
+  };
+  writeFile(settings.dataFilePath, distinctFingerprints(3000, 200));
+  for (const char* stage : {messages::readingData, messages::extractingFingerprints, messages::calculatingDistances,
+                            messages::writingFiles}) {
+    SCOPED_TRACE(stage);
+    writeFile(directory.file("d.dis"), "earlier");
+    StoppingHost stopping;
+    stopping.inputs = host.inputs;
+    stopping.recordRows = false;
+    stopping.stopAtStage = stage;
+    RunOptions options{4};
+    options.stop = &stopping.stop;
+    EXPECT_EQ(startRun(stopping, settings, options), RunOutcome::interrupted);
+    EXPECT_TRUE(stopping.messages.empty());
+    EXPECT_EQ(stopping.events.back(), "close");
+    EXPECT_EQ(directory.fileNames(), (std::vector<std::string>{"d.dis", "data.dat"}));
+    EXPECT_EQ(output("d.dis"), "earlier");
+  }
+}
+
 TEST(OutputPaths, DirectoryPrefix) {
   struct Case {
     const char* path;
