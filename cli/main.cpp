@@ -1,12 +1,9 @@
 // velmora-prep: the preparation of AMOVA input files from the command line.
 //
-// SIGINT, SIGTERM and SIGHUP only set the run's stop flag; the run then
-// unwinds as after a failure (its temporary files go with it), one line says
-// so, and the program ends by the same signal, so that a calling shell or
-// script sees that it was interrupted.
+// SIGINT, SIGTERM and SIGHUP stop the run (engine/stop_signals.h); one line
+// says so, and the program ends by the same signal.
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,39 +13,7 @@
 #include "cli/command_line.h"
 #include "cli/terminal_host.h"
 #include "engine/run_driver.h"
-#include "engine/stop_flag.h"
-
-namespace {
-
-velmora::StopFlag stopFlag;
-volatile std::sig_atomic_t stopSignal = 0;
-
-void onStopSignal(int signal) {
-  stopSignal = signal;
-  stopFlag.request();
-}
-
-void installStopHandlers() {
-  struct sigaction action {};
-  action.sa_handler = onStopSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocking read returns, and the run looks at the flag
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
-}
-
-// Ends the program by `signal`, as if it had never been caught.
-[[noreturn]] void dieBy(int signal) {
-  std::fflush(nullptr);
-  std::signal(signal, SIG_DFL);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, signal);
-  ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  std::raise(signal);
-  std::_Exit(128 + signal);  // not reached: the default action ends the program
-}
-
-}  // namespace
+#include "engine/stop_signals.h"
 
 int main(int argc, char** argv) {
   using velmora::cli::CommandLine;
@@ -68,20 +33,19 @@ int main(int argc, char** argv) {
       break;
   }
 
-  installStopHandlers();
+  velmora::installStopSignalHandlers();
   velmora::RunOptions options;
   if (const char* threads = std::getenv("VELMORA_THREADS")) options.threadCount = std::atoi(threads);
-  options.stop = &stopFlag;
+  options.stop = &velmora::stopSignalFlag();
   bool showProgress = !commandLine.quiet && ::isatty(STDERR_FILENO) == 1;
   velmora::cli::TerminalHost host(commandLine.inputs, showProgress);
   const velmora::RunOutcome outcome = velmora::startRun(host, commandLine.settings, options);
-  if (stopFlag.requested()) {
-    const int signal = stopSignal;
-    std::fprintf(stderr, "velmora-prep: interrupted by SIG%s; %s\n", sigabbrev_np(signal),
+  if (velmora::caughtStopSignal() != 0) {
+    std::fprintf(stderr, "velmora-prep: interrupted by SIG%s; %s\n", sigabbrev_np(velmora::caughtStopSignal()),
                  outcome == velmora::RunOutcome::completed
                      ? "every file was complete"
                      : "no temporary file is left, and no output file was half written");
-    dieBy(signal);
+    velmora::endByCaughtSignal();
   }
   switch (outcome) {
     case velmora::RunOutcome::completed: return 0;
