@@ -149,11 +149,11 @@ QString directoryWithSeparator(const QString& directory) {
   return directory + QLatin1Char('/');
 }
 
-void exitOnUserClose(int reason) {
-  if (reason != ui::closedByUser && reason != ui::terminatedByTaskManager) return;
+void exitOnUserClose(ui::CloseReason reason) {
+  if (reason != ui::CloseReason::closedByUser && reason != ui::CloseReason::terminatedByTaskManager) return;
   {
     // The windows closed here must not come back into this routine as user closes.
-    ui::CloseReasonScope scope(ui::closedByProgram);
+    ui::CloseReasonScope scope(ui::CloseReason::closedByProgram);
     WindowRegistry& windows = windowRegistry();
     if (windows.aboutBox) windows.aboutBox->close();
     if (windows.mainWindow) windows.mainWindow->close();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "ui/close_reason.h"
+
 namespace velmora::ui {
 class MainWindow;
 }
@@ -38,12 +40,11 @@ void addRecentFile(ui::MainWindow& window);
 // Returns `directory` followed by one "/" (a root "/" stays "/").
 QString directoryWithSeparator(const QString& directory);
 
-// Called by a window that is about to close, with its close reason
-// (velmora::ui::CloseReason). For closedByUser and terminatedByTaskManager it
+// Called by a window that is about to close, with its close reason. For closedByUser and terminatedByTaskManager it
 // closes the About box, the main window and the output-files dialog, in this
 // order, and ends the program; for the other reasons it does nothing.
 // Never cancels the closing.
-void exitOnUserClose(int reason);
+void exitOnUserClose(ui::CloseReason reason);
 
 // Ends the program at once, asking nothing and saving nothing.
 void endProgram();

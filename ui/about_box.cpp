@@ -19,12 +19,11 @@
 #include "app/window_registry.h"
 #include "ui/close_reason.h"
 #include "ui/main_window.h"
+#include "ui/twips.h"
 
 namespace velmora::ui {
 
 namespace {
-
-constexpr int twipsPerInch = 1440;
 
 // One text of the box: where it stands (twips, relative to the client area),
 // how it looks, and whether a click on it closes the box.
@@ -67,9 +66,6 @@ const LabelSpec labelSpecs[] = {
 constexpr int boxWidthTwips = 4545;
 constexpr int boxHeightTwips = 2670;
 
-// Returns `twips` in device-independent pixels at `dpi` logical dots per inch.
-int toPixels(int twips, qreal dpi) { return qRound(twips * dpi / twipsPerInch); }
-
 // Returns the font of one kind; "MS Sans Serif" where it exists, else the
 // nearest sans serif with similar widths, so the texts keep their layout.
 QFont fontOf(LabelSpec::FontKind kind, const QFont& base) {
@@ -84,7 +80,7 @@ QFont fontOf(LabelSpec::FontKind kind, const QFont& base) {
 }
 
 AboutBox::CloseRoutine& closeRoutine() {
-  static AboutBox::CloseRoutine routine = [](int reason) { app::exitOnUserClose(reason); };
+  static AboutBox::CloseRoutine routine = [](CloseReason reason) { app::exitOnUserClose(reason); };
   return routine;
 }
 
@@ -137,7 +133,7 @@ void AboutBox::buildLabels() {
   const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
   const qreal dpiX = screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
   const qreal dpiY = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
-  setFixedSize(toPixels(boxWidthTwips, dpiX), toPixels(boxHeightTwips, dpiY));
+  setFixedSize(twipsToPixels(boxWidthTwips, dpiX), twipsToPixels(boxHeightTwips, dpiY));
 
   for (const LabelSpec& entry : labelSpecs) {
     auto* label = new QLabel(QString::fromUtf8(entry.text), this);
@@ -152,8 +148,8 @@ void AboutBox::buildLabels() {
     }
     // Fonts here are wider or taller than the ones the layout was drawn for:
     // a label grows to its text rather than cutting it off.
-    int width = toPixels(entry.width, dpiX);
-    int height = toPixels(entry.height, dpiY);
+    int width = twipsToPixels(entry.width, dpiX);
+    int height = twipsToPixels(entry.height, dpiY);
     if (entry.wraps) {
       // A wider font than the layout's would wrap the description onto the
       // row below it: step its size down until it keeps to its lines.
@@ -168,7 +164,7 @@ void AboutBox::buildLabels() {
       width = std::max(width, label->sizeHint().width());
       height = std::max(height, label->sizeHint().height());
     }
-    label->setGeometry(toPixels(entry.left, dpiX), toPixels(entry.top, dpiY), width, height);
+    label->setGeometry(twipsToPixels(entry.left, dpiX), twipsToPixels(entry.top, dpiY), width, height);
     if (!entry.closesBox) {
       if (label->objectName() == "version") m_version = label;
       else m_releaseDate = label;
@@ -205,7 +201,7 @@ void AboutBox::onTimerTick() {
 
 void AboutBox::closeEvent(QCloseEvent* event) {
   m_timer->stop();
-  const int reason = closeReasonOf(event);
+  const CloseReason reason = closeReasonOf(event);
   if (closeRoutine()) closeRoutine()(reason);
   event->accept();
   emit closed();

@@ -15,6 +15,8 @@
 
 #include <QWidget>
 
+#include "ui/close_reason.h"
+
 class QLabel;
 class QTimer;
 
@@ -25,7 +27,7 @@ class AboutBox : public QWidget {
 
  public:
   // What the box calls before it closes, with the close reason.
-  using CloseRoutine = std::function<void(int reason)>;
+  using CloseRoutine = std::function<void(CloseReason reason)>;
 
   // Loads the box: records programDirectory while aboutFromMenu is 0, shows the
   // main window (creating it at start-up), centres itself and starts the timer.

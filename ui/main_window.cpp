@@ -24,6 +24,7 @@
 #include "ui/output_files_dialog.h"
 #include "ui/program_icon.h"
 #include "ui/termination_watch.h"
+#include "ui/twips.h"
 
 namespace velmora::ui {
 
@@ -158,10 +159,6 @@ void MainWindow::createMenus() {
   addActions({m_cutAction, m_copyAction, m_pasteAction, m_viewHelpAction});
 }
 
-int MainWindow::twipsToPixels(int twips, qreal dotsPerInch) {
-  return qRound(twips * dotsPerInch / 1440.0);
-}
-
 void MainWindow::load() {
   if (m_loaded) return;
   m_loaded = true;
@@ -194,8 +191,8 @@ void MainWindow::placeWindow() {
 
   // Centred in twips: top first, then left.
   const QRect area = screen->geometry();
-  const int screenWidthTwips = qRound(area.width() * 1440.0 / dpiX);
-  const int screenHeightTwips = qRound(area.height() * 1440.0 / dpiY);
+  const int screenWidthTwips = pixelsToTwips(area.width(), dpiX);
+  const int screenHeightTwips = pixelsToTwips(area.height(), dpiY);
   const int topTwips = (screenHeightTwips - heightTwips) / 2;
   const int leftTwips = (screenWidthTwips - widthTwips) / 2;
   move(area.x() + twipsToPixels(leftTwips, dpiX), area.y() + twipsToPixels(topTwips, dpiY));

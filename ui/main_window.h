@@ -58,9 +58,6 @@ class MainWindow : public QMainWindow {
   // it is given); an empty function restores the default.
   void setOutputFilesDialogOpener(std::function<void(QWidget* owner)> opener);
 
-  // Returns `twips` in pixels at `dotsPerInch` logical dots per inch.
-  static int twipsToPixels(int twips, qreal dotsPerInch);
-
  public slots:
   // The menu commands. Each returns when its work is done (Make files and
   // About after their modal window has closed) and ends silently at a failure

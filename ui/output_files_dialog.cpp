@@ -20,7 +20,7 @@
 #include "engine/messages.h"
 #include "ui/close_reason.h"
 #include "ui/dialog_run_host.h"
-#include "ui/main_window.h"
+#include "ui/twips.h"
 
 namespace velmora::ui {
 
@@ -113,7 +113,7 @@ OutputFilesDialog::OutputFilesDialog(QWidget* parent)
   const QScreen* screen = screenOf(this);
   const qreal dpiX = screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
   const qreal dpiY = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
-  setFont(dialogFont(font(), MainWindow::twipsToPixels(textLineTwips, dpiY)));
+  setFont(dialogFont(font(), twipsToPixels(textLineTwips, dpiY)));
   buildControls(dpiX, dpiY);
   placeWindow();
   app::windowRegistry().outputFilesDialog = this;
@@ -123,8 +123,8 @@ OutputFilesDialog::~OutputFilesDialog() = default;
 
 void OutputFilesDialog::buildControls(qreal dpiX, qreal dpiY) {
   auto toPixels = [dpiX, dpiY](const Place& place) {
-    return QRect(MainWindow::twipsToPixels(place.left, dpiX), MainWindow::twipsToPixels(place.top, dpiY),
-                 MainWindow::twipsToPixels(place.width, dpiX), MainWindow::twipsToPixels(place.height, dpiY));
+    return QRect(twipsToPixels(place.left, dpiX), twipsToPixels(place.top, dpiY),
+                 twipsToPixels(place.width, dpiX), twipsToPixels(place.height, dpiY));
   };
   auto place = [&](QWidget* widget, const char* name, const Place& where) {
     widget->setObjectName(QLatin1String(name));
@@ -213,7 +213,7 @@ void OutputFilesDialog::placeWindow() {
   // The size goes to the client area: the lowest status line ends 30 twips
   // above its bottom edge, and a window system's title bar and border taken
   // off the size would hide the row caption, the run's sign of progress.
-  setFixedSize(MainWindow::twipsToPixels(widthTwips, dpiX), MainWindow::twipsToPixels(heightTwips, dpiY));
+  setFixedSize(twipsToPixels(widthTwips, dpiX), twipsToPixels(heightTwips, dpiY));
 
   // Centred with its frame; before the window is first mapped the window
   // system has not told the frame, and the dialog is placed again once it has.
@@ -257,7 +257,7 @@ void OutputFilesDialog::keyPressEvent(QKeyEvent* event) {
 void OutputFilesDialog::closeEvent(QCloseEvent* event) {
   // No close box: the window system's close command is refused. The program's
   // own closes (the end of the program, the end of a run) go through.
-  if (closeReasonOf(event) == closedByUser) {
+  if (closeReasonOf(event) == CloseReason::closedByUser) {
     event->ignore();
     return;
   }

@@ -59,10 +59,10 @@ void installTerminationWatch() {
   notifier() = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, application);
   QObject::connect(notifier(), &QSocketNotifier::activated, application, [] {
     drainPipe();
-    app::exitOnUserClose(terminatedByTaskManager);
+    app::exitOnUserClose(CloseReason::terminatedByTaskManager);
   });
   QObject::connect(application, &QGuiApplication::commitDataRequest, application,
-                   [](QSessionManager&) { app::exitOnUserClose(sessionEnding); });
+                   [](QSessionManager&) { app::exitOnUserClose(CloseReason::sessionEnding); });
 }
 
 }  // namespace velmora::ui

@@ -13,10 +13,15 @@
 #include "app/window_registry.h"
 #include "ui/about_box.h"
 #include "ui/close_reason.h"
+#include "ui/twips.h"
 
 using velmora::app::sharedSettings;
 using velmora::app::windowRegistry;
 using velmora::ui::AboutBox;
+using velmora::ui::CloseReason;
+using velmora::ui::twipsToPixels;
+
+Q_DECLARE_METATYPE(CloseReason)
 
 class TestAboutBox : public QObject {
   Q_OBJECT
@@ -40,17 +45,16 @@ class TestAboutBox : public QObject {
  private:
   // Returns the box now registered, or nullptr.
   static AboutBox* registeredBox() { return qobject_cast<AboutBox*>(windowRegistry().aboutBox.data()); }
-  static int toPixels(int twips, qreal dpi) { return qRound(twips * dpi / 1440); }
 
   QPointer<QWidget> m_mainWindow;   // stands in for the main window
-  QList<int> m_closeReasons;        // every reason handed to the close routine
+  QList<CloseReason> m_closeReasons;        // every reason handed to the close routine
   AboutBox::CloseRoutine m_previousRoutine;
 };
 
 void TestAboutBox::init() {
   sharedSettings() = velmora::app::SharedSettings{};
   m_closeReasons.clear();
-  m_previousRoutine = AboutBox::setCloseRoutine([this](int reason) { m_closeReasons << reason; });
+  m_previousRoutine = AboutBox::setCloseRoutine([this](CloseReason reason) { m_closeReasons << reason; });
   m_mainWindow = new QWidget;
   m_mainWindow->setObjectName("standInMainWindow");
   windowRegistry().mainWindow = m_mainWindow;
@@ -102,7 +106,7 @@ void TestAboutBox::windowHasItsFrameSizeColourAndPlace() {
   QCOMPARE(box->minimumSize(), box->maximumSize());
   const qreal dpiX = box->screen()->logicalDotsPerInchX();
   const qreal dpiY = box->screen()->logicalDotsPerInchY();
-  QCOMPARE(box->size(), QSize(toPixels(4545, dpiX), toPixels(2670, dpiY)));
+  QCOMPARE(box->size(), QSize(twipsToPixels(4545, dpiX), twipsToPixels(2670, dpiY)));
   QVERIFY(box->autoFillBackground());
   QCOMPARE(box->palette().color(QPalette::Window), QColor(192, 192, 192));
   // Under a window manager the frame arrives a moment after the box is shown.
@@ -157,9 +161,9 @@ void TestAboutBox::labels() {
 
   const qreal dpiX = box->screen()->logicalDotsPerInchX();
   const qreal dpiY = box->screen()->logicalDotsPerInchY();
-  QCOMPARE(label->pos(), QPoint(toPixels(twips.left(), dpiX), toPixels(twips.top(), dpiY)));
-  QVERIFY(label->width() >= toPixels(twips.width(), dpiX));
-  QVERIFY(label->height() >= toPixels(twips.height(), dpiY));
+  QCOMPARE(label->pos(), QPoint(twipsToPixels(twips.left(), dpiX), twipsToPixels(twips.top(), dpiY)));
+  QVERIFY(label->width() >= twipsToPixels(twips.width(), dpiX));
+  QVERIFY(label->height() >= twipsToPixels(twips.height(), dpiY));
   QVERIFY2(box->rect().contains(label->geometry()), "the whole text lies inside the box");
   // Nothing of the text is cut off, whatever the fonts of this machine.
   const QSize needed = label->wordWrap() ? QSize(label->width(), label->heightForWidth(label->width()))
@@ -179,7 +183,7 @@ void TestAboutBox::labels() {
   QPointer<AboutBox> guard(box);
   QTest::mouseClick(label, Qt::LeftButton);
   QCOMPARE(!box->isVisible(), closes);
-  QCOMPARE(m_closeReasons, closes ? QList<int>{velmora::ui::closedByProgram} : QList<int>{});
+  QCOMPARE(m_closeReasons, closes ? QList<CloseReason>{CloseReason::closedByProgram} : QList<CloseReason>{});
   if (closes) QTRY_VERIFY(guard.isNull());  // released completely
   QVERIFY(m_mainWindow->isVisible());
 }
@@ -194,7 +198,7 @@ void TestAboutBox::clickOnBackgroundCloses() {
   QVERIFY(box->isVisible());
   QTest::mouseClick(box, Qt::LeftButton, {}, background);
   QVERIFY(!box->isVisible());
-  QCOMPARE(m_closeReasons, QList<int>{velmora::ui::closedByProgram});
+  QCOMPARE(m_closeReasons, QList<CloseReason>{CloseReason::closedByProgram});
 }
 
 void TestAboutBox::timerClosesTheStartUpDisplay() {
@@ -204,7 +208,7 @@ void TestAboutBox::timerClosesTheStartUpDisplay() {
   QVERIFY(timer != nullptr);
   timer->setInterval(1);  // the tick itself, without the wait
   QTRY_VERIFY(box.isNull());
-  QCOMPARE(m_closeReasons, QList<int>{velmora::ui::closedByProgram});
+  QCOMPARE(m_closeReasons, QList<CloseReason>{CloseReason::closedByProgram});
   QVERIFY(m_mainWindow->isVisible());
   QCOMPARE(registeredBox(), nullptr);
 }
@@ -235,29 +239,29 @@ void TestAboutBox::menuDisplayIsModalAndStaysAcrossTicks() {
 
   QVERIFY(sawModalBox);
   QVERIFY(stayedAcrossTicks);
-  QCOMPARE(m_closeReasons, QList<int>{velmora::ui::closedByProgram});
+  QCOMPARE(m_closeReasons, QList<CloseReason>{CloseReason::closedByProgram});
   QCOMPARE(sharedSettings().programDirectory, QString("/recorded/at/start-up"));
   QTRY_COMPARE(registeredBox(), nullptr);
   QVERIFY(m_mainWindow->isVisible());
 }
 
 void TestAboutBox::closeReasonsReachTheCloseRoutine_data() {
-  QTest::addColumn<int>("reason");
-  QTest::newRow("window system close") << int(velmora::ui::closedByUser);
-  QTest::newRow("program") << int(velmora::ui::closedByProgram);
-  QTest::newRow("session ending") << int(velmora::ui::sessionEnding);
-  QTest::newRow("SIGTERM") << int(velmora::ui::terminatedByTaskManager);
+  QTest::addColumn<CloseReason>("reason");
+  QTest::newRow("window system close") << CloseReason::closedByUser;
+  QTest::newRow("program") << CloseReason::closedByProgram;
+  QTest::newRow("session ending") << CloseReason::sessionEnding;
+  QTest::newRow("SIGTERM") << CloseReason::terminatedByTaskManager;
 }
 
 void TestAboutBox::closeReasonsReachTheCloseRoutine() {
-  QFETCH(int, reason);
+  QFETCH(CloseReason, reason);
   auto* box = new AboutBox;
   box->show();
   {
     velmora::ui::CloseReasonScope scope(reason);
     QVERIFY(box->close());  // the closing is never cancelled
   }
-  QCOMPARE(m_closeReasons, QList<int>{reason});
+  QCOMPARE(m_closeReasons, QList<CloseReason>{reason});
   QVERIFY(!box->isVisible());
 }
 
@@ -276,7 +280,7 @@ void TestAboutBox::aboutWhileTheStartUpDisplayStands() {
   QVERIFY(box->isVisible());
   QTest::mouseClick(box->findChild<QLabel*>("description"), Qt::LeftButton);
   QVERIFY(!box->isVisible());
-  QCOMPARE(m_closeReasons, QList<int>{velmora::ui::closedByProgram});
+  QCOMPARE(m_closeReasons, QList<CloseReason>{CloseReason::closedByProgram});
 }
 
 QTEST_MAIN(TestAboutBox)

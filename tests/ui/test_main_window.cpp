@@ -29,7 +29,10 @@
 
 using velmora::app::sharedSettings;
 using velmora::app::windowRegistry;
+using velmora::ui::CloseReason;
 using velmora::ui::MainWindow;
+
+Q_DECLARE_METATYPE(CloseReason)
 
 namespace {
 
@@ -281,16 +284,16 @@ void TestMainWindow::exitAsksNothing() {
 }
 
 void TestMainWindow::closeReasons_data() {
-  QTest::addColumn<int>("reason");
+  QTest::addColumn<CloseReason>("reason");
   QTest::addColumn<bool>("endsProgram");
-  QTest::newRow("window system's close") << int(velmora::ui::closedByUser) << true;
-  QTest::newRow("program's own close") << int(velmora::ui::closedByProgram) << false;
-  QTest::newRow("session ending") << int(velmora::ui::sessionEnding) << false;
-  QTest::newRow("SIGTERM") << int(velmora::ui::terminatedByTaskManager) << true;
+  QTest::newRow("window system's close") << CloseReason::closedByUser << true;
+  QTest::newRow("program's own close") << CloseReason::closedByProgram << false;
+  QTest::newRow("session ending") << CloseReason::sessionEnding << false;
+  QTest::newRow("SIGTERM") << CloseReason::terminatedByTaskManager << true;
 }
 
 void TestMainWindow::closeReasons() {
-  QFETCH(int, reason);
+  QFETCH(CloseReason, reason);
   QFETCH(bool, endsProgram);
   auto* window = new MainWindow;
   auto* aboutBox = new QWidget;
@@ -323,7 +326,7 @@ void TestMainWindow::exitOnUserCloseClosesInOrder() {
     widget->installEventFilter(&recorder);
     widget->show();
   }
-  velmora::app::exitOnUserClose(velmora::ui::closedByUser);
+  velmora::app::exitOnUserClose(CloseReason::closedByUser);
   // The main window's own close comes back as the program's close and ends nothing twice.
   QCOMPARE(recorder.closed, QStringList({"aboutBox", "mainWindow", "outputFilesDialog"}));
   QCOMPARE(m_ended, 1);
@@ -332,7 +335,7 @@ void TestMainWindow::exitOnUserCloseClosesInOrder() {
   // Windows already gone are skipped.
   delete aboutBox;
   delete window;
-  velmora::app::exitOnUserClose(velmora::ui::terminatedByTaskManager);
+  velmora::app::exitOnUserClose(CloseReason::terminatedByTaskManager);
   QCOMPARE(m_ended, 2);
 }
 

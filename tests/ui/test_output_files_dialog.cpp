@@ -43,6 +43,7 @@
 #include "ui/message_box.h"
 #include "ui/output_files_dialog.h"
 #include "ui/pointer.h"
+#include "ui/twips.h"
 
 using velmora::RunOutcome;
 using velmora::app::sharedSettings;
@@ -51,6 +52,7 @@ using velmora::ui::MainWindow;
 using velmora::ui::MessageBox;
 using velmora::ui::OutputFilesDialog;
 using velmora::ui::Pointer;
+using velmora::ui::twipsToPixels;
 namespace messages = velmora::messages;
 
 Q_DECLARE_METATYPE(RunOutcome)
@@ -329,8 +331,8 @@ void TestOutputFilesDialog::layout() {
     const qreal dpiY = dialog.screen()->logicalDotsPerInchY();
     auto* widget = dialog.findChild<QWidget*>(name);
     QVERIFY(widget != nullptr);
-    const QRect pixels(MainWindow::twipsToPixels(twips.x(), dpiX), MainWindow::twipsToPixels(twips.y(), dpiY),
-                       MainWindow::twipsToPixels(twips.width(), dpiX), MainWindow::twipsToPixels(twips.height(), dpiY));
+    const QRect pixels(twipsToPixels(twips.x(), dpiX), twipsToPixels(twips.y(), dpiY),
+                       twipsToPixels(twips.width(), dpiX), twipsToPixels(twips.height(), dpiY));
     QCOMPARE(widget->geometry(), pixels);
     QVERIFY(widget->isVisible());
     if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -371,7 +373,7 @@ void TestOutputFilesDialog::defaultsOnEveryOpening() {
       QCOMPARE(dialog.palette().color(QPalette::Window), QColor(192, 192, 192));
       const qreal dpiX = dialog.screen()->logicalDotsPerInchX();
       const qreal dpiY = dialog.screen()->logicalDotsPerInchY();
-      const QSize size(MainWindow::twipsToPixels(6450, dpiX), MainWindow::twipsToPixels(4290, dpiY));
+      const QSize size(twipsToPixels(6450, dpiX), twipsToPixels(4290, dpiY));
       QCOMPARE(dialog.size(), size);
       QCOMPARE(dialog.minimumSize(), size);
       QCOMPARE(dialog.maximumSize(), size);
