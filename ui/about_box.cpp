@@ -14,11 +14,8 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/program_routines.h"
-#include "app/shared_settings.h"
-#include "app/window_registry.h"
 #include "ui/close_reason.h"
-#include "ui/main_window.h"
+#include "ui/shared_settings.h"
 #include "ui/twips.h"
 
 namespace velmora::ui {
@@ -79,38 +76,20 @@ QFont fontOf(LabelSpec::FontKind kind, const QFont& base) {
   return font;
 }
 
-AboutBox::CloseRoutine& closeRoutine() {
-  static AboutBox::CloseRoutine routine = [](CloseReason reason) { app::exitOnUserClose(reason); };
-  return routine;
-}
-
-// Returns the main window, shown; creates it when the program has none yet (start-up).
-QWidget* showMainWindow() {
-  auto& registry = app::windowRegistry();
-  if (registry.mainWindow.isNull()) {
-    auto* window = new MainWindow();
-    if (registry.mainWindow.isNull()) registry.mainWindow = window;
-  }
-  if (!registry.mainWindow->isVisible()) registry.mainWindow->show();
-  return registry.mainWindow;
-}
+// The interval of the closing timer.
+constexpr int closingIntervalMs = 7000;
 
 }  // namespace
 
-AboutBox::AboutBox(QWidget* parent)
+AboutBox::AboutBox(SharedSettings& settings, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_settings(settings) {
   setObjectName("aboutBox");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("About");
-  app::windowRegistry().aboutBox = this;
 
-  auto& settings = app::sharedSettings();
-  if (settings.aboutFromMenu == 0) settings.programDirectory = QCoreApplication::applicationDirPath();
-
-  QWidget* mainWindow = showMainWindow();
-  // Owned by the main window, the box stays in front of it while the user works there.
-  if (parentWidget() == nullptr && mainWindow != nullptr) setParent(mainWindow, windowFlags());
+  if (m_settings.aboutFromMenu == 0) m_settings.programDirectory = QCoreApplication::applicationDirPath();
 
   QPalette background = palette();
   background.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -122,7 +101,7 @@ AboutBox::AboutBox(QWidget* parent)
 
   m_timer = new QTimer(this);
   m_timer->setObjectName("closingTimer");
-  m_timer->setInterval(closingInterval());
+  m_timer->setInterval(closingIntervalMs);
   connect(m_timer, &QTimer::timeout, this, &AboutBox::onTimerTick);
   m_timer->start();
 }
@@ -184,25 +163,16 @@ void AboutBox::centreOnScreen() {
 
 void AboutBox::stopTimedClosing() { m_timer->stop(); }
 
-bool AboutBox::timedClosingActive() const { return m_timer->isActive(); }
-
-AboutBox::CloseRoutine AboutBox::setCloseRoutine(CloseRoutine routine) {
-  CloseRoutine previous = std::move(closeRoutine());
-  closeRoutine() = std::move(routine);
-  return previous;
-}
-
 void AboutBox::onTimerTick() {
   // A box opened from the Help menu stays until it is clicked. The main window
-  // needs no check here: it was shown when the box loaded and only the end of
-  // the program closes it.
-  if (app::sharedSettings().aboutFromMenu == 0) close();
+  // needs no check here: the start-up sequence showed it before the box, and
+  // only the end of the program closes it.
+  if (m_settings.aboutFromMenu == 0) close();
 }
 
 void AboutBox::closeEvent(QCloseEvent* event) {
   m_timer->stop();
-  const CloseReason reason = closeReasonOf(event);
-  if (closeRoutine()) closeRoutine()(reason);
+  emit closing(closeReasonOf(event));
   event->accept();
   emit closed();
 }

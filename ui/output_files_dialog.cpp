@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
@@ -14,12 +13,10 @@
 #include <QWindow>
 #include <limits>
 
-#include "app/help_access.h"
-#include "app/shared_settings.h"
-#include "app/window_registry.h"
 #include "engine/messages.h"
 #include "ui/close_reason.h"
 #include "ui/dialog_run_host.h"
+#include "ui/help_viewer.h"
 #include "ui/twips.h"
 
 namespace velmora::ui {
@@ -98,9 +95,10 @@ QFont dialogFont(const QFont& base, int lineHeight) {
 
 }  // namespace
 
-OutputFilesDialog::OutputFilesDialog(QWidget* parent)
+OutputFilesDialog::OutputFilesDialog(Context context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_context(std::move(context)) {
   setObjectName(QStringLiteral("outputFilesDialog"));
   setWindowTitle(QStringLiteral("Output Files"));
   setSizeGripEnabled(false);
@@ -116,7 +114,6 @@ OutputFilesDialog::OutputFilesDialog(QWidget* parent)
   setFont(dialogFont(font(), twipsToPixels(textLineTwips, dpiY)));
   buildControls(dpiX, dpiY);
   placeWindow();
-  app::windowRegistry().outputFilesDialog = this;
 }
 
 OutputFilesDialog::~OutputFilesDialog() = default;
@@ -265,16 +262,12 @@ void OutputFilesDialog::closeEvent(QCloseEvent* event) {
 }
 
 void OutputFilesDialog::start() {
-  const app::SharedSettings& shared = app::sharedSettings();
-  RunSettings settings;
-  settings.dataFilePath = QFile::encodeName(shared.dataFilePath).toStdString();
-  settings.outputDirectory = QFile::encodeName(shared.outputDirectory).toStdString();
-  settings.dataFileTooLarge = shared.dataFileTooLarge;
-  settings.twoLevelAnalysis = shared.twoLevelAnalysis;
-  DialogRunHost host(*this);
-  m_lastOutcome = startRun(host, settings);
+  const RunSettings settings = m_context.runSettings ? m_context.runSettings() : RunSettings{};
+  DialogRunHost host(*this, m_context.editorIsEmpty);
+  const RunOutcome outcome = startRun(host, settings);
+  emit runEnded(outcome);
 }
 
-void OutputFilesDialog::showHelp() { app::showHelpContents(this); }
+void OutputFilesDialog::showHelp() { showHelpContents(this, m_context.programDirectory); }
 
 }  // namespace velmora::ui
