@@ -17,7 +17,8 @@ std::unique_ptr<ui::MainWindow> startUp(ui::SharedSettings& settings) {
   auto* aboutBox = new ui::AboutBox(settings, mainWindow.get());
   QObject::connect(aboutBox, &ui::AboutBox::closing, mainWindow.get(), &ui::MainWindow::exitOnUserClose);
 
-  // SIGTERM and the end of the desktop session close the windows as the task manager did.
+  // SIGTERM (terminatedByTaskManager) and the end of the desktop session
+  // (sessionEnding) reach the main window's exitOnUserClose.
   QPointer<ui::MainWindow> window = mainWindow.get();
   ui::installTerminationWatch([window](ui::CloseReason reason) {
     if (window) window->exitOnUserClose(reason);

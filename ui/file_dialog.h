@@ -1,8 +1,8 @@
 // The Open and Save As file dialogs, one FileDialog object per window.
 //
-// Like the common dialog of the desktop the program was first written for, an
-// object keeps its filter list, its filter index and the path the last dialog
-// returned, and each dialog's file-name field starts with that path. The
+// An object keeps its filter list, its filter index and the path the last
+// dialog returned, so each dialog's file-name field starts with that path
+// (the main window's Open and Save As share one object). The
 // filter list is written "label|pattern|label|pattern..." ("All Files
 // (*.*)|*.*|Text Files (*.txt)|*.txt"), the index counts entries from 1, and
 // the pattern "*.*" shows every file, names without a dot included. A chosen
@@ -59,7 +59,7 @@ class FileDialog {
 
   // Returns the name filters Qt's dialog needs for `filter` ("label|pattern|..."):
   // one "label (patterns)" per entry, "*.*" turned into "*" so that it matches
-  // every name as it does on the desktop of origin.
+  // every name, names without a dot included.
   static QStringList qtNameFilters(const QString& filter);
   // Returns the patterns of entry `index` (from 1) of `filter`, as Qt matches them.
   static QStringList patternsOf(const QString& filter, int index);

@@ -78,9 +78,10 @@ QScreen* screenOf(const QWidget* widget) {
   return screen != nullptr ? screen : QGuiApplication::primaryScreen();
 }
 
-// Returns the dialog font: the 8-point sans serif of the desktop of origin, or
-// the nearest sans serif at the largest size up to 8 points whose lines are
-// at most `lineHeight` pixels high, so that no text is cut off in its place.
+// Returns the dialog font: an 8-point sans serif ("MS Sans Serif" where it is
+// installed, else the nearest sans serif of similar widths), at the largest
+// size up to 8 points whose lines are at most `lineHeight` pixels high, so
+// that no text is cut off in the place the layout gives it.
 QFont dialogFont(const QFont& base, int lineHeight) {
   QFont font = base;
   font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans", "Nimbus Sans",
