@@ -39,16 +39,8 @@ class FileDialog {
 
   // Sets the filter list ("label|pattern|..."); returns nothing.
   void setFilter(const QString& filter) { m_filter = filter; }
-  // Returns the filter list.
-  QString filter() const { return m_filter; }
   // Sets the pre-selected filter, counted from 1; returns nothing.
   void setFilterIndex(int index) { m_filterIndex = index; }
-  // Returns the pre-selected filter, counted from 1.
-  int filterIndex() const { return m_filterIndex; }
-  // Returns the path the last dialog returned (empty before the first).
-  QString fileName() const { return m_fileName; }
-  // Sets the file-name field's starting text; returns nothing.
-  void setFileName(const QString& fileName) { m_fileName = fileName; }
 
   // Shows the Open dialog over `parent`; returns the chosen path, or nothing
   // when the user cancelled.

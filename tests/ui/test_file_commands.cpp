@@ -393,12 +393,14 @@ void TestFileCommands::realDialogStartsFromTheLastPath() {
   QVERIFY(temporary.isValid());
   const QString dir = QFileInfo(temporary.path()).canonicalFilePath();
   writeFixture(dir);
-  QDir::setCurrent(dir + "/sub");
 
   FileDialog fileDialog;
   fileDialog.setFilter("All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Data Files (*.dat)|*.dat");
   fileDialog.setFilterIndex(3);
-  fileDialog.setFileName(dir + "/empty.dat");
+  // A first dialog returned empty.dat; the working directory has moved on since.
+  FileDialog::queuePath(dir + "/empty.dat");
+  QVERIFY(fileDialog.showOpen(nullptr).has_value());
+  QDir::setCurrent(dir + "/sub");
 
   QString selectedFilter, fileNameField, directory;
   QStringList allFilesPatterns;
@@ -423,8 +425,12 @@ void TestFileCommands::realDialogStartsFromTheLastPath() {
   QCOMPARE(allFilesPatterns, QStringList{"*"});
   QVERIFY(chosen.has_value());
   QCOMPARE(*chosen, dir + "/README");
-  QCOMPARE(fileDialog.fileName(), dir + "/README");
   QCOMPARE(QDir::currentPath(), dir);
+  // The next dialog starts from the path this one returned.
+  FileDialog::clearTestState();
+  FileDialog::queueCancel();
+  QVERIFY(!fileDialog.showOpen(nullptr).has_value());
+  QCOMPARE(FileDialog::requests().constFirst().fileName, dir + "/README");
 }
 
 QTEST_MAIN(TestFileCommands)
