@@ -1,28 +1,20 @@
-// VELMORA's desktop program: the start-up sequence.
-//
-// The About box is the first window. Loading it records the program's
-// directory, creates and shows the main window, and the box then stands in
-// front of it until its timer or a click closes it.
+// VELMORA's desktop program: the application object, the shared settings
+// and the start-up sequence (app/start_up.h).
 
 #include <QApplication>
 
-#include "app/window_registry.h"
-#include "ui/about_box.h"
-#include "ui/termination_watch.h"
+#include "app/start_up.h"
+#include "ui/main_window.h"
+#include "ui/shared_settings.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("VELMORA");
   // Lets the desktop match the windows to the installed menu entry.
   QGuiApplication::setDesktopFileName("io.github.velmora.Velmora");
-  // SIGTERM and the end of the desktop session close the windows like the task manager did.
-  velmora::ui::installTerminationWatch();
 
-  auto* aboutBox = new velmora::ui::AboutBox();
-  aboutBox->show();
-
-  const int status = QApplication::exec();
-  // The main window has no owner of its own; the About box, its child, goes with it.
-  delete velmora::app::windowRegistry().mainWindow.data();
-  return status;
+  // The program's one copy of the shared settings, alive as long as its windows.
+  velmora::ui::SharedSettings settings;
+  const std::unique_ptr<velmora::ui::MainWindow> mainWindow = velmora::app::startUp(settings);
+  return QApplication::exec();
 }

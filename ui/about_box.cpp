@@ -14,17 +14,13 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/program_routines.h"
-#include "app/shared_settings.h"
-#include "app/window_registry.h"
 #include "ui/close_reason.h"
-#include "ui/main_window.h"
+#include "ui/shared_settings.h"
+#include "ui/twips.h"
 
 namespace velmora::ui {
 
 namespace {
-
-constexpr int twipsPerInch = 1440;
 
 // One text of the box: where it stands (twips, relative to the client area),
 // how it looks, and whether a click on it closes the box.
@@ -67,9 +63,6 @@ const LabelSpec labelSpecs[] = {
 constexpr int boxWidthTwips = 4545;
 constexpr int boxHeightTwips = 2670;
 
-// Returns `twips` in device-independent pixels at `dpi` logical dots per inch.
-int toPixels(int twips, qreal dpi) { return qRound(twips * dpi / twipsPerInch); }
-
 // Returns the font of one kind; "MS Sans Serif" where it exists, else the
 // nearest sans serif with similar widths, so the texts keep their layout.
 QFont fontOf(LabelSpec::FontKind kind, const QFont& base) {
@@ -83,38 +76,20 @@ QFont fontOf(LabelSpec::FontKind kind, const QFont& base) {
   return font;
 }
 
-AboutBox::CloseRoutine& closeRoutine() {
-  static AboutBox::CloseRoutine routine = [](int reason) { app::exitOnUserClose(reason); };
-  return routine;
-}
-
-// Returns the main window, shown; creates it when the program has none yet (start-up).
-QWidget* showMainWindow() {
-  auto& registry = app::windowRegistry();
-  if (registry.mainWindow.isNull()) {
-    auto* window = new MainWindow();
-    if (registry.mainWindow.isNull()) registry.mainWindow = window;
-  }
-  if (!registry.mainWindow->isVisible()) registry.mainWindow->show();
-  return registry.mainWindow;
-}
+// The interval of the closing timer.
+constexpr int closingIntervalMs = 7000;
 
 }  // namespace
 
-AboutBox::AboutBox(QWidget* parent)
+AboutBox::AboutBox(SharedSettings& settings, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_settings(settings) {
   setObjectName("aboutBox");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("About");
-  app::windowRegistry().aboutBox = this;
 
-  auto& settings = app::sharedSettings();
-  if (settings.aboutFromMenu == 0) settings.programDirectory = QCoreApplication::applicationDirPath();
-
-  QWidget* mainWindow = showMainWindow();
-  // Owned by the main window, the box stays in front of it while the user works there.
-  if (parentWidget() == nullptr && mainWindow != nullptr) setParent(mainWindow, windowFlags());
+  if (m_settings.aboutFromMenu == 0) m_settings.programDirectory = QCoreApplication::applicationDirPath();
 
   QPalette background = palette();
   background.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -126,7 +101,7 @@ AboutBox::AboutBox(QWidget* parent)
 
   m_timer = new QTimer(this);
   m_timer->setObjectName("closingTimer");
-  m_timer->setInterval(closingInterval());
+  m_timer->setInterval(closingIntervalMs);
   connect(m_timer, &QTimer::timeout, this, &AboutBox::onTimerTick);
   m_timer->start();
 }
@@ -137,7 +112,7 @@ void AboutBox::buildLabels() {
   const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
   const qreal dpiX = screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
   const qreal dpiY = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
-  setFixedSize(toPixels(boxWidthTwips, dpiX), toPixels(boxHeightTwips, dpiY));
+  setFixedSize(twipsToPixels(boxWidthTwips, dpiX), twipsToPixels(boxHeightTwips, dpiY));
 
   for (const LabelSpec& entry : labelSpecs) {
     auto* label = new QLabel(QString::fromUtf8(entry.text), this);
@@ -152,8 +127,8 @@ void AboutBox::buildLabels() {
     }
     // Fonts here are wider or taller than the ones the layout was drawn for:
     // a label grows to its text rather than cutting it off.
-    int width = toPixels(entry.width, dpiX);
-    int height = toPixels(entry.height, dpiY);
+    int width = twipsToPixels(entry.width, dpiX);
+    int height = twipsToPixels(entry.height, dpiY);
     if (entry.wraps) {
       // A wider font than the layout's would wrap the description onto the
       // row below it: step its size down until it keeps to its lines.
@@ -168,7 +143,7 @@ void AboutBox::buildLabels() {
       width = std::max(width, label->sizeHint().width());
       height = std::max(height, label->sizeHint().height());
     }
-    label->setGeometry(toPixels(entry.left, dpiX), toPixels(entry.top, dpiY), width, height);
+    label->setGeometry(twipsToPixels(entry.left, dpiX), twipsToPixels(entry.top, dpiY), width, height);
     if (!entry.closesBox) {
       if (label->objectName() == "version") m_version = label;
       else m_releaseDate = label;
@@ -188,25 +163,16 @@ void AboutBox::centreOnScreen() {
 
 void AboutBox::stopTimedClosing() { m_timer->stop(); }
 
-bool AboutBox::timedClosingActive() const { return m_timer->isActive(); }
-
-AboutBox::CloseRoutine AboutBox::setCloseRoutine(CloseRoutine routine) {
-  CloseRoutine previous = std::move(closeRoutine());
-  closeRoutine() = std::move(routine);
-  return previous;
-}
-
 void AboutBox::onTimerTick() {
   // A box opened from the Help menu stays until it is clicked. The main window
-  // needs no check here: it was shown when the box loaded and only the end of
-  // the program closes it.
-  if (app::sharedSettings().aboutFromMenu == 0) close();
+  // needs no check here: the start-up sequence showed it before the box, and
+  // only the end of the program closes it.
+  if (m_settings.aboutFromMenu == 0) close();
 }
 
 void AboutBox::closeEvent(QCloseEvent* event) {
   m_timer->stop();
-  const int reason = closeReasonOf(event);
-  if (closeRoutine()) closeRoutine()(reason);
+  emit closing(closeReasonOf(event));
   event->accept();
   emit closed();
 }

@@ -5,17 +5,17 @@
 namespace velmora::ui {
 
 namespace {
-// -1: no scope is active, the event itself tells.
-int currentReason = -1;
+// Empty while no scope is active: the event itself tells.
+std::optional<CloseReason> currentReason;
 }  // namespace
 
-int closeReasonOf(const QCloseEvent* event) {
-  if (currentReason >= 0) return currentReason;
+CloseReason closeReasonOf(const QCloseEvent* event) {
+  if (currentReason) return *currentReason;
   // The window system's close arrives as a spontaneous event; QWidget::close() does not.
-  return event != nullptr && event->spontaneous() ? closedByUser : closedByProgram;
+  return event != nullptr && event->spontaneous() ? CloseReason::closedByUser : CloseReason::closedByProgram;
 }
 
-CloseReasonScope::CloseReasonScope(int reason) : m_previous(currentReason) { currentReason = reason; }
+CloseReasonScope::CloseReasonScope(CloseReason reason) : m_previous(currentReason) { currentReason = reason; }
 
 CloseReasonScope::~CloseReasonScope() { currentReason = m_previous; }
 

@@ -6,11 +6,13 @@
 // CloseReasonScope says otherwise (the desktop session ending, SIGTERM).
 #pragma once
 
+#include <optional>
+
 class QCloseEvent;
 
 namespace velmora::ui {
 
-enum CloseReason : int {
+enum class CloseReason {
   closedByUser = 0,             // the window system's close command, Alt+F4
   closedByProgram = 1,          // the program closes the window itself
   sessionEnding = 2,            // the desktop session is ending
@@ -18,18 +20,18 @@ enum CloseReason : int {
 };
 
 // Returns the close reason of `event`, the close event being delivered now.
-int closeReasonOf(const QCloseEvent* event);
+CloseReason closeReasonOf(const QCloseEvent* event);
 
 // While it lives, every close event reports `reason` (innermost scope wins).
 class CloseReasonScope {
  public:
-  explicit CloseReasonScope(int reason);
+  explicit CloseReasonScope(CloseReason reason);
   ~CloseReasonScope();
   CloseReasonScope(const CloseReasonScope&) = delete;
   CloseReasonScope& operator=(const CloseReasonScope&) = delete;
 
  private:
-  int m_previous;
+  std::optional<CloseReason> m_previous;
 };
 
 }  // namespace velmora::ui

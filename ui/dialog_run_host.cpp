@@ -5,10 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/window_registry.h"
 #include "engine/messages.h"
-#include "ui/data_set_editor.h"
-#include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/output_files_dialog.h"
 #include "ui/pointer.h"
@@ -31,7 +28,8 @@ void showNow(QLabel* label, const QString& text) {
 
 }  // namespace
 
-DialogRunHost::DialogRunHost(OutputFilesDialog& dialog) : m_dialog(dialog) {}
+DialogRunHost::DialogRunHost(OutputFilesDialog& dialog, std::function<bool()> editorIsEmpty)
+    : m_dialog(dialog), m_editorIsEmpty(std::move(editorIsEmpty)) {}
 
 RunInputs DialogRunHost::runInputs() {
   RunInputs inputs;
@@ -44,10 +42,8 @@ RunInputs DialogRunHost::runInputs() {
 }
 
 bool DialogRunHost::editorIsEmpty() {
-  const auto* window = qobject_cast<const MainWindow*>(app::windowRegistry().mainWindow.data());
-  // Without a main window there is no data set in an editor either.
-  if (window == nullptr || window->editor() == nullptr) return true;
-  return window->editor()->document()->isEmpty();
+  // Without an editor there is no data set in it either.
+  return !m_editorIsEmpty || m_editorIsEmpty();
 }
 
 void DialogRunHost::setStageCaption(std::string_view text) {

@@ -1,5 +1,6 @@
-// The desktop program as the front end of a run: the output-files dialog and
-// the main window's editor, seen through the engine's RunHost.
+// The desktop program as the front end of a run: the output-files dialog, and
+// whether the main window's editor is empty as the dialog's opener tells it,
+// seen through the engine's RunHost.
 //
 // The run keeps control of the user-interface thread from Start to its last
 // message, so the host draws the two status lines itself (an explicit repaint)
@@ -10,6 +11,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "engine/run_host.h"
@@ -26,11 +28,13 @@ class DialogRunHost : public RunHost {
   static constexpr std::chrono::milliseconds rowDrawInterval{30};
 
   // `dialog` must outlive the host; the host is made for one Start.
-  explicit DialogRunHost(OutputFilesDialog& dialog);
+  // `editorIsEmpty` tells whether the main window's editor holds no text;
+  // empty when there is no editor.
+  DialogRunHost(OutputFilesDialog& dialog, std::function<bool()> editorIsEmpty);
 
   // Returns the dialog's four names, as UTF-8, and the selected measure.
   RunInputs runInputs() override;
-  // Returns true when the main window's editor is empty, or when there is no main window.
+  // Returns true when the main window's editor is empty, or when there is no editor.
   bool editorIsEmpty() override;
   // Draws the row caption last told, then shows and paints `text` as the stage caption.
   void setStageCaption(std::string_view text) override;
@@ -54,6 +58,7 @@ class DialogRunHost : public RunHost {
   QWidget* messageOwner() const;
 
   OutputFilesDialog& m_dialog;
+  std::function<bool()> m_editorIsEmpty;
   std::string m_rowText;    // the row caption last told
   bool m_rowDrawn = true;   // m_rowText is the text on the screen
   std::chrono::steady_clock::time_point m_lastRowDraw{};

@@ -30,10 +30,10 @@ QList<FilterEntry> parseFilter(const QString& filter) {
   const QStringList parts = filter.split(QLatin1Char('|'));
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QStringList patterns;
-    // The desktop of origin separates several patterns of one entry with ";".
+    // Several patterns of one entry are separated by ";".
     for (const QString& pattern : parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
       const QString trimmed = pattern.trimmed();
-      // There "*.*" means every file; Qt's wildcard would demand a dot.
+      // In the filter list "*.*" means every file; Qt's wildcard would demand a dot.
       patterns.append(trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
     }
     if (patterns.isEmpty()) patterns.append(QStringLiteral("*"));

@@ -1,8 +1,8 @@
 // The Open and Save As file dialogs, one FileDialog object per window.
 //
-// Like the common dialog of the desktop the program was first written for, an
-// object keeps its filter list, its filter index and the path the last dialog
-// returned, and each dialog's file-name field starts with that path. The
+// An object keeps its filter list, its filter index and the path the last
+// dialog returned, so each dialog's file-name field starts with that path
+// (the main window's Open and Save As share one object). The
 // filter list is written "label|pattern|label|pattern..." ("All Files
 // (*.*)|*.*|Text Files (*.txt)|*.txt"), the index counts entries from 1, and
 // the pattern "*.*" shows every file, names without a dot included. A chosen
@@ -39,16 +39,8 @@ class FileDialog {
 
   // Sets the filter list ("label|pattern|..."); returns nothing.
   void setFilter(const QString& filter) { m_filter = filter; }
-  // Returns the filter list.
-  QString filter() const { return m_filter; }
   // Sets the pre-selected filter, counted from 1; returns nothing.
   void setFilterIndex(int index) { m_filterIndex = index; }
-  // Returns the pre-selected filter, counted from 1.
-  int filterIndex() const { return m_filterIndex; }
-  // Returns the path the last dialog returned (empty before the first).
-  QString fileName() const { return m_fileName; }
-  // Sets the file-name field's starting text; returns nothing.
-  void setFileName(const QString& fileName) { m_fileName = fileName; }
 
   // Shows the Open dialog over `parent`; returns the chosen path, or nothing
   // when the user cancelled.
@@ -59,7 +51,7 @@ class FileDialog {
 
   // Returns the name filters Qt's dialog needs for `filter` ("label|pattern|..."):
   // one "label (patterns)" per entry, "*.*" turned into "*" so that it matches
-  // every name as it does on the desktop of origin.
+  // every name, names without a dot included.
   static QStringList qtNameFilters(const QString& filter);
   // Returns the patterns of entry `index` (from 1) of `filter`, as Qt matches them.
   static QStringList patternsOf(const QString& filter, int index);

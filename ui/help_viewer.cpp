@@ -37,6 +37,12 @@ QString matchingKeyword(const QStringList& keywords, const QString& keyword) {
 
 }  // namespace
 
+void showHelpContents(QWidget* owner, const QString& programDirectory) {
+  // Built from programDirectory, so the same file opens whatever the working directory is.
+  HelpViewer::open(owner, programDirectory + QLatin1Char('/') + QLatin1String(helpFileName),
+                   QLatin1String(contentsKeyword));
+}
+
 HelpViewer* HelpViewer::open(QWidget* owner, const QString& path, const QString& keyword) {
   if (theRecorder()) {
     theRecorder()(path, keyword);
@@ -57,8 +63,6 @@ HelpViewer* HelpViewer::open(QWidget* owner, const QString& path, const QString&
   viewer->activateWindow();
   return viewer;
 }
-
-HelpViewer* HelpViewer::instance() { return theViewer(); }
 
 HelpViewer::RequestRecorder HelpViewer::setRequestRecorder(RequestRecorder recorder) {
   RequestRecorder previous = std::move(theRecorder());

@@ -10,6 +10,9 @@
 // There is one help window at a time; asking for help again raises it. A help
 // file that cannot be read, or a keyword it does not file, is reported as a
 // page inside the help window: never a crash, never a message box.
+//
+// showHelpContents() is the help access every window uses: View Help File, F1
+// and the output-files dialog's Help button.
 #pragma once
 
 #include <functional>
@@ -30,6 +33,11 @@ inline constexpr const char* contentsKeyword = "table of contents";
 // Every keyword the program asks the help window for; the help file files each.
 inline constexpr const char* const openedKeywords[] = {contentsKeyword};
 
+// Opens the help file "velmora.hlp" in `programDirectory` at the topic filed
+// under "table of contents", in front of `owner` (the window asking; may be
+// null). Never fails: a missing file or keyword is reported in the help window.
+void showHelpContents(QWidget* owner, const QString& programDirectory);
+
 class HelpViewer : public QWidget {
   Q_OBJECT
 
@@ -41,9 +49,6 @@ class HelpViewer : public QWidget {
   // filed under `keyword`, creating the window on first use; returns it, or
   // nullptr when a request recorder took the request. `owner` may be null.
   static HelpViewer* open(QWidget* owner, const QString& path, const QString& keyword);
-
-  // Returns the help window, or nullptr while there is none.
-  static HelpViewer* instance();
 
   // Makes open() hand its requests to `recorder` (none: show windows again);
   // returns the recorder it replaces.
@@ -58,9 +63,6 @@ class HelpViewer : public QWidget {
   // Loads the help file `path` and scrolls to the topic filed under `keyword`;
   // returns true when that topic is shown, false when the window reports why not.
   bool showKeyword(const QString& path, const QString& keyword);
-
-  // Returns the browser that renders the help (read by tests and the buttons).
-  QTextBrowser* browser() const { return m_browser; }
 
  private:
   // Shows the table of contents of the help file last asked for.

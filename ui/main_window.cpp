@@ -4,31 +4,32 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QTextCursor>
 #include <QWindow>
 
-#include "app/about_access.h"
-#include "app/help_access.h"
-#include "app/program_routines.h"
-#include "app/shared_settings.h"
-#include "app/window_registry.h"
-#include "ui/close_reason.h"
+#include "ui/about_box.h"
 #include "ui/data_set_editor.h"
+#include "ui/data_set_file.h"
 #include "ui/font_dialog.h"
+#include "ui/help_viewer.h"
 #include "ui/message_box.h"
-#include "ui/output_files_dialog.h"
+#include "ui/program_exit.h"
 #include "ui/program_icon.h"
-#include "ui/termination_watch.h"
+#include "ui/shared_settings.h"
+#include "ui/twips.h"
 
 namespace velmora::ui {
 
 namespace {
 
+const QString programTitle = QStringLiteral("VELMORA");
 const QString captionPrefix = QStringLiteral("VELMORA: ");
 const QString untitled = QStringLiteral("Untitled");
 const QString dataFileFilter =
@@ -44,15 +45,19 @@ void trapped(Steps steps) {
   }
 }
 
-void openOutputFilesDialogModally(QWidget* owner) {
-  OutputFilesDialog dialog(owner);
-  dialog.setWindowModality(Qt::ApplicationModal);
-  dialog.exec();
+void showOpenFailure(QWidget* parent) {
+  MessageBox::show(parent, QStringLiteral("Error encountered while trying to open file, please retry."),
+                   QStringLiteral("Text Editor"), MessageBox::Buttons::ok, MessageBox::Icon::exclamation);
+}
+
+void showSaveFailure(QWidget* parent) {
+  MessageBox::show(parent, QStringLiteral("Error occurred trying to close file, please retry."), programTitle,
+                   MessageBox::Buttons::ok, MessageBox::Icon::exclamation);
 }
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(SharedSettings& settings, QWidget* parent) : QMainWindow(parent), m_settings(settings) {
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(captionPrefix + untitled);
   setWindowIcon(programIcon());
@@ -64,8 +69,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   createActions();
   createMenus();
-  app::windowRegistry().mainWindow = this;
-  installTerminationWatch();
 }
 
 MainWindow::~MainWindow() = default;
@@ -158,16 +161,12 @@ void MainWindow::createMenus() {
   addActions({m_cutAction, m_copyAction, m_pasteAction, m_viewHelpAction});
 }
 
-int MainWindow::twipsToPixels(int twips, qreal dotsPerInch) {
-  return qRound(twips * dotsPerInch / 1440.0);
-}
-
 void MainWindow::load() {
   if (m_loaded) return;
   m_loaded = true;
 
   // Relative names such as "Untitled" and the first file dialog start here.
-  QString programDirectory = app::sharedSettings().programDirectory;
+  QString programDirectory = m_settings.programDirectory;
   if (programDirectory.isEmpty()) programDirectory = QCoreApplication::applicationDirPath();
   QDir::setCurrent(programDirectory);
 
@@ -194,8 +193,8 @@ void MainWindow::placeWindow() {
 
   // Centred in twips: top first, then left.
   const QRect area = screen->geometry();
-  const int screenWidthTwips = qRound(area.width() * 1440.0 / dpiX);
-  const int screenHeightTwips = qRound(area.height() * 1440.0 / dpiY);
+  const int screenWidthTwips = pixelsToTwips(area.width(), dpiX);
+  const int screenHeightTwips = pixelsToTwips(area.height(), dpiY);
   const int topTwips = (screenHeightTwips - heightTwips) / 2;
   const int leftTwips = (screenWidthTwips - widthTwips) / 2;
   move(area.x() + twipsToPixels(leftTwips, dpiX), area.y() + twipsToPixels(topTwips, dpiY));
@@ -216,19 +215,77 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  app::exitOnUserClose(closeReasonOf(event));
+  exitOnUserClose(closeReasonOf(event));
   event->accept();
 }
 
-void MainWindow::setCaptionPath(const QString& path) { setWindowTitle(captionPrefix + path); }
-
-QStringList MainWindow::recentFiles() const {
-  QStringList paths;
-  for (const QAction* action : m_recentActions) paths.append(action->data().toString());
-  return paths;
+void MainWindow::exitOnUserClose(CloseReason reason) {
+  ui::exitOnUserClose(reason, {standingAboutBox(), this,
+                               findChild<OutputFilesDialog*>(QString(), Qt::FindDirectChildrenOnly)});
 }
 
-void MainWindow::appendRecentFile(const QString& path) {
+AboutBox* MainWindow::standingAboutBox() const {
+  for (AboutBox* box : findChildren<AboutBox*>(QString(), Qt::FindDirectChildrenOnly))
+    if (box->isVisible()) return box;
+  return nullptr;
+}
+
+void MainWindow::setCurrentFile(const QString& path) { setWindowTitle(captionPrefix + path); }
+
+OpenOutcome MainWindow::openDataSet(const QString& path) {
+  try {
+    const DataSetText read = readDataSetFile(path, m_editor->capacity());
+    if (read.status == DataSetText::Status::failed) {
+      showOpenFailure(this);
+      return OpenOutcome::Failed;
+    }
+    if (read.status == DataSetText::Status::tooLarge) {
+      m_editor->clear();
+      m_tooLargeFilePath = path;
+      return OpenOutcome::TooLarge;
+    }
+    m_editor->setPlainText(read.text);
+    m_closeAction->setEnabled(true);
+    addRecentFile(path);
+    setCurrentFile(path);
+    return OpenOutcome::Loaded;
+  } catch (...) {
+    showOpenFailure(this);
+    return OpenOutcome::Failed;
+  }
+}
+
+void MainWindow::saveDataSet(const QString& path) {
+  try {
+    if (m_settings.dataFileTooLarge == 1 && isSameFile(path, m_tooLargeFilePath)) {
+      MessageBox::show(this,
+                       QStringLiteral("This data file is too large to display within VELMORA'S text editor, so "
+                                      "the editor's text has not been saved over it."),
+                       programTitle, MessageBox::Buttons::ok, MessageBox::Icon::exclamation);
+      return;
+    }
+    // A dot file is "hidden" here only by convention and is as precious as any
+    // other file, so every existing file that is not a directory is asked about.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isDir()) {
+      const auto answer = MessageBox::show(this, QStringLiteral("Overwrite existing file?"), programTitle,
+                                           MessageBox::Buttons::yesNo, MessageBox::Icon::none);
+      if (answer != MessageBox::Answer::yes) return;
+    }
+    if (!writeDataSetFile(path, m_editor->toPlainText())) {
+      showSaveFailure(this);
+      return;
+    }
+    setCurrentFile(path);
+  } catch (...) {
+    showSaveFailure(this);
+  }
+}
+
+void MainWindow::addRecentFile(const QString& path) {
+  m_recentSeparator->setVisible(true);
+  for (const QAction* action : m_recentActions)
+    if (action->data().toString() == path) return;
   // The caption is the path; "&" would otherwise turn into an access key.
   QString text = path;
   text.replace(QLatin1Char('&'), QLatin1String("&&"));
@@ -241,12 +298,6 @@ void MainWindow::appendRecentFile(const QString& path) {
   m_fileMenu->addAction(action);
 }
 
-void MainWindow::setRecentSeparatorVisible(bool visible) { m_recentSeparator->setVisible(visible); }
-
-void MainWindow::setOutputFilesDialogOpener(std::function<void(QWidget*)> opener) {
-  m_openOutputFilesDialog = std::move(opener);
-}
-
 void MainWindow::prepareFileDialog() {
   m_fileDialog.setFilter(dataFileFilter);
   m_fileDialog.setFilterIndex(dataFileFilterIndex);
@@ -255,19 +306,19 @@ void MainWindow::prepareFileDialog() {
 void MainWindow::newFile() {
   trapped([this] {
     m_editor->clear();
-    app::sharedSettings().dataFilePath = untitled;
-    setCaptionPath(app::sharedSettings().dataFilePath);
+    m_settings.dataFilePath = untitled;
+    setCurrentFile(m_settings.dataFilePath);
     m_editor->setFocus();
   });
 }
 
 void MainWindow::openDataFile() {
   trapped([this] {
-    app::sharedSettings().dataFileTooLarge = 0;
+    m_settings.dataFileTooLarge = 0;
     prepareFileDialog();
     const std::optional<QString> path = m_fileDialog.showOpen(this);
     if (!path) return;
-    app::sharedSettings().dataFilePath = *path;
+    m_settings.dataFilePath = *path;
     runLoadSteps(true);
   });
 }
@@ -275,17 +326,17 @@ void MainWindow::openDataFile() {
 void MainWindow::openRecentFile(int index) {
   trapped([this, index] {
     if (index < 1 || index > m_recentActions.size()) return;
-    app::sharedSettings().dataFileTooLarge = 0;
-    app::sharedSettings().dataFilePath = m_recentActions.at(index - 1)->data().toString();
+    m_settings.dataFileTooLarge = 0;
+    m_settings.dataFilePath = m_recentActions.at(index - 1)->data().toString();
     runLoadSteps(false);
   });
 }
 
 void MainWindow::runLoadSteps(bool fromDialog) {
-  app::SharedSettings& settings = app::sharedSettings();
-  const app::OpenOutcome outcome = app::openDataSet(*this, settings.dataFilePath);
+  SharedSettings& settings = m_settings;
+  const OpenOutcome outcome = openDataSet(settings.dataFilePath);
   m_editor->setFocus();
-  if (outcome == app::OpenOutcome::TooLarge) {
+  if (outcome == OpenOutcome::TooLarge) {
     settings.dataFileTooLarge = 1;
     MessageBox::show(this,
                      QStringLiteral("This data file is too large to display within VELMORA'S text "
@@ -295,7 +346,7 @@ void MainWindow::runLoadSteps(bool fromDialog) {
   // The Open dialog left the working directory at the file's folder.
   const QString directory =
       fromDialog ? QDir::currentPath() : QFileInfo(settings.dataFilePath).absolutePath();
-  settings.outputDirectory = app::directoryWithSeparator(directory);
+  settings.outputDirectory = directoryWithSeparator(directory);
 }
 
 void MainWindow::saveAs() {
@@ -303,23 +354,23 @@ void MainWindow::saveAs() {
     prepareFileDialog();
     const std::optional<QString> path = m_fileDialog.showSaveAs(this);
     if (!path) return;
-    app::sharedSettings().dataFilePath = *path;
-    app::saveDataSet(*this, app::sharedSettings().dataFilePath);
+    m_settings.dataFilePath = *path;
+    saveDataSet(m_settings.dataFilePath);
     m_editor->setFocus();
   });
 }
 
 void MainWindow::closeDataFile() {
   trapped([this] {
-    app::saveDataSet(*this, app::sharedSettings().dataFilePath);
+    saveDataSet(m_settings.dataFilePath);
     m_editor->clear();
-    setCaptionPath(untitled);
+    setCurrentFile(untitled);
     m_closeAction->setEnabled(false);
     m_editor->setFocus();
   });
 }
 
-void MainWindow::exitProgram() { app::endProgram(); }
+void MainWindow::exitProgram() { endProgram(); }
 
 void MainWindow::editMenuOpening() {
   const bool hasSelection = m_editor->textCursor().hasSelection();
@@ -380,19 +431,43 @@ void MainWindow::fonts() {
 
 void MainWindow::makeFiles(int index) {
   trapped([this, index] {
-    app::sharedSettings().twoLevelAnalysis = index == 0;
-    if (m_openOutputFilesDialog)
-      m_openOutputFilesDialog(this);
-    else
-      openOutputFilesDialogModally(this);
+    m_settings.twoLevelAnalysis = index == 0;
+    OutputFilesDialog dialog(outputFilesDialogContext(), this);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.exec();
   });
 }
 
-void MainWindow::viewHelpFile() { app::showHelpContents(this); }
+OutputFilesDialog::Context MainWindow::outputFilesDialogContext() {
+  OutputFilesDialog::Context context;
+  // Both are read when Start is pressed, as they stand then.
+  context.runSettings = [this] { return runSettingsOf(m_settings); };
+  context.editorIsEmpty = [this] { return m_editor->document()->isEmpty(); };
+  context.programDirectory = m_settings.programDirectory;
+  return context;
+}
+
+void MainWindow::viewHelpFile() { showHelpContents(this, m_settings.programDirectory); }
 
 void MainWindow::about() {
-  app::sharedSettings().aboutFromMenu = 1;
-  app::showAboutBoxFromMenu(this);
+  m_settings.aboutFromMenu = 1;
+  // The start-up display is already shown and cannot become modal: it stays
+  // open, now without its timed closing, until it is clicked.
+  if (AboutBox* standing = standingAboutBox()) {
+    standing->stopTimedClosing();
+    standing->raise();
+    standing->activateWindow();
+    return;
+  }
+
+  QPointer<AboutBox> box = new AboutBox(m_settings, this);
+  connect(box, &AboutBox::closing, this, &MainWindow::exitOnUserClose);
+  box->setWindowModality(Qt::ApplicationModal);
+  QEventLoop loop;
+  connect(box, &AboutBox::closed, &loop, &QEventLoop::quit);
+  connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
+  box->show();
+  loop.exec(QEventLoop::DialogExec);
 }
 
 }  // namespace velmora::ui

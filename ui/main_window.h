@@ -1,25 +1,36 @@
-// The program's main window: the data-set editor filling the window, and the
-// File, Edit, Make files and Help menus.
+// The program's main window: the data-set editor filling the window, the
+// File, Edit, Make files and Help menus, and the data set's file.
 //
-// The window loads once, when it is first shown (or when the start-up calls
-// load() before that): the program's directory becomes the working directory
-// and the window takes its size of 8325 x 5115 twips and centres itself. The
-// File commands keep the caption, the Close item and the recent-files list;
-// the routines of app/program_routines.h do the loading and saving.
+// The window owns its document: it loads a data file into the editor and
+// saves the editor back (openDataSet, saveDataSet), keeps the caption and the
+// recent-files list (addRecentFile), and writes the shared settings the File
+// commands maintain. It loads once, when it is first shown: the program's
+// directory becomes the working directory and the window takes its size of
+// 8325 x 5115 twips and centres itself.
+//
+// It opens the output-files dialog and the About box as its own children and
+// hands each what it needs; exitOnUserClose closes them with it.
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
-#include <QStringList>
-#include <functional>
+#include <QString>
 
+#include "ui/close_reason.h"
 #include "ui/file_dialog.h"
+#include "ui/output_files_dialog.h"
 
 class QAction;
 class QMenu;
 
 namespace velmora::ui {
 
+class AboutBox;
 class DataSetEditor;
+struct SharedSettings;
+
+// What openDataSet made of a data file.
+enum class OpenOutcome { Loaded, TooLarge, Failed };
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -29,39 +40,45 @@ class MainWindow : public QMainWindow {
   static constexpr int widthTwips = 8325;
   static constexpr int heightTwips = 5115;
 
-  explicit MainWindow(QWidget* parent = nullptr);
+  // `settings` are the program's shared settings; they must outlive the window.
+  explicit MainWindow(SharedSettings& settings, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // Runs the window's load steps once: working directory, size, centring.
-  // Returns at once when they have run already.
-  void load();
-  // Returns true once the load steps have run.
-  bool isLoaded() const { return m_loaded; }
+  // Loads the data file at `path` into the editor. Loaded: the editor holds
+  // the file's text, Close is enabled, `path` is in the recent-files list and
+  // the caption names it. TooLarge: the file exceeds the editor's capacity;
+  // the editor is emptied and nothing else changes, no message is shown.
+  // Failed: the file could not be read; the open-failure message was shown
+  // and nothing changed.
+  OpenOutcome openDataSet(const QString& path);
 
-  // Returns the editor that holds the data set.
-  DataSetEditor* editor() const { return m_editor; }
-  // Returns the window's file-dialog object, shared by Open and Save As.
-  FileDialog& fileDialog() { return m_fileDialog; }
-  // Returns the File menu's Close item.
-  QAction* closeAction() const { return m_closeAction; }
+  // Saves the editor to `path`: its text, lines ended by CR LF, followed by
+  // one more CR LF. An existing file is replaced only after the user answers
+  // Yes to the overwrite prompt; on success the caption names `path`. A
+  // failure shows the save-failure message and leaves the caption unchanged.
+  // While the data file at `path` is the one too large for the editor, it is
+  // never written over: a message says so instead.
+  void saveDataSet(const QString& path);
 
-  // Sets the caption to "VELMORA: " followed by `path`.
-  void setCaptionPath(const QString& path);
-  // Returns the recent-files entries' paths, in list order.
-  QStringList recentFiles() const;
-  // Appends an entry for `path` to the recent-files list.
-  void appendRecentFile(const QString& path);
-  // Shows or hides the recent-files list's separator.
-  void setRecentSeparatorVisible(bool visible);
+  // Adds `path` to the recent-files list unless it is listed, and shows the
+  // list's separator.
+  void addRecentFile(const QString& path);
 
-  // Replaces how the output-files dialog is opened (modally, over the window
-  // it is given); an empty function restores the default.
-  void setOutputFilesDialogOpener(std::function<void(QWidget* owner)> opener);
+  // exitOnUserClose (ui/program_exit.h) over the About box standing in front
+  // of this window, this window and its output-files dialog. The About boxes
+  // the window opens are connected to it; the start-up sequence connects the
+  // start-up box and the termination watch.
+  void exitOnUserClose(CloseReason reason);
 
-  // Returns `twips` in pixels at `dotsPerInch` logical dots per inch.
-  static int twipsToPixels(int twips, qreal dotsPerInch);
+ protected:
+  // Runs the load steps at the first showing.
+  void showEvent(QShowEvent* event) override;
+  // Returns QMainWindow's answer; places the window again once its frame is known.
+  bool event(QEvent* event) override;
+  // Hands the close reason to exitOnUserClose; never refuses the closing.
+  void closeEvent(QCloseEvent* event) override;
 
- public slots:
+ private slots:
   // The menu commands. Each returns when its work is done (Make files and
   // About after their modal window has closed) and ends silently at a failure
   // of its own steps; the routines they call show their own messages.
@@ -94,28 +111,34 @@ class MainWindow : public QMainWindow {
   // About: aboutFromMenu becomes 1 and the About box is shown modally.
   void about();
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  bool event(QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   void createActions();
   void createMenus();
+  // Runs the window's load steps once: working directory, size, centring.
+  void load();
   // The load steps shared by Open Data File and the recent-files entries;
   // `fromDialog` says whether the Open dialog chose the file.
   void runLoadSteps(bool fromDialog);
+  // Sets the caption to "VELMORA: " followed by `path`.
+  void setCurrentFile(const QString& path);
   // Sizes the window to its outer size and centres it on its screen.
   void placeWindow();
   void prepareFileDialog();
   QString selectedText() const;
   void onClipboardKey(int index);
+  // Returns what the output-files dialog needs of this window and the settings.
+  OutputFilesDialog::Context outputFilesDialogContext();
+  // Returns the About box shown in front of this window, or nullptr.
+  AboutBox* standingAboutBox() const;
 
+  SharedSettings& m_settings;
   DataSetEditor* m_editor = nullptr;
   FileDialog m_fileDialog;
+  // The data file last found too large for the editor. The editor never held
+  // its text, so saving the editor over it would destroy the data set.
+  QString m_tooLargeFilePath;
   bool m_loaded = false;
   bool m_frameUnknown = false;  // placed before the window system told the frame
-  std::function<void(QWidget*)> m_openOutputFilesDialog;
 
   QMenu* m_fileMenu = nullptr;
   QMenu* m_editMenu = nullptr;

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
@@ -14,14 +13,12 @@
 #include <QWindow>
 #include <limits>
 
-#include "app/help_access.h"
-#include "app/shared_settings.h"
-#include "app/window_registry.h"
 #include "engine/distance_measure.h"
 #include "engine/messages.h"
 #include "ui/close_reason.h"
 #include "ui/dialog_run_host.h"
-#include "ui/main_window.h"
+#include "ui/help_viewer.h"
+#include "ui/twips.h"
 
 namespace velmora::ui {
 
@@ -82,9 +79,10 @@ QScreen* screenOf(const QWidget* widget) {
   return screen != nullptr ? screen : QGuiApplication::primaryScreen();
 }
 
-// Returns the dialog font: the 8-point sans serif of the desktop of origin, or
-// the nearest sans serif at the largest size up to 8 points whose lines are
-// at most `lineHeight` pixels high, so that no text is cut off in its place.
+// Returns the dialog font: an 8-point sans serif ("MS Sans Serif" where it is
+// installed, else the nearest sans serif of similar widths), at the largest
+// size up to 8 points whose lines are at most `lineHeight` pixels high, so
+// that no text is cut off in the place the layout gives it.
 QFont dialogFont(const QFont& base, int lineHeight) {
   QFont font = base;
   font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans", "Nimbus Sans",
@@ -99,9 +97,10 @@ QFont dialogFont(const QFont& base, int lineHeight) {
 
 }  // namespace
 
-OutputFilesDialog::OutputFilesDialog(QWidget* parent)
+OutputFilesDialog::OutputFilesDialog(Context context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_context(std::move(context)) {
   setObjectName(QStringLiteral("outputFilesDialog"));
   setWindowTitle(QStringLiteral("Output Files"));
   setSizeGripEnabled(false);
@@ -114,18 +113,17 @@ OutputFilesDialog::OutputFilesDialog(QWidget* parent)
   const QScreen* screen = screenOf(this);
   const qreal dpiX = screen != nullptr ? screen->logicalDotsPerInchX() : 96.0;
   const qreal dpiY = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
-  setFont(dialogFont(font(), MainWindow::twipsToPixels(textLineTwips, dpiY)));
+  setFont(dialogFont(font(), twipsToPixels(textLineTwips, dpiY)));
   buildControls(dpiX, dpiY);
   placeWindow();
-  app::windowRegistry().outputFilesDialog = this;
 }
 
 OutputFilesDialog::~OutputFilesDialog() = default;
 
 void OutputFilesDialog::buildControls(qreal dpiX, qreal dpiY) {
   auto toPixels = [dpiX, dpiY](const Place& place) {
-    return QRect(MainWindow::twipsToPixels(place.left, dpiX), MainWindow::twipsToPixels(place.top, dpiY),
-                 MainWindow::twipsToPixels(place.width, dpiX), MainWindow::twipsToPixels(place.height, dpiY));
+    return QRect(twipsToPixels(place.left, dpiX), twipsToPixels(place.top, dpiY),
+                 twipsToPixels(place.width, dpiX), twipsToPixels(place.height, dpiY));
   };
   auto place = [&](QWidget* widget, const char* name, const Place& where) {
     widget->setObjectName(QLatin1String(name));
@@ -214,7 +212,7 @@ void OutputFilesDialog::placeWindow() {
   // The size goes to the client area: the lowest status line ends 30 twips
   // above its bottom edge, and a window system's title bar and border taken
   // off the size would hide the row caption, the run's sign of progress.
-  setFixedSize(MainWindow::twipsToPixels(widthTwips, dpiX), MainWindow::twipsToPixels(heightTwips, dpiY));
+  setFixedSize(twipsToPixels(widthTwips, dpiX), twipsToPixels(heightTwips, dpiY));
 
   // Centred with its frame; before the window is first mapped the window
   // system has not told the frame, and the dialog is placed again once it has.
@@ -258,7 +256,7 @@ void OutputFilesDialog::keyPressEvent(QKeyEvent* event) {
 void OutputFilesDialog::closeEvent(QCloseEvent* event) {
   // No close box: the window system's close command is refused. The program's
   // own closes (the end of the program, the end of a run) go through.
-  if (closeReasonOf(event) == closedByUser) {
+  if (closeReasonOf(event) == CloseReason::closedByUser) {
     event->ignore();
     return;
   }
@@ -266,16 +264,12 @@ void OutputFilesDialog::closeEvent(QCloseEvent* event) {
 }
 
 void OutputFilesDialog::start() {
-  const app::SharedSettings& shared = app::sharedSettings();
-  RunSettings settings;
-  settings.dataFilePath = QFile::encodeName(shared.dataFilePath).toStdString();
-  settings.outputDirectory = QFile::encodeName(shared.outputDirectory).toStdString();
-  settings.dataFileTooLarge = shared.dataFileTooLarge;
-  settings.twoLevelAnalysis = shared.twoLevelAnalysis;
-  DialogRunHost host(*this);
-  m_lastOutcome = startRun(host, settings);
+  const RunSettings settings = m_context.runSettings ? m_context.runSettings() : RunSettings{};
+  DialogRunHost host(*this, m_context.editorIsEmpty);
+  const RunOutcome outcome = startRun(host, settings);
+  emit runEnded(outcome);
 }
 
-void OutputFilesDialog::showHelp() { app::showHelpContents(this); }
+void OutputFilesDialog::showHelp() { showHelpContents(this, m_context.programDirectory); }
 
 }  // namespace velmora::ui

@@ -5,14 +5,17 @@
 // always shows the default names, the first measure and empty status lines.
 // It checks nothing itself: Start hands the run to the engine's run driver
 // through a DialogRunHost, which reads the fields and reports into the two
-// status lines. No button is the default or the cancel button: Enter and
+// status lines. What the run needs of the program around the dialog (the
+// shared settings, whether the editor is empty) comes from whoever opens it,
+// as a Context. No button is the default or the cancel button: Enter and
 // Escape mean nothing here, except that Enter presses a button that has the
 // focus, as Space does. The window has no close box; it closes through
 // Cancel, at the end of a run, or when the program ends.
 #pragma once
 
 #include <QDialog>
-#include <optional>
+#include <QString>
+#include <functional>
 
 #include "engine/run_driver.h"
 
@@ -31,28 +34,29 @@ class OutputFilesDialog : public QDialog {
   static constexpr int widthTwips = 6450;
   static constexpr int heightTwips = 4290;
 
-  explicit OutputFilesDialog(QWidget* parent = nullptr);
+  // What the dialog needs of the program around it, given by whoever opens it.
+  struct Context {
+    // Returns the shared settings the run reads; called at Start. Empty: a
+    // run with no data file named.
+    std::function<RunSettings()> runSettings;
+    // Returns true when the main window's editor holds no text; called at
+    // Start. Empty: there is no editor, so no data set in it either.
+    std::function<bool()> editorIsEmpty;
+    // The folder that holds the help file the Help button opens.
+    QString programDirectory;
+  };
+
+  explicit OutputFilesDialog(Context context, QWidget* parent = nullptr);
   ~OutputFilesDialog() override;
 
-  // The controls, for the run's front end and the tests; never null.
-  QComboBox* measureList() const { return m_measureList; }
-  QLineEdit* distanceFileField() const { return m_distanceFileField; }
-  QLineEdit* groupFileField() const { return m_groupFileField; }
-  QLineEdit* populationNameField() const { return m_populationNameField; }
-  QLineEdit* fingerprintFileField() const { return m_fingerprintFileField; }
-  QPushButton* startButton() const { return m_startButton; }
-  QPushButton* cancelButton() const { return m_cancelButton; }
-  QPushButton* helpButton() const { return m_helpButton; }
-  QLabel* stageCaption() const { return m_stageCaption; }
-  QLabel* rowCaption() const { return m_rowCaption; }
+ signals:
+  // Emitted when a Start has ended, with how it ended (the dialog may be closed by then).
+  void runEnded(velmora::RunOutcome outcome);
 
-  // Returns how the last Start ended; nullopt before the first Start.
-  std::optional<RunOutcome> lastOutcome() const { return m_lastOutcome; }
-
- public slots:
-  // Runs the Start command against the shared settings; returns when the run has ended.
+ private slots:
+  // Runs the Start command; returns when the run has ended.
   void start();
-  // Returns nothing; shows the help file's table of contents.
+  // Shows the help file's table of contents.
   void showHelp();
 
  protected:
@@ -66,11 +70,26 @@ class OutputFilesDialog : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The run's front end reads the fields and writes the status lines and buttons.
+  friend class DialogRunHost;
+
   // Creates every control at its place; `dpiX`, `dpiY` convert the twips.
   void buildControls(qreal dpiX, qreal dpiY);
   // Sizes the window and centres it on its screen, frame included once known.
   void placeWindow();
 
+  // The controls; never null.
+  QComboBox* measureList() const { return m_measureList; }
+  QLineEdit* distanceFileField() const { return m_distanceFileField; }
+  QLineEdit* groupFileField() const { return m_groupFileField; }
+  QLineEdit* populationNameField() const { return m_populationNameField; }
+  QLineEdit* fingerprintFileField() const { return m_fingerprintFileField; }
+  QPushButton* startButton() const { return m_startButton; }
+  QPushButton* cancelButton() const { return m_cancelButton; }
+  QLabel* stageCaption() const { return m_stageCaption; }
+  QLabel* rowCaption() const { return m_rowCaption; }
+
+  Context m_context;
   QComboBox* m_measureList = nullptr;
   QLineEdit* m_distanceFileField = nullptr;
   QLineEdit* m_groupFileField = nullptr;
@@ -82,7 +101,6 @@ class OutputFilesDialog : public QDialog {
   QLabel* m_stageCaption = nullptr;
   QLabel* m_rowCaption = nullptr;
   bool m_frameUnknown = false;  // placed before the window system told the frame
-  std::optional<RunOutcome> m_lastOutcome;
 };
 
 }  // namespace velmora::ui

@@ -1,8 +1,8 @@
 // The mouse pointer: the busy pointer (hourglass) while the program works
 // without returning to the event loop, the arrow otherwise.
 //
-// The busy pointer covers every window of the program, as it did on the
-// desktop of origin; `over` names the window that asked, for the record.
+// The busy pointer covers every window of the program, since a run holds
+// them all until it ends; `over` names the window that asked, for the record.
 // Every change is recorded in test mode so a test can check the order of
 // busy and arrow.
 #pragma once

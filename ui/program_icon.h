@@ -1,5 +1,5 @@
-// The program's icon: 32 x 32 pixels in the 16 colours of the classic
-// palette, a gel lane of present and absent marker bands.
+// The program's icon: 32 x 32 pixels in the 16 standard VGA colours, three
+// gel lanes of present and absent marker bands.
 #pragma once
 
 #include <QIcon>

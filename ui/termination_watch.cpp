@@ -10,9 +10,6 @@
 #include <QSocketNotifier>
 #include <csignal>
 
-#include "app/program_routines.h"
-#include "ui/close_reason.h"
-
 namespace velmora::ui {
 
 namespace {
@@ -23,6 +20,15 @@ void onSigterm(int) {
   const char byte = 1;
   // Only async-signal-safe calls here; a full pipe already holds a wake-up.
   [[maybe_unused]] const ssize_t written = ::write(pipeEnds[0], &byte, 1);
+}
+
+TerminationHandler& theHandler() {
+  static TerminationHandler handler;
+  return handler;
+}
+
+void handOn(CloseReason reason) {
+  if (theHandler()) theHandler()(reason);
 }
 
 QPointer<QSocketNotifier>& notifier() {
@@ -38,7 +44,8 @@ void drainPipe() {
 
 }  // namespace
 
-void installTerminationWatch() {
+void installTerminationWatch(TerminationHandler handler) {
+  theHandler() = std::move(handler);
   auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   if (application == nullptr || notifier()) return;
 
@@ -59,10 +66,10 @@ void installTerminationWatch() {
   notifier() = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, application);
   QObject::connect(notifier(), &QSocketNotifier::activated, application, [] {
     drainPipe();
-    app::exitOnUserClose(terminatedByTaskManager);
+    handOn(CloseReason::terminatedByTaskManager);
   });
   QObject::connect(application, &QGuiApplication::commitDataRequest, application,
-                   [](QSessionManager&) { app::exitOnUserClose(sessionEnding); });
+                   [](QSessionManager&) { handOn(CloseReason::sessionEnding); });
 }
 
 }  // namespace velmora::ui

@@ -1,5 +1,6 @@
 // The About box: its look, its timed and clicked closing, the menu display,
-// and the close reasons it hands to the program's close routine.
+// and the close reasons it hands on before it closes. (Its place in the
+// start-up sequence: test_start_up.)
 
 #include <QApplication>
 #include <QLabel>
@@ -8,24 +9,31 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/about_access.h"
-#include "app/shared_settings.h"
-#include "app/window_registry.h"
 #include "ui/about_box.h"
 #include "ui/close_reason.h"
+#include "ui/main_window.h"
+#include "ui/program_exit.h"
+#include "ui/shared_settings.h"
+#include "ui/twips.h"
+#include "widget_lookup.h"
 
-using velmora::app::sharedSettings;
-using velmora::app::windowRegistry;
+using velmora::testing::child;
+using velmora::testing::trigger;
 using velmora::ui::AboutBox;
+using velmora::ui::CloseReason;
+using velmora::ui::twipsToPixels;
+
+Q_DECLARE_METATYPE(CloseReason)
 
 class TestAboutBox : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
   void init();
   void cleanup();
 
-  void loadingAtStartUpRecordsDirectoryAndShowsMainWindow();
+  void loadingRecordsTheDirectory();
   void laterOpeningsKeepTheRecordedDirectory();
   void windowHasItsFrameSizeColourAndPlace();
   void labels_data();
@@ -38,61 +46,66 @@ class TestAboutBox : public QObject {
   void aboutWhileTheStartUpDisplayStands();
 
  private:
-  // Returns the box now registered, or nullptr.
-  static AboutBox* registeredBox() { return qobject_cast<AboutBox*>(windowRegistry().aboutBox.data()); }
-  static int toPixels(int twips, qreal dpi) { return qRound(twips * dpi / 1440); }
+  // Returns the box standing in front of the main window, or nullptr.
+  AboutBox* standingBox() const { return m_mainWindow->findChild<AboutBox*>("aboutBox"); }
+  // Watches the close reasons `box` hands on before it closes.
+  void watch(AboutBox* box) {
+    connect(box, &AboutBox::closing, this, [this](CloseReason reason) { m_closeReasons << reason; });
+  }
+  // Opens the start-up display in front of the main window, as the start-up sequence does.
+  AboutBox* openStartUpBox() {
+    auto* box = new AboutBox(m_settings, m_mainWindow);
+    watch(box);
+    box->show();
+    return box;
+  }
 
-  QPointer<QWidget> m_mainWindow;   // stands in for the main window
-  QList<int> m_closeReasons;        // every reason handed to the close routine
-  AboutBox::CloseRoutine m_previousRoutine;
+  velmora::ui::SharedSettings m_settings;
+  QPointer<velmora::ui::MainWindow> m_mainWindow;
+  QList<CloseReason> m_closeReasons;  // every reason handed on before a close
 };
 
+void TestAboutBox::initTestCase() {
+  // A close reason that would end the program must not end the tests.
+  velmora::ui::setEndProgramHandler([] {});
+}
+
 void TestAboutBox::init() {
-  sharedSettings() = velmora::app::SharedSettings{};
+  m_settings = velmora::ui::SharedSettings{};
   m_closeReasons.clear();
-  m_previousRoutine = AboutBox::setCloseRoutine([this](int reason) { m_closeReasons << reason; });
-  m_mainWindow = new QWidget;
-  m_mainWindow->setObjectName("standInMainWindow");
-  windowRegistry().mainWindow = m_mainWindow;
+  // The start-up sequence shows the main window before the box.
+  m_mainWindow = new velmora::ui::MainWindow(m_settings);
+  m_mainWindow->show();
 }
 
 void TestAboutBox::cleanup() {
-  delete registeredBox();
+  delete standingBox();
   delete m_mainWindow.data();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  AboutBox::setCloseRoutine(m_previousRoutine);
 }
 
-void TestAboutBox::loadingAtStartUpRecordsDirectoryAndShowsMainWindow() {
-  QVERIFY(!m_mainWindow->isVisible());
-  auto* box = new AboutBox;
-  box->show();
-  QCOMPARE(sharedSettings().programDirectory, QCoreApplication::applicationDirPath());
-  QVERIFY(m_mainWindow->isVisible());
-  QCOMPARE(registeredBox(), box);
-  // Owned by the main window, so it stays in front of it.
-  QCOMPARE(box->parentWidget(), m_mainWindow.data());
+void TestAboutBox::loadingRecordsTheDirectory() {
+  auto* box = openStartUpBox();
+  QCOMPARE(m_settings.programDirectory, QCoreApplication::applicationDirPath());
+  QCOMPARE(standingBox(), box);
   QVERIFY(box->isWindow());
   QCOMPARE(box->windowModality(), Qt::NonModal);
-  const auto* timer = box->findChild<QTimer*>("closingTimer");
-  QVERIFY(timer != nullptr);
+  const auto* timer = child<QTimer>(box, "closingTimer");
   QVERIFY(timer->isActive());
   QCOMPARE(timer->interval(), 7000);
 }
 
 void TestAboutBox::laterOpeningsKeepTheRecordedDirectory() {
-  sharedSettings().programDirectory = "/recorded/at/start-up";
-  sharedSettings().aboutFromMenu = 1;
-  m_mainWindow->show();
-  auto* box = new AboutBox(m_mainWindow);
+  m_settings.programDirectory = "/recorded/at/start-up";
+  m_settings.aboutFromMenu = 1;
+  auto* box = new AboutBox(m_settings, m_mainWindow);
   box->show();
-  QCOMPARE(sharedSettings().programDirectory, QString("/recorded/at/start-up"));
-  QCOMPARE(sharedSettings().aboutFromMenu, 1);
+  QCOMPARE(m_settings.programDirectory, QString("/recorded/at/start-up"));
+  QCOMPARE(m_settings.aboutFromMenu, 1);
 }
 
 void TestAboutBox::windowHasItsFrameSizeColourAndPlace() {
-  auto* box = new AboutBox;
-  box->show();
+  auto* box = openStartUpBox();
   QVERIFY(QTest::qWaitForWindowExposed(box));
   QCOMPARE(box->windowTitle(), QString("About"));
   const Qt::WindowFlags flags = box->windowFlags();
@@ -102,7 +115,7 @@ void TestAboutBox::windowHasItsFrameSizeColourAndPlace() {
   QCOMPARE(box->minimumSize(), box->maximumSize());
   const qreal dpiX = box->screen()->logicalDotsPerInchX();
   const qreal dpiY = box->screen()->logicalDotsPerInchY();
-  QCOMPARE(box->size(), QSize(toPixels(4545, dpiX), toPixels(2670, dpiY)));
+  QCOMPARE(box->size(), QSize(twipsToPixels(4545, dpiX), twipsToPixels(2670, dpiY)));
   QVERIFY(box->autoFillBackground());
   QCOMPARE(box->palette().color(QPalette::Window), QColor(192, 192, 192));
   // Under a window manager the frame arrives a moment after the box is shown.
@@ -140,11 +153,9 @@ void TestAboutBox::labels() {
   QFETCH(qreal, pointSize);
   QFETCH(bool, closes);
 
-  auto* box = new AboutBox;
-  box->show();
+  auto* box = openStartUpBox();
   QVERIFY(QTest::qWaitForWindowExposed(box));
-  auto* label = box->findChild<QLabel*>(name);
-  QVERIFY2(label != nullptr, qPrintable(name));
+  auto* label = child<QLabel>(box, name);
 
   if (!text.isEmpty()) {
     QCOMPARE(label->text(), text);
@@ -157,9 +168,9 @@ void TestAboutBox::labels() {
 
   const qreal dpiX = box->screen()->logicalDotsPerInchX();
   const qreal dpiY = box->screen()->logicalDotsPerInchY();
-  QCOMPARE(label->pos(), QPoint(toPixels(twips.left(), dpiX), toPixels(twips.top(), dpiY)));
-  QVERIFY(label->width() >= toPixels(twips.width(), dpiX));
-  QVERIFY(label->height() >= toPixels(twips.height(), dpiY));
+  QCOMPARE(label->pos(), QPoint(twipsToPixels(twips.left(), dpiX), twipsToPixels(twips.top(), dpiY)));
+  QVERIFY(label->width() >= twipsToPixels(twips.width(), dpiX));
+  QVERIFY(label->height() >= twipsToPixels(twips.height(), dpiY));
   QVERIFY2(box->rect().contains(label->geometry()), "the whole text lies inside the box");
   // Nothing of the text is cut off, whatever the fonts of this machine.
   const QSize needed = label->wordWrap() ? QSize(label->width(), label->heightForWidth(label->width()))
@@ -179,14 +190,13 @@ void TestAboutBox::labels() {
   QPointer<AboutBox> guard(box);
   QTest::mouseClick(label, Qt::LeftButton);
   QCOMPARE(!box->isVisible(), closes);
-  QCOMPARE(m_closeReasons, closes ? QList<int>{velmora::ui::closedByProgram} : QList<int>{});
+  QCOMPARE(m_closeReasons, closes ? QList<CloseReason>{CloseReason::closedByProgram} : QList<CloseReason>{});
   if (closes) QTRY_VERIFY(guard.isNull());  // released completely
   QVERIFY(m_mainWindow->isVisible());
 }
 
 void TestAboutBox::clickOnBackgroundCloses() {
-  auto* box = new AboutBox;
-  box->show();
+  auto* box = openStartUpBox();
   QVERIFY(QTest::qWaitForWindowExposed(box));
   const QPoint background(box->width() - 2, box->height() - 2);
   QCOMPARE(box->childAt(background), nullptr);
@@ -194,89 +204,84 @@ void TestAboutBox::clickOnBackgroundCloses() {
   QVERIFY(box->isVisible());
   QTest::mouseClick(box, Qt::LeftButton, {}, background);
   QVERIFY(!box->isVisible());
-  QCOMPARE(m_closeReasons, QList<int>{velmora::ui::closedByProgram});
+  QCOMPARE(m_closeReasons, QList<CloseReason>{CloseReason::closedByProgram});
 }
 
 void TestAboutBox::timerClosesTheStartUpDisplay() {
-  QPointer<AboutBox> box = new AboutBox;
-  box->show();
-  auto* timer = box->findChild<QTimer*>("closingTimer");
-  QVERIFY(timer != nullptr);
+  QPointer<AboutBox> box = openStartUpBox();
+  auto* timer = child<QTimer>(box, "closingTimer");
   timer->setInterval(1);  // the tick itself, without the wait
   QTRY_VERIFY(box.isNull());
-  QCOMPARE(m_closeReasons, QList<int>{velmora::ui::closedByProgram});
+  QCOMPARE(m_closeReasons, QList<CloseReason>{CloseReason::closedByProgram});
   QVERIFY(m_mainWindow->isVisible());
-  QCOMPARE(registeredBox(), nullptr);
+  QCOMPARE(standingBox(), nullptr);
 }
 
 void TestAboutBox::menuDisplayIsModalAndStaysAcrossTicks() {
-  m_mainWindow->show();
-  sharedSettings().programDirectory = "/recorded/at/start-up";
-  sharedSettings().aboutFromMenu = 1;
+  m_settings.programDirectory = "/recorded/at/start-up";
+  m_settings.aboutFromMenu = 1;
 
   bool sawModalBox = false, stayedAcrossTicks = false;
   QTimer::singleShot(0, this, [&] {
-    AboutBox* box = registeredBox();
+    AboutBox* box = standingBox();
     if (box == nullptr) return;
+    watch(box);
     sawModalBox = box->isVisible() && box->windowModality() == Qt::ApplicationModal &&
                   QApplication::activeModalWidget() == box;
-    auto* timer = box->findChild<QTimer*>("closingTimer");
-    if (timer != nullptr) timer->setInterval(1);
+    child<QTimer>(box, "closingTimer")->setInterval(1);
     QTest::qWait(100);  // a great many ticks
     stayedAcrossTicks = box->isVisible() && m_closeReasons.isEmpty();
-    QTest::mouseClick(box->findChild<QLabel*>("programName"), Qt::LeftButton);
+    QTest::mouseClick(child<QLabel>(box, "programName"), Qt::LeftButton);
   });
   // Should the box never close, this ends the wait instead of hanging the test.
-  QTimer::singleShot(10000, this, [] {
-    if (AboutBox* box = registeredBox()) box->close();
+  QTimer::singleShot(10000, this, [this] {
+    if (AboutBox* box = standingBox()) box->close();
   });
 
-  velmora::app::showAboutBoxFromMenu(m_mainWindow);
+  trigger(m_mainWindow, "aboutAction");
 
   QVERIFY(sawModalBox);
   QVERIFY(stayedAcrossTicks);
-  QCOMPARE(m_closeReasons, QList<int>{velmora::ui::closedByProgram});
-  QCOMPARE(sharedSettings().programDirectory, QString("/recorded/at/start-up"));
-  QTRY_COMPARE(registeredBox(), nullptr);
+  QCOMPARE(m_closeReasons, QList<CloseReason>{CloseReason::closedByProgram});
+  QCOMPARE(m_settings.programDirectory, QString("/recorded/at/start-up"));
+  QTRY_COMPARE(standingBox(), nullptr);
   QVERIFY(m_mainWindow->isVisible());
 }
 
 void TestAboutBox::closeReasonsReachTheCloseRoutine_data() {
-  QTest::addColumn<int>("reason");
-  QTest::newRow("window system close") << int(velmora::ui::closedByUser);
-  QTest::newRow("program") << int(velmora::ui::closedByProgram);
-  QTest::newRow("session ending") << int(velmora::ui::sessionEnding);
-  QTest::newRow("SIGTERM") << int(velmora::ui::terminatedByTaskManager);
+  QTest::addColumn<CloseReason>("reason");
+  QTest::newRow("window system close") << CloseReason::closedByUser;
+  QTest::newRow("program") << CloseReason::closedByProgram;
+  QTest::newRow("session ending") << CloseReason::sessionEnding;
+  QTest::newRow("SIGTERM") << CloseReason::terminatedByTaskManager;
 }
 
 void TestAboutBox::closeReasonsReachTheCloseRoutine() {
-  QFETCH(int, reason);
-  auto* box = new AboutBox;
-  box->show();
+  QFETCH(CloseReason, reason);
+  auto* box = openStartUpBox();
   {
     velmora::ui::CloseReasonScope scope(reason);
     QVERIFY(box->close());  // the closing is never cancelled
   }
-  QCOMPARE(m_closeReasons, QList<int>{reason});
+  QCOMPARE(m_closeReasons, QList<CloseReason>{reason});
   QVERIFY(!box->isVisible());
 }
 
 void TestAboutBox::aboutWhileTheStartUpDisplayStands() {
-  QPointer<AboutBox> box = new AboutBox;
-  box->show();
-  sharedSettings().aboutFromMenu = 1;
+  QPointer<AboutBox> box = openStartUpBox();
 
-  velmora::app::showAboutBoxFromMenu(m_mainWindow);  // returns at once: no second box
+  trigger(m_mainWindow, "aboutAction");  // returns at once: no second box
 
-  QCOMPARE(registeredBox(), box.data());
+  QCOMPARE(m_settings.aboutFromMenu, 1);
+  QCOMPARE(standingBox(), box.data());
   QVERIFY(box->isVisible());
-  QVERIFY(!box->timedClosingActive());
+  QVERIFY(!child<QTimer>(box, "closingTimer")->isActive());
   QCOMPARE(m_mainWindow->findChildren<AboutBox*>().size(), 1);
   QTest::qWait(20);
   QVERIFY(box->isVisible());
-  QTest::mouseClick(box->findChild<QLabel*>("description"), Qt::LeftButton);
+  QTest::mouseClick(child<QLabel>(box, "description"), Qt::LeftButton);
   QVERIFY(!box->isVisible());
-  QCOMPARE(m_closeReasons, QList<int>{velmora::ui::closedByProgram});
+  QCOMPARE(m_closeReasons, QList<CloseReason>{CloseReason::closedByProgram});
 }
 
 QTEST_MAIN(TestAboutBox)

@@ -9,11 +9,12 @@
 #include <QTextCursor>
 #include <QtTest>
 
-#include "app/program_routines.h"
-#include "app/shared_settings.h"
 #include "ui/data_set_editor.h"
 #include "ui/font_dialog.h"
 #include "ui/main_window.h"
+#include "ui/program_exit.h"
+#include "ui/shared_settings.h"
+#include "widget_lookup.h"
 
 using velmora::ui::DataSetEditor;
 using velmora::ui::FontDialog;
@@ -38,9 +39,9 @@ void openEditMenu(MainWindow& window) {
   menu->hide();
 }
 
-QAction* action(MainWindow& window, const char* name) {
-  return window.findChild<QAction*>(QLatin1String(name));
-}
+QAction* action(MainWindow& window, const char* name) { return velmora::testing::child<QAction>(&window, name); }
+
+DataSetEditor* editorOf(MainWindow& window) { return velmora::testing::child<DataSetEditor>(&window, "dataSetEditor"); }
 
 }  // namespace
 
@@ -61,30 +62,31 @@ class TestEditMenu : public QObject {
   void fonts();
 
  private:
+  velmora::ui::SharedSettings m_settings;
   MainWindow* m_window = nullptr;
 };
 
 void TestEditMenu::initTestCase() {
   FontDialog::setTestMode(true);
-  velmora::app::setEndProgramHandler([] { QFAIL("no Edit command may end the program"); });
+  velmora::ui::setEndProgramHandler([] { QFAIL("no Edit command may end the program"); });
   QVERIFY(QGuiApplication::clipboard() != nullptr);
 }
 
 void TestEditMenu::init() {
-  velmora::app::sharedSettings() = {};
+  m_settings = {};
   FontDialog::clearTestState();
-  m_window = new MainWindow;
+  m_window = new MainWindow(m_settings);
   m_window->show();
   QVERIFY(QTest::qWaitForWindowExposed(m_window));
-  m_window->editor()->setPlainText(editorText);
+  editorOf(*m_window)->setPlainText(editorText);
   QGuiApplication::clipboard()->setText("before");
 }
 
 void TestEditMenu::cleanup() {
-  velmora::app::setEndProgramHandler([] {});
+  velmora::ui::setEndProgramHandler([] {});
   delete m_window;
   m_window = nullptr;
-  velmora::app::setEndProgramHandler([] { QFAIL("no Edit command may end the program"); });
+  velmora::ui::setEndProgramHandler([] { QFAIL("no Edit command may end the program"); });
 }
 
 void TestEditMenu::atStartUpEverythingIsEnabled() {
@@ -110,9 +112,9 @@ void TestEditMenu::menuOpeningFollowsTheSelection() {
   QFETCH(int, to);
   QFETCH(bool, cutCopyEnabled);
   // Open once with the opposite state first, so the opening really sets it.
-  select(m_window->editor(), 0, cutCopyEnabled ? 0 : 1);
+  select(editorOf(*m_window), 0, cutCopyEnabled ? 0 : 1);
   openEditMenu(*m_window);
-  select(m_window->editor(), from, to);
+  select(editorOf(*m_window), from, to);
   openEditMenu(*m_window);
   QCOMPARE(action(*m_window, "cutAction")->isEnabled(), cutCopyEnabled);
   QCOMPARE(action(*m_window, "copyAction")->isEnabled(), cutCopyEnabled);
@@ -153,7 +155,7 @@ void TestEditMenu::clipboardKeysObeyTheLastOpening() {
   QFETCH(QString, clipboard);
   QFETCH(QString, text);
 
-  DataSetEditor* editor = m_window->editor();
+  DataSetEditor* editor = editorOf(*m_window);
   if (openMenu) {
     select(editor, 0, selectedAtOpening ? 5 : 0);
     openEditMenu(*m_window);
@@ -189,28 +191,28 @@ void TestEditMenu::paste() {
     QGuiApplication::clipboard()->setText("1 0");
   else
     QGuiApplication::clipboard()->clear();
-  select(m_window->editor(), from, to);
+  select(editorOf(*m_window), from, to);
   if (byKey)
-    QTest::keyClick(m_window->editor(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(editorOf(*m_window), Qt::Key_V, Qt::ControlModifier);
   else
     action(*m_window, "pasteAction")->trigger();
-  QCOMPARE(m_window->editor()->toPlainText(), text);
+  QCOMPARE(editorOf(*m_window)->toPlainText(), text);
 }
 
 void TestEditMenu::fonts() {
-  const QFont before = m_window->editor()->font();
+  const QFont before = editorOf(*m_window)->font();
   QVERIFY(QFontInfo(before).fixedPitch());
   QCOMPARE(before.pointSizeF(), 9.75);
 
   FontDialog::queueCancel();
   action(*m_window, "fontsAction")->trigger();
-  QCOMPARE(m_window->editor()->font(), before);
+  QCOMPARE(editorOf(*m_window)->font(), before);
 
   QFont chosen = before;
   chosen.setPointSizeF(14);
   FontDialog::queueFont(chosen);
   action(*m_window, "fontsAction")->trigger();
-  QCOMPARE(m_window->editor()->font().pointSizeF(), 14.0);
+  QCOMPARE(editorOf(*m_window)->font().pointSizeF(), 14.0);
   QCOMPARE(FontDialog::requests().size(), 2);
   QCOMPARE(FontDialog::requests().constFirst(), before);
 }

@@ -15,14 +15,17 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/program_routines.h"
-#include "app/shared_settings.h"
 #include "ui/data_set_editor.h"
 #include "ui/file_dialog.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
+#include "ui/program_exit.h"
+#include "ui/shared_settings.h"
+#include "widget_lookup.h"
 
-using velmora::app::sharedSettings;
+using velmora::testing::child;
+using velmora::testing::trigger;
+using velmora::ui::DataSetEditor;
 using velmora::ui::FileDialog;
 using velmora::ui::MainWindow;
 using velmora::ui::MessageBox;
@@ -86,18 +89,19 @@ class TestFileCommands : public QObject {
   void writeFixture(const QString& dir);
   void runStep(MainWindow& window, const QString& dir, const QString& step);
 
+  velmora::ui::SharedSettings m_settings;
   QString m_startDirectory;
 };
 
 void TestFileCommands::initTestCase() {
   MessageBox::setTestMode(true);
   FileDialog::setTestMode(true);
-  velmora::app::setEndProgramHandler([] { QFAIL("no File command may end the program"); });
+  velmora::ui::setEndProgramHandler([] { QFAIL("no File command may end the program"); });
   m_startDirectory = QDir::currentPath();
 }
 
 void TestFileCommands::init() {
-  sharedSettings() = {};
+  m_settings = {};
   MessageBox::clearTestState();
   FileDialog::clearTestState();
 }
@@ -127,11 +131,7 @@ void TestFileCommands::runStep(MainWindow& window, const QString& dir, const QSt
   const QString verb = step.section(' ', 0, 0);
   const QString argument = step.section(' ', 1);
   const QString path = argument.startsWith('/') ? argument : dir + "/" + argument;
-  auto trigger = [&](const char* name) {
-    auto* action = window.findChild<QAction*>(QLatin1String(name));
-    QVERIFY2(action != nullptr, name);
-    action->trigger();
-  };
+  auto trigger = [&](const QString& name) { velmora::testing::trigger(&window, name); };
   if (verb == "open") {
     FileDialog::queuePath(path);
     trigger("openAction");
@@ -149,9 +149,9 @@ void TestFileCommands::runStep(MainWindow& window, const QString& dir, const QSt
   } else if (verb == "close") {
     trigger("closeAction");
   } else if (verb == "recent") {
-    trigger(qPrintable("recentFileAction" + argument));
+    trigger("recentFileAction" + argument);
   } else if (verb == "type") {
-    window.editor()->setPlainText(argument);
+    child<DataSetEditor>(&window, "dataSetEditor")->setPlainText(argument);
   } else if (verb == "yes") {
     MessageBox::queueAnswer(MessageBox::Answer::yes);
   } else if (verb == "no") {
@@ -287,10 +287,11 @@ void TestFileCommands::scenarios() {
   writeFixture(dir);
   auto expand = [&](QString text) { return text.replace("$D", dir); };
 
-  sharedSettings().programDirectory = dir;
-  MainWindow window;
-  window.editor()->setCapacity(testCapacity);
-  window.load();
+  m_settings.programDirectory = dir;
+  MainWindow window(m_settings);
+  auto* editor = child<DataSetEditor>(&window, "dataSetEditor");
+  editor->setCapacity(testCapacity);
+  window.show();  // loads the window: the program's directory becomes the working directory
   QCOMPARE(QDir::currentPath(), dir);
 
   for (const QString& step : steps) {
@@ -299,23 +300,21 @@ void TestFileCommands::scenarios() {
   }
 
   QCOMPARE(window.windowTitle(), expand(caption));
-  QCOMPARE(sharedSettings().dataFilePath, expand(dataFilePath));
-  QCOMPARE(sharedSettings().outputDirectory, expand(outputDirectory));
-  QCOMPARE(sharedSettings().dataFileTooLarge, dataFileTooLarge);
-  QCOMPARE(window.closeAction()->isEnabled(), closeEnabled);
+  QCOMPARE(m_settings.dataFilePath, expand(dataFilePath));
+  QCOMPARE(m_settings.outputDirectory, expand(outputDirectory));
+  QCOMPARE(m_settings.dataFileTooLarge, dataFileTooLarge);
+  QCOMPARE(child<QAction>(&window, "closeAction")->isEnabled(), closeEnabled);
   QStringList expectedRecent;
   for (const QString& entry : recent) expectedRecent.append(expand(entry));
-  QCOMPARE(window.recentFiles(), expectedRecent);
-  auto* separator = window.findChild<QAction*>("recentSeparator");
-  QVERIFY(separator != nullptr);
-  QCOMPARE(separator->isVisible(), !recent.isEmpty());
+  QCOMPARE(velmora::testing::recentFiles(&window), expectedRecent);
+  QCOMPARE(child<QAction>(&window, "recentSeparator")->isVisible(), !recent.isEmpty());
 
   QStringList shown, expected;
   for (const MessageBox::Shown& box : MessageBox::shown()) shown.append(describe(box));
   for (const QString& name : messages) expected.append(describe(expectedMessage(name)));
   QCOMPARE(shown, expected);
 
-  QCOMPARE(window.editor()->toPlainText(), editorText);
+  QCOMPARE(editor->toPlainText(), editorText);
   for (const QString& file : files) {
     const QString name = file.section('=', 0, 0);
     QCOMPARE(readAll(dir + "/" + name), file.section('=', 1).toUtf8());
@@ -328,18 +327,18 @@ void TestFileCommands::dialogsShareOneFileNameAndFilter() {
   const QString dir = QFileInfo(temporary.path()).canonicalFilePath();
   writeFixture(dir);
   QVERIFY(QDir(dir).mkpath("sub"));
-  sharedSettings().programDirectory = dir;
-  MainWindow window;
-  window.load();
+  m_settings.programDirectory = dir;
+  MainWindow window(m_settings);
+  window.show();
 
   FileDialog::queuePath(dir + "/sub/inner.txt");
-  window.openDataFile();
+  trigger(&window, "openAction");
   FileDialog::queueCancel();
-  window.saveAs();
+  trigger(&window, "saveAsAction");
   FileDialog::queuePath(dir + "/saved.dat");
-  window.saveAs();
+  trigger(&window, "saveAsAction");
   FileDialog::queueCancel();
-  window.openDataFile();
+  trigger(&window, "openAction");
 
   const QString filter = "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Data Files (*.dat)|*.dat";
   const QList<FileDialog::Request> requests = FileDialog::requests();
@@ -394,12 +393,14 @@ void TestFileCommands::realDialogStartsFromTheLastPath() {
   QVERIFY(temporary.isValid());
   const QString dir = QFileInfo(temporary.path()).canonicalFilePath();
   writeFixture(dir);
-  QDir::setCurrent(dir + "/sub");
 
   FileDialog fileDialog;
   fileDialog.setFilter("All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Data Files (*.dat)|*.dat");
   fileDialog.setFilterIndex(3);
-  fileDialog.setFileName(dir + "/empty.dat");
+  // A first dialog returned empty.dat; the working directory has moved on since.
+  FileDialog::queuePath(dir + "/empty.dat");
+  QVERIFY(fileDialog.showOpen(nullptr).has_value());
+  QDir::setCurrent(dir + "/sub");
 
   QString selectedFilter, fileNameField, directory;
   QStringList allFilesPatterns;
@@ -424,8 +425,12 @@ void TestFileCommands::realDialogStartsFromTheLastPath() {
   QCOMPARE(allFilesPatterns, QStringList{"*"});
   QVERIFY(chosen.has_value());
   QCOMPARE(*chosen, dir + "/README");
-  QCOMPARE(fileDialog.fileName(), dir + "/README");
   QCOMPARE(QDir::currentPath(), dir);
+  // The next dialog starts from the path this one returned.
+  FileDialog::clearTestState();
+  FileDialog::queueCancel();
+  QVERIFY(!fileDialog.showOpen(nullptr).has_value());
+  QCOMPARE(FileDialog::requests().constFirst().fileName, dir + "/README");
 }
 
 QTEST_MAIN(TestFileCommands)

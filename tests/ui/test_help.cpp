@@ -14,11 +14,12 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-#include "app/help_access.h"
-#include "app/shared_settings.h"
 #include "ui/help_viewer.h"
+#include "ui/main_window.h"
+#include "ui/shared_settings.h"
+#include "widget_lookup.h"
 
-using velmora::app::sharedSettings;
+using velmora::testing::child;
 using velmora::ui::HelpViewer;
 
 namespace {
@@ -31,6 +32,12 @@ QString readText(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(file.readAll());
 }
+
+// Returns the help window, or nullptr while there is none.
+HelpViewer* helpWindow() { return velmora::testing::windowNamed<HelpViewer>("helpViewer"); }
+
+// Returns the browser that renders the help in `viewer`.
+QTextBrowser* browserOf(HelpViewer* viewer) { return child<QTextBrowser>(viewer, "helpBrowser"); }
 
 // Returns true when no message box is shown anywhere.
 bool noMessageBox() {
@@ -78,26 +85,26 @@ void TestHelp::initTestCase() {
 
 void TestHelp::cleanup() {
   HelpViewer::setRequestRecorder({});
-  delete HelpViewer::instance();
+  delete helpWindow();
 }
 
 void TestHelp::viewHelpFileOpensTheTableOfContents() {
-  sharedSettings().programDirectory = QFileInfo(sourceHelpFile).absolutePath();
+  const QString programDirectory = QFileInfo(sourceHelpFile).absolutePath();
   QWidget owner;
   owner.show();
-  velmora::app::showHelpContents(&owner);
+  velmora::ui::showHelpContents(&owner, programDirectory);
 
-  HelpViewer* viewer = HelpViewer::instance();
+  HelpViewer* viewer = helpWindow();
   QVERIFY(viewer != nullptr);
   QVERIFY(viewer->isVisible());
-  QCOMPARE(viewer->browser()->source().toLocalFile(), sourceHelpFile);
-  QCOMPARE(viewer->browser()->source().fragment(), QString(velmora::ui::contentsKeyword));
-  QVERIFY(viewer->browser()->toPlainText().contains("Contents"));
+  QCOMPARE(browserOf(viewer)->source().toLocalFile(), sourceHelpFile);
+  QCOMPARE(browserOf(viewer)->source().fragment(), QString(velmora::ui::contentsKeyword));
+  QVERIFY(browserOf(viewer)->toPlainText().contains("Contents"));
   QVERIFY(noMessageBox());
 
   // Asking again raises the one window instead of opening another.
-  velmora::app::showHelpContents(&owner);
-  QCOMPARE(HelpViewer::instance(), viewer);
+  velmora::ui::showHelpContents(&owner, programDirectory);
+  QCOMPARE(helpWindow(), viewer);
   QCOMPARE(owner.findChildren<HelpViewer*>().size(), 1);
 }
 
@@ -105,23 +112,25 @@ void TestHelp::requestUsesTheProgramDirectoryWhateverTheWorkingDirectory() {
   QList<QPair<QString, QString>> requests;
   HelpViewer::setRequestRecorder(
       [&](const QString& path, const QString& keyword) { requests.append({path, keyword}); });
-  sharedSettings().programDirectory = "/opt/velmora/bin";
+  velmora::ui::SharedSettings settings;
+  settings.programDirectory = "/opt/velmora/bin";
+  velmora::ui::MainWindow window(settings);
   const QString before = QDir::currentPath();
   QVERIFY(QDir::setCurrent(m_dir.path()));
-  velmora::app::showHelpContents(nullptr);
+  velmora::testing::trigger(&window, "viewHelpAction");
   QVERIFY(QDir::setCurrent(QDir::tempPath()));
-  velmora::app::showHelpContents(nullptr);
+  velmora::testing::trigger(&window, "viewHelpAction");
   QDir::setCurrent(before);
 
   const QPair<QString, QString> expected{"/opt/velmora/bin/velmora.hlp", "table of contents"};
   QCOMPARE(requests, (QList<QPair<QString, QString>>{expected, expected}));
-  QCOMPARE(HelpViewer::instance(), nullptr);
+  QCOMPARE(helpWindow(), nullptr);
 }
 
 void TestHelp::keywordScrollsToItsTopicAndNavigationWorks() {
   HelpViewer* viewer = HelpViewer::open(nullptr, m_sample, "table of contents");
   QVERIFY(viewer != nullptr);
-  QTextBrowser* browser = viewer->browser();
+  QTextBrowser* browser = browserOf(viewer);
   const int top = browser->verticalScrollBar()->value();
   QVERIFY(top < 50);  // the contents stand at the head of the file
   auto* back = viewer->findChild<QPushButton*>("backButton");
@@ -171,7 +180,7 @@ void TestHelp::failuresAreReportedInTheWindow() {
   QVERIFY(viewer != nullptr);
   QVERIFY(!viewer->showKeyword(path, keyword));
 
-  const QString shown = viewer->browser()->toPlainText();
+  const QString shown = browserOf(viewer)->toPlainText();
   QVERIFY2(shown.contains(report), qPrintable(shown));
   QVERIFY2(shown.contains(contentsOffered ? keyword : path), qPrintable(shown));
   QVERIFY(viewer->isVisible());
@@ -181,8 +190,8 @@ void TestHelp::failuresAreReportedInTheWindow() {
   QCOMPARE(contents->isEnabled(), contentsOffered);
   if (contentsOffered) {
     contents->click();
-    QCOMPARE(viewer->browser()->source().fragment(), QString("table of contents"));
-    QVERIFY(!viewer->browser()->toPlainText().contains(report));
+    QCOMPARE(browserOf(viewer)->source().fragment(), QString("table of contents"));
+    QVERIFY(!browserOf(viewer)->toPlainText().contains(report));
   }
 }
 
@@ -202,10 +211,10 @@ void TestHelp::helpAskedFromADialogBelongsToIt() {
     QCOMPARE(viewer->parentWidget(), &dialog);
     QVERIFY(viewer->isWindow());
     QVERIFY(viewer->isVisible());
-    QCOMPARE(viewer->browser()->source().fragment(), QString("far"));
+    QCOMPARE(browserOf(viewer)->source().fragment(), QString("far"));
   }
   // The dialog took its help window with it; the next request builds a new one.
-  QCOMPARE(HelpViewer::instance(), nullptr);
+  QCOMPARE(helpWindow(), nullptr);
   QVERIFY(HelpViewer::open(&mainWindow, m_sample, "far") != nullptr);
 }
 

@@ -1,7 +1,8 @@
 // The main window: its menus as the user sees them, the editor, the load
 // steps (working directory, size in twips, centring), the editor filling the
 // window at every size, the Make files, Help and Exit items, and the closing
-// rules of exitOnUserClose for the four close reasons and SIGTERM.
+// rules of exitOnUserClose for the four close reasons. (SIGTERM and the
+// start-up box's close are the start-up sequence's wiring: test_start_up.)
 
 #include <QAction>
 #include <QApplication>
@@ -15,21 +16,28 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <csignal>
 
-#include "app/program_routines.h"
-#include "app/shared_settings.h"
-#include "app/window_registry.h"
+#include "ui/about_box.h"
 #include "ui/close_reason.h"
 #include "ui/data_set_editor.h"
 #include "ui/file_dialog.h"
-#include "ui/message_box.h"
 #include "ui/main_window.h"
+#include "ui/message_box.h"
 #include "ui/output_files_dialog.h"
+#include "ui/program_exit.h"
+#include "ui/shared_settings.h"
+#include "widget_lookup.h"
 
-using velmora::app::sharedSettings;
-using velmora::app::windowRegistry;
+using velmora::testing::child;
+using velmora::testing::trigger;
+using velmora::ui::AboutBox;
+using velmora::ui::CloseReason;
+using velmora::ui::DataSetEditor;
 using velmora::ui::MainWindow;
+using velmora::ui::OutputFilesDialog;
+using velmora::ui::SharedSettings;
+
+Q_DECLARE_METATYPE(CloseReason)
 
 namespace {
 
@@ -82,9 +90,9 @@ class TestMainWindow : public QObject {
   void closeReasons_data();
   void closeReasons();
   void exitOnUserCloseClosesInOrder();
-  void sigtermEndsTheProgram();
 
  private:
+  SharedSettings m_settings;
   int m_ended = 0;
   QString m_startDirectory;
 };
@@ -92,12 +100,12 @@ class TestMainWindow : public QObject {
 void TestMainWindow::initTestCase() {
   velmora::ui::MessageBox::setTestMode(true);
   velmora::ui::FileDialog::setTestMode(true);
-  velmora::app::setEndProgramHandler([this] { ++m_ended; });
+  velmora::ui::setEndProgramHandler([this] { ++m_ended; });
   m_startDirectory = QDir::currentPath();
 }
 
 void TestMainWindow::init() {
-  sharedSettings() = {};
+  m_settings = {};
   velmora::ui::MessageBox::clearTestState();
   m_ended = 0;
 }
@@ -126,7 +134,7 @@ void TestMainWindow::menus() {
   QFETCH(QString, menu);
   QFETCH(QString, title);
   QFETCH(QStringList, items);
-  MainWindow window;
+  MainWindow window(m_settings);
   auto* found = window.findChild<QMenu*>(menu);
   QVERIFY(found != nullptr);
   QCOMPARE(found->title(), title);
@@ -138,39 +146,42 @@ void TestMainWindow::menus() {
 }
 
 void TestMainWindow::startState() {
-  MainWindow window;
+  MainWindow window(m_settings);
   window.show();
   QApplication::setActiveWindow(&window);
   QVERIFY(QTest::qWaitForWindowActive(&window));
   QCOMPARE(window.windowTitle(), "VELMORA: Untitled");
-  QCOMPARE(windowRegistry().mainWindow.data(), &window);
-  QCOMPARE(window.centralWidget(), window.editor());
-  QCOMPARE(QApplication::focusWidget(), window.editor());
-  QVERIFY(window.editor()->toPlainText().isEmpty());
-  QCOMPARE(window.editor()->lineWrapMode(), QPlainTextEdit::NoWrap);
-  QCOMPARE(window.editor()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  QCOMPARE(window.editor()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  QVERIFY(QFontInfo(window.editor()->font()).fixedPitch());
-  QCOMPARE(window.editor()->font().pointSizeF(), 9.75);
-  QCOMPARE(window.editor()->capacity(), 8 * 1024 * 1024);
+  // The name by which the program's windows and the tests find it.
+  QCOMPARE(velmora::testing::windowNamed<MainWindow>("mainWindow"), &window);
+  auto* editor = child<DataSetEditor>(&window, "dataSetEditor");
+  QCOMPARE(window.centralWidget(), editor);
+  QCOMPARE(QApplication::focusWidget(), editor);
+  QVERIFY(editor->toPlainText().isEmpty());
+  QCOMPARE(editor->lineWrapMode(), QPlainTextEdit::NoWrap);
+  QCOMPARE(editor->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QCOMPARE(editor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  QVERIFY(QFontInfo(editor->font()).fixedPitch());
+  QCOMPARE(editor->font().pointSizeF(), 9.75);
+  QCOMPARE(editor->capacity(), 8 * 1024 * 1024);
   QVERIFY(!window.windowIcon().pixmap(32, 32).isNull());
 
   // A line far wider than the window is not wrapped: the horizontal bar scrolls it.
-  window.editor()->setPlainText(QString(2000, '1'));
-  QCOMPARE(window.editor()->document()->lineCount(), 1);
-  QVERIFY(window.editor()->horizontalScrollBar()->maximum() > 0);
+  editor->setPlainText(QString(2000, '1'));
+  QCOMPARE(editor->document()->lineCount(), 1);
+  QVERIFY(editor->horizontalScrollBar()->maximum() > 0);
 }
 
 void TestMainWindow::loadSteps() {
   QTemporaryDir programDirectory;
   QVERIFY(programDirectory.isValid());
-  sharedSettings().programDirectory = QFileInfo(programDirectory.path()).canonicalFilePath();
-  MainWindow window;
-  QVERIFY(!window.isLoaded());
+  m_settings.programDirectory = QFileInfo(programDirectory.path()).canonicalFilePath();
+  MainWindow window(m_settings);
+  // Built, not yet loaded: the working directory is still the test's.
+  QCOMPARE(QDir::currentPath(), m_startDirectory);
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
-  QVERIFY(window.isLoaded());
-  QCOMPARE(QDir::currentPath(), sharedSettings().programDirectory);
+  // Loaded at the first showing.
+  QCOMPARE(QDir::currentPath(), m_settings.programDirectory);
 
   const QScreen* screen = window.screen();
   const QSize outer = window.frameGeometry().size();
@@ -199,11 +210,11 @@ void TestMainWindow::editorFillsTheClientArea_data() {
 
 void TestMainWindow::editorFillsTheClientArea() {
   QFETCH(QSize, size);
-  MainWindow window;
+  MainWindow window(m_settings);
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   auto fills = [&window] {
-    const QRect editor = window.editor()->geometry();
+    const QRect editor = child<DataSetEditor>(&window, "dataSetEditor")->geometry();
     const QRect bar = window.menuBar()->geometry();
     return editor.topLeft() == QPoint(0, bar.bottom() + 1) && editor.width() == window.width() &&
            editor.bottom() == window.height() - 1;
@@ -216,87 +227,96 @@ void TestMainWindow::editorFillsTheClientArea() {
 }
 
 void TestMainWindow::makeFilesOpensTheDialog() {
-  MainWindow window;
+  MainWindow window(m_settings);
   window.show();
   QString caption;
-  bool wasRegistered = false;
+  bool knownToTheWindow = false;
   bool ownedByMainWindow = false;
   // The dialog is modal: answer it from the event loop it runs.
   QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<velmora::ui::OutputFilesDialog*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<OutputFilesDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr) return;
     caption = dialog->windowTitle();
-    wasRegistered = windowRegistry().outputFilesDialog.data() == dialog;
+    // The main window finds it among its own children, to close it with itself.
+    knownToTheWindow = window.findChild<OutputFilesDialog*>("outputFilesDialog") == dialog;
     ownedByMainWindow = dialog->parentWidget() == &window;
-    dialog->findChild<QPushButton*>("cancelButton")->click();
+    child<QPushButton>(dialog, "cancelButton")->click();
   });
-  window.findChild<QAction*>("twoLevelAction")->trigger();
+  trigger(&window, "twoLevelAction");
   QCOMPARE(caption, "Output Files");
-  QVERIFY(wasRegistered);
+  QVERIFY(knownToTheWindow);
   QVERIFY(ownedByMainWindow);
-  QVERIFY(sharedSettings().twoLevelAnalysis);
-  QVERIFY(windowRegistry().outputFilesDialog.isNull());
+  QVERIFY(m_settings.twoLevelAnalysis);
+  QCOMPARE(window.findChild<OutputFilesDialog*>(), nullptr);
 }
 
 void TestMainWindow::makeFilesSetsTheAnalysis() {
-  MainWindow window;
+  MainWindow window(m_settings);
+  window.show();
   QList<bool> seen;
-  window.setOutputFilesDialogOpener([&](QWidget* owner) {
-    QCOMPARE(owner, &window);
-    seen.append(sharedSettings().twoLevelAnalysis);
-  });
-  window.findChild<QAction*>("twoLevelAction")->trigger();
-  window.findChild<QAction*>("threeLevelAction")->trigger();
+  // What the settings say while the modal dialog is open, seen from its event loop.
+  auto seeWhenOpen = [&] {
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<OutputFilesDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      QCOMPARE(dialog->parentWidget(), &window);
+      seen.append(m_settings.twoLevelAnalysis);
+      dialog->reject();
+    });
+  };
+  seeWhenOpen();
+  trigger(&window, "twoLevelAction");
+  seeWhenOpen();
+  trigger(&window, "threeLevelAction");
   QCOMPARE(seen, QList<bool>({true, false}));
-  QVERIFY(!sharedSettings().twoLevelAnalysis);
+  QVERIFY(!m_settings.twoLevelAnalysis);
 }
 
 void TestMainWindow::helpItems() {
-  MainWindow window;
+  MainWindow window(m_settings);
   window.show();
   QApplication::setActiveWindow(&window);
   QVERIFY(QTest::qWaitForWindowActive(&window));
   auto* viewHelp = window.findChild<QAction*>("viewHelpAction");
   QSignalSpy helpRequests(viewHelp, &QAction::triggered);
-  QTest::keyClick(window.editor(), Qt::Key_F1);
+  QTest::keyClick(child<DataSetEditor>(&window, "dataSetEditor"), Qt::Key_F1);
   QCOMPARE(helpRequests.count(), 1);
 
   // About is modal: close it from its own event loop.
   QTimer::singleShot(0, [] {
     if (QWidget* box = QApplication::activeModalWidget()) box->close();
   });
-  window.findChild<QAction*>("aboutAction")->trigger();
-  QCOMPARE(sharedSettings().aboutFromMenu, 1);
+  trigger(&window, "aboutAction");
+  QCOMPARE(m_settings.aboutFromMenu, 1);
   QCOMPARE(m_ended, 0);
 }
 
 void TestMainWindow::exitAsksNothing() {
-  MainWindow window;
+  MainWindow window(m_settings);
   window.show();
-  window.editor()->setPlainText("unsaved");
-  window.findChild<QAction*>("exitAction")->trigger();
+  child<DataSetEditor>(&window, "dataSetEditor")->setPlainText("unsaved");
+  trigger(&window, "exitAction");
   QCOMPARE(m_ended, 1);
   QVERIFY(velmora::ui::MessageBox::shown().isEmpty());
   QVERIFY(velmora::ui::FileDialog::requests().isEmpty());
 }
 
 void TestMainWindow::closeReasons_data() {
-  QTest::addColumn<int>("reason");
+  QTest::addColumn<CloseReason>("reason");
   QTest::addColumn<bool>("endsProgram");
-  QTest::newRow("window system's close") << int(velmora::ui::closedByUser) << true;
-  QTest::newRow("program's own close") << int(velmora::ui::closedByProgram) << false;
-  QTest::newRow("session ending") << int(velmora::ui::sessionEnding) << false;
-  QTest::newRow("SIGTERM") << int(velmora::ui::terminatedByTaskManager) << true;
+  QTest::newRow("window system's close") << CloseReason::closedByUser << true;
+  QTest::newRow("program's own close") << CloseReason::closedByProgram << false;
+  QTest::newRow("session ending") << CloseReason::sessionEnding << false;
+  QTest::newRow("SIGTERM") << CloseReason::terminatedByTaskManager << true;
 }
 
 void TestMainWindow::closeReasons() {
-  QFETCH(int, reason);
+  QFETCH(CloseReason, reason);
   QFETCH(bool, endsProgram);
-  auto* window = new MainWindow;
-  auto* aboutBox = new QWidget;
-  aboutBox->setObjectName("aboutBox");
-  windowRegistry().aboutBox = aboutBox;
-  auto* dialog = new velmora::ui::OutputFilesDialog(window);
+  auto* window = new MainWindow(m_settings);
+  // The About box and the dialog stand in front of the main window, as its children.
+  auto* aboutBox = new AboutBox(m_settings, window);
+  auto* dialog = new OutputFilesDialog({}, window);
   window->show();
   aboutBox->show();
   dialog->show();
@@ -308,22 +328,21 @@ void TestMainWindow::closeReasons() {
   QCOMPARE(m_ended, endsProgram ? 1 : 0);
   QCOMPARE(aboutBox->isVisible(), !endsProgram);
   QCOMPARE(dialog->isVisible(), !endsProgram);
-  delete aboutBox;
   delete window;
 }
 
 void TestMainWindow::exitOnUserCloseClosesInOrder() {
   CloseRecorder recorder;
-  auto* window = new MainWindow;
+  auto* window = new MainWindow(m_settings);
   auto* aboutBox = new QWidget;
   aboutBox->setObjectName("aboutBox");
-  windowRegistry().aboutBox = aboutBox;
-  auto* dialog = new velmora::ui::OutputFilesDialog(window);
+  auto* dialog = new OutputFilesDialog({}, window);
   for (QWidget* widget : {static_cast<QWidget*>(window), aboutBox, static_cast<QWidget*>(dialog)}) {
     widget->installEventFilter(&recorder);
     widget->show();
   }
-  velmora::app::exitOnUserClose(velmora::ui::closedByUser);
+  const velmora::ui::ProgramWindows windows{aboutBox, window, dialog};
+  velmora::ui::exitOnUserClose(CloseReason::closedByUser, windows);
   // The main window's own close comes back as the program's close and ends nothing twice.
   QCOMPARE(recorder.closed, QStringList({"aboutBox", "mainWindow", "outputFilesDialog"}));
   QCOMPARE(m_ended, 1);
@@ -332,18 +351,8 @@ void TestMainWindow::exitOnUserCloseClosesInOrder() {
   // Windows already gone are skipped.
   delete aboutBox;
   delete window;
-  velmora::app::exitOnUserClose(velmora::ui::terminatedByTaskManager);
+  velmora::ui::exitOnUserClose(CloseReason::terminatedByTaskManager, windows);
   QCOMPARE(m_ended, 2);
-}
-
-void TestMainWindow::sigtermEndsTheProgram() {
-  auto* window = new MainWindow;
-  window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(window));
-  QCOMPARE(std::raise(SIGTERM), 0);
-  QTRY_COMPARE(m_ended, 1);
-  QVERIFY(!window->isVisible());
-  delete window;
 }
 
 QTEST_MAIN(TestMainWindow)

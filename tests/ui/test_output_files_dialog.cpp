@@ -5,11 +5,9 @@
 // must close the dialog and leave the main window and the settings alone.
 //
 // The dialog is modal: each case opens it through the Make files items and
-// works on it from a timer inside its event loop.
-//
-// With VELMORA_DIALOG_TIMING_DATA naming a large data file, timeLargeRun()
-// times Start to the end of the run (no check, a figure to compare with
-// velmora-prep --quiet on the same file).
+// works on it from a timer inside its event loop, reaching its parts by their
+// object names. (The time of a large run through the dialog is a benchmark:
+// bench/bench_dialog_run.cpp.)
 
 #include <QAction>
 #include <QApplication>
@@ -27,13 +25,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <algorithm>
 #include <functional>
 #include <random>
 
-#include "app/program_routines.h"
-#include "app/shared_settings.h"
-#include "app/window_registry.h"
 #include "engine/messages.h"
 #include "ui/data_set_editor.h"
 #include "ui/dialog_run_host.h"
@@ -43,14 +37,18 @@
 #include "ui/message_box.h"
 #include "ui/output_files_dialog.h"
 #include "ui/pointer.h"
+#include "ui/program_exit.h"
+#include "ui/shared_settings.h"
+#include "ui/twips.h"
+#include "widget_lookup.h"
 
 using velmora::RunOutcome;
-using velmora::app::sharedSettings;
-using velmora::app::windowRegistry;
+using velmora::testing::child;
 using velmora::ui::MainWindow;
 using velmora::ui::MessageBox;
 using velmora::ui::OutputFilesDialog;
 using velmora::ui::Pointer;
+using velmora::ui::twipsToPixels;
 namespace messages = velmora::messages;
 
 Q_DECLARE_METATYPE(RunOutcome)
@@ -65,12 +63,37 @@ struct Names {
   QString fingerprint;
 };
 
+// The dialog's parts, by their object names.
+QComboBox* measureList(const OutputFilesDialog& dialog) { return child<QComboBox>(&dialog, "measureList"); }
+QLineEdit* distanceFileField(const OutputFilesDialog& dialog) { return child<QLineEdit>(&dialog, "distanceFileField"); }
+QLineEdit* groupFileField(const OutputFilesDialog& dialog) { return child<QLineEdit>(&dialog, "groupFileField"); }
+QLineEdit* populationNameField(const OutputFilesDialog& dialog) {
+  return child<QLineEdit>(&dialog, "populationNameField");
+}
+QLineEdit* fingerprintFileField(const OutputFilesDialog& dialog) {
+  return child<QLineEdit>(&dialog, "fingerprintFileField");
+}
+QPushButton* startButton(const OutputFilesDialog& dialog) { return child<QPushButton>(&dialog, "startButton"); }
+QPushButton* cancelButton(const OutputFilesDialog& dialog) { return child<QPushButton>(&dialog, "cancelButton"); }
+QLabel* stageCaption(const OutputFilesDialog& dialog) { return child<QLabel>(&dialog, "stageCaption"); }
+QLabel* rowCaption(const OutputFilesDialog& dialog) { return child<QLabel>(&dialog, "rowCaption"); }
+
+// Presses Start; returns how the run it started ended.
+std::optional<RunOutcome> pressStart(OutputFilesDialog& dialog) {
+  std::optional<RunOutcome> outcome;
+  const QMetaObject::Connection watch =
+      QObject::connect(&dialog, &OutputFilesDialog::runEnded, [&](RunOutcome ended) { outcome = ended; });
+  startButton(dialog)->click();
+  QObject::disconnect(watch);
+  return outcome;
+}
+
 // Types `names` into the dialog's four fields.
 void typeNames(OutputFilesDialog& dialog, const Names& names) {
-  dialog.distanceFileField()->setText(names.distance);
-  dialog.groupFileField()->setText(names.group);
-  dialog.populationNameField()->setText(names.population);
-  dialog.fingerprintFileField()->setText(names.fingerprint);
+  distanceFileField(dialog)->setText(names.distance);
+  groupFileField(dialog)->setText(names.group);
+  populationNameField(dialog)->setText(names.population);
+  fingerprintFileField(dialog)->setText(names.fingerprint);
 }
 
 // Returns the texts of the message boxes shown since the last clear.
@@ -133,9 +156,9 @@ class PaintRecorder : public QObject {
   QList<Paint> paints;
 
   void watch(OutputFilesDialog& dialog) {
-    dialog.stageCaption()->installEventFilter(this);
-    dialog.rowCaption()->installEventFilter(this);
-    m_stage = dialog.stageCaption();
+    stageCaption(dialog)->installEventFilter(this);
+    rowCaption(dialog)->installEventFilter(this);
+    m_stage = stageCaption(dialog);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint) paints.append({watched == m_stage, static_cast<QLabel*>(watched)->text()});
@@ -178,7 +201,6 @@ class TestOutputFilesDialog : public QObject {
   void rowCaptionDrawingIsCoalesced();
   void failedRuns_data();
   void failedRuns();
-  void timeLargeRun();
 
  private:
   // Opens the dialog through "2-Level" (`level` 2) or "3-Level" (3), runs
@@ -195,6 +217,12 @@ class TestOutputFilesDialog : public QObject {
                                              const QString& outputDirectory);
   QString dataPath() const { return m_directory->filePath("data.dat"); }
 
+  // Returns the main window's editor.
+  velmora::ui::DataSetEditor* editor() const {
+    return child<velmora::ui::DataSetEditor>(m_window.get(), "dataSetEditor");
+  }
+
+  velmora::ui::SharedSettings m_settings;
   std::unique_ptr<QTemporaryDir> m_directory;
   std::unique_ptr<MainWindow> m_window;
   QString m_startDirectory;
@@ -204,17 +232,17 @@ void TestOutputFilesDialog::initTestCase() {
   MessageBox::setTestMode(true);
   Pointer::setTestMode(true);
   velmora::ui::FileDialog::setTestMode(true);
-  velmora::app::setEndProgramHandler([] {});
+  velmora::ui::setEndProgramHandler([] {});
   m_startDirectory = QDir::currentPath();
 }
 
 void TestOutputFilesDialog::init() {
-  sharedSettings() = {};
+  m_settings = {};
   MessageBox::clearTestState();
   Pointer::clearTestState();
   m_directory = std::make_unique<QTemporaryDir>();
   QVERIFY(m_directory->isValid());
-  m_window = std::make_unique<MainWindow>();
+  m_window = std::make_unique<MainWindow>(m_settings);
   m_window->show();
   QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -236,27 +264,26 @@ void TestOutputFilesDialog::inDialog(int level, const std::function<void(OutputF
     steps(*dialog);
     if (!dialog.isNull() && dialog->isVisible()) dialog->reject();
   });
-  m_window->findChild<QAction*>(level == 2 ? "twoLevelAction" : "threeLevelAction")->trigger();
+  velmora::testing::trigger(m_window.get(), level == 2 ? "twoLevelAction" : "threeLevelAction");
   QVERIFY2(opened, "the dialog did not open modally");
-  QVERIFY(windowRegistry().outputFilesDialog.isNull());
+  QCOMPARE(m_window->findChild<OutputFilesDialog*>(), nullptr);
 }
 
 std::optional<RunOutcome> TestOutputFilesDialog::run(int level, const Names& names, int measure) {
   std::optional<RunOutcome> outcome;
   inDialog(level, [&](OutputFilesDialog& dialog) {
     typeNames(dialog, names);
-    dialog.measureList()->setCurrentIndex(measure);
-    dialog.startButton()->click();
-    outcome = dialog.lastOutcome();
+    measureList(dialog)->setCurrentIndex(measure);
+    outcome = pressStart(dialog);
   });
   return outcome;
 }
 
 void TestOutputFilesDialog::loadDataSet(const QByteArray& bytes) {
   writeFile(dataPath(), bytes);
-  sharedSettings().dataFilePath = dataPath();
-  sharedSettings().outputDirectory = m_directory->path() + "/";
-  m_window->editor()->setPlainText(QString::fromUtf8(bytes));
+  m_settings.dataFilePath = dataPath();
+  m_settings.outputDirectory = m_directory->path() + "/";
+  editor()->setPlainText(QString::fromUtf8(bytes));
 }
 
 QMap<QString, QByteArray> TestOutputFilesDialog::commandLineFiles(const QString& dataFile, int level,
@@ -329,8 +356,8 @@ void TestOutputFilesDialog::layout() {
     const qreal dpiY = dialog.screen()->logicalDotsPerInchY();
     auto* widget = dialog.findChild<QWidget*>(name);
     QVERIFY(widget != nullptr);
-    const QRect pixels(MainWindow::twipsToPixels(twips.x(), dpiX), MainWindow::twipsToPixels(twips.y(), dpiY),
-                       MainWindow::twipsToPixels(twips.width(), dpiX), MainWindow::twipsToPixels(twips.height(), dpiY));
+    const QRect pixels(twipsToPixels(twips.x(), dpiX), twipsToPixels(twips.y(), dpiY),
+                       twipsToPixels(twips.width(), dpiX), twipsToPixels(twips.height(), dpiY));
     QCOMPARE(widget->geometry(), pixels);
     QVERIFY(widget->isVisible());
     if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -354,7 +381,7 @@ void TestOutputFilesDialog::layout() {
     }
     if (colour.isValid()) QCOMPARE(widget->palette().color(QPalette::WindowText), colour);
     // The outline and the texts of the frame lie beneath the fields.
-    if (name == "fieldFrame") QCOMPARE(dialog.children().indexOf(widget) < dialog.children().indexOf(dialog.distanceFileField()), true);
+    if (name == "fieldFrame") QCOMPARE(dialog.children().indexOf(widget) < dialog.children().indexOf(distanceFileField(dialog)), true);
   });
 }
 
@@ -371,7 +398,7 @@ void TestOutputFilesDialog::defaultsOnEveryOpening() {
       QCOMPARE(dialog.palette().color(QPalette::Window), QColor(192, 192, 192));
       const qreal dpiX = dialog.screen()->logicalDotsPerInchX();
       const qreal dpiY = dialog.screen()->logicalDotsPerInchY();
-      const QSize size(MainWindow::twipsToPixels(6450, dpiX), MainWindow::twipsToPixels(4290, dpiY));
+      const QSize size(twipsToPixels(6450, dpiX), twipsToPixels(4290, dpiY));
       QCOMPARE(dialog.size(), size);
       QCOMPARE(dialog.minimumSize(), size);
       QCOMPARE(dialog.maximumSize(), size);
@@ -380,34 +407,35 @@ void TestOutputFilesDialog::defaultsOnEveryOpening() {
       QVERIFY(qAbs(dialog.frameGeometry().center().x() - screen.center().x()) <= 1);
       QVERIFY(qAbs(dialog.frameGeometry().center().y() - screen.center().y()) <= 1);
 
-      QComboBox* list = dialog.measureList();
+      QComboBox* list = measureList(dialog);
       QVERIFY(!list->isEditable());
       QCOMPARE(list->count(), 3);
       QStringList entries;
       for (int i = 0; i < list->count(); ++i) entries.append(list->itemText(i));
       QCOMPARE(entries, QStringList({"Excoffier et al. (1992)", "Huff et al. (1993)", "Simple Matching coefficient"}));
       QCOMPARE(list->currentIndex(), 0);
-      QCOMPARE(dialog.distanceFileField()->text(), "*.dis");
-      QCOMPARE(dialog.groupFileField()->text(), "*.grp");
-      QCOMPARE(dialog.populationNameField()->text(), "");
-      QCOMPARE(dialog.fingerprintFileField()->text(), "");
-      QCOMPARE(dialog.stageCaption()->text(), "");
-      QCOMPARE(dialog.rowCaption()->text(), "");
-      QVERIFY(dialog.startButton()->isEnabled());
-      QVERIFY(dialog.cancelButton()->isEnabled());
-      QCOMPARE(windowRegistry().outputFilesDialog.data(), &dialog);
-      QCOMPARE(sharedSettings().twoLevelAnalysis, level == 2);
+      QCOMPARE(distanceFileField(dialog)->text(), "*.dis");
+      QCOMPARE(groupFileField(dialog)->text(), "*.grp");
+      QCOMPARE(populationNameField(dialog)->text(), "");
+      QCOMPARE(fingerprintFileField(dialog)->text(), "");
+      QCOMPARE(stageCaption(dialog)->text(), "");
+      QCOMPARE(rowCaption(dialog)->text(), "");
+      QVERIFY(startButton(dialog)->isEnabled());
+      QVERIFY(cancelButton(dialog)->isEnabled());
+      // The main window finds it among its own children, to close it with itself.
+      QCOMPARE(m_window->findChild<OutputFilesDialog*>("outputFilesDialog"), &dialog);
+      QCOMPARE(m_settings.twoLevelAnalysis, level == 2);
 
       // Change everything, then Cancel.
       typeNames(dialog, Names{"x.dis", "x.grp", "xx", "x.fpr"});
       list->setCurrentIndex(2);
-      dialog.stageCaption()->setText("left over");
-      dialog.cancelButton()->click();
+      stageCaption(dialog)->setText("left over");
+      cancelButton(dialog)->click();
       QVERIFY(!dialog.isVisible());
     });
     if (QTest::currentTestFailed()) return;
     // Cancel writes nothing and keeps the analysis chosen on opening.
-    QCOMPARE(sharedSettings().twoLevelAnalysis, level == 2);
+    QCOMPARE(m_settings.twoLevelAnalysis, level == 2);
     QVERIFY(MessageBox::shown().isEmpty());
     QVERIFY(Pointer::changes().isEmpty());
   }
@@ -434,20 +462,20 @@ void TestOutputFilesDialog::keys() {
   inDialog(2, [&](OutputFilesDialog& dialog) {
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    for (QWidget* widget : {static_cast<QWidget*>(dialog.measureList()), static_cast<QWidget*>(dialog.distanceFileField()),
-                            static_cast<QWidget*>(dialog.fingerprintFileField())}) {
+    for (QWidget* widget : {static_cast<QWidget*>(measureList(dialog)), static_cast<QWidget*>(distanceFileField(dialog)),
+                            static_cast<QWidget*>(fingerprintFileField(dialog))}) {
       widget->setFocus();
       for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(widget, key);
     }
     seen.append(dialog.isVisible() ? "open" : "closed");
     seen.append(messageTexts());
     // Start with the default names: its first name test speaks.
-    dialog.startButton()->setFocus();
-    QTest::keyClick(dialog.startButton(), Qt::Key_Return);
-    QTest::keyClick(dialog.startButton(), Qt::Key_Space);
+    startButton(dialog)->setFocus();
+    QTest::keyClick(startButton(dialog), Qt::Key_Return);
+    QTest::keyClick(startButton(dialog), Qt::Key_Space);
     seen.append(messageTexts());
-    dialog.cancelButton()->setFocus();
-    QTest::keyClick(dialog.cancelButton(), Qt::Key_Return);
+    cancelButton(dialog)->setFocus();
+    QTest::keyClick(cancelButton(dialog), Qt::Key_Return);
     seen.append(dialog.isVisible() ? "open" : "closed");
   });
   QCOMPARE(seen, QStringList({"open", messages::distanceNameMissing, messages::distanceNameMissing, "closed"}));
@@ -459,7 +487,7 @@ void TestOutputFilesDialog::helpButton() {
       [&](const QString& path, const QString& keyword) { requests.append(QFileInfo(path).fileName() + "|" + keyword); });
   bool stayedOpen = false;
   inDialog(2, [&](OutputFilesDialog& dialog) {
-    dialog.helpButton()->click();
+    child<QPushButton>(&dialog, "helpButton")->click();
     stayedOpen = dialog.isVisible();
   });
   velmora::ui::HelpViewer::setRequestRecorder(previous);
@@ -497,23 +525,21 @@ void TestOutputFilesDialog::nameTests() {
   std::optional<RunOutcome> second;
   inDialog(2, [&](OutputFilesDialog& dialog) {
     typeNames(dialog, names);
-    dialog.measureList()->setCurrentIndex(1);
-    dialog.startButton()->click();
-    first = dialog.lastOutcome();
+    measureList(dialog)->setCurrentIndex(1);
+    first = pressStart(dialog);
     // Still open, everything as typed, ready for a correction.
     QVERIFY(dialog.isVisible());
-    QCOMPARE(dialog.distanceFileField()->text(), distance);
-    QCOMPARE(dialog.groupFileField()->text(), group);
-    QCOMPARE(dialog.populationNameField()->text(), population);
-    QCOMPARE(dialog.fingerprintFileField()->text(), "f.txt");
-    QCOMPARE(dialog.measureList()->currentIndex(), 1);
-    QVERIFY(dialog.startButton()->isEnabled());
-    QVERIFY(dialog.cancelButton()->isEnabled());
-    QCOMPARE(dialog.stageCaption()->text(), "");
+    QCOMPARE(distanceFileField(dialog)->text(), distance);
+    QCOMPARE(groupFileField(dialog)->text(), group);
+    QCOMPARE(populationNameField(dialog)->text(), population);
+    QCOMPARE(fingerprintFileField(dialog)->text(), "f.txt");
+    QCOMPARE(measureList(dialog)->currentIndex(), 1);
+    QVERIFY(startButton(dialog)->isEnabled());
+    QVERIFY(cancelButton(dialog)->isEnabled());
+    QCOMPARE(stageCaption(dialog)->text(), "");
     // A corrected name runs.
     typeNames(dialog, Names{"a.dis", "a.grp", "pop", "f.txt"});
-    dialog.startButton()->click();
-    second = dialog.lastOutcome();
+    second = pressStart(dialog);
   });
   QCOMPARE(first, RunOutcome::nameRejected);
   QCOMPARE(second, RunOutcome::completed);
@@ -543,8 +569,8 @@ void TestOutputFilesDialog::dataTest() {
   QFETCH(QString, message);
   const QByteArray data = readFile(VELMORA_SOURCE_DIR "/examples/two_level.dat");
   loadDataSet(data);
-  m_window->editor()->setPlainText(editorText);
-  sharedSettings().dataFileTooLarge = tooLarge;
+  editor()->setPlainText(editorText);
+  m_settings.dataFileTooLarge = tooLarge;
   const Names names;
   QCOMPARE(run(2, names), outcome);
   QCOMPARE(messageTexts(), QStringList({message}));
@@ -556,7 +582,7 @@ void TestOutputFilesDialog::dataTest() {
   QTemporaryDir expected;
   QCOMPARE(filesIn(m_directory->path(), {"data.dat"}),
            commandLineFiles(dataPath(), 2, names, 0, expected.path() + "/"));
-  QCOMPARE(m_window->editor()->toPlainText(), editorText);
+  QCOMPARE(editor()->toPlainText(), editorText);
 }
 
 void TestOutputFilesDialog::runsEqualTheCommandLine_data() {
@@ -601,8 +627,8 @@ void TestOutputFilesDialog::statusLines() {
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     recorder.watch(dialog);
     typeNames(dialog, Names());
-    dialog.startButton()->click();
-    afterRun = {dialog.stageCaption()->text(), dialog.rowCaption()->text()};
+    startButton(dialog)->click();
+    afterRun = {stageCaption(dialog)->text(), rowCaption(dialog)->text()};
   });
   QCOMPARE(recorder.stages(), QStringList({"Reading Data", "Extracting fingerprints", "Calculating distance coefficients",
                                            "Writing Files"}));
@@ -638,7 +664,7 @@ void TestOutputFilesDialog::rowCaptionDrawingIsCoalesced() {
     recorder.watch(dialog);
     typeNames(dialog, Names());
     clock.start();
-    dialog.startButton()->click();
+    startButton(dialog)->click();
     elapsed = clock.elapsed();
   });
   QCOMPARE(messageTexts(), QStringList({messages::filesCreated}));
@@ -685,65 +711,38 @@ void TestOutputFilesDialog::failedRuns() {
     QFile::remove(dataPath());
   } else if (failure == "unwritable") {
     writeFile(m_directory->filePath("plain"), "a file, not a directory");
-    sharedSettings().outputDirectory = m_directory->filePath("plain") + "/out/";
+    m_settings.outputDirectory = m_directory->filePath("plain") + "/out/";
   } else if (failure == "emptyName") {
     names.distance = "";
   }
-  velmora::app::SharedSettings before = sharedSettings();
+  velmora::ui::SharedSettings before = m_settings;
   before.twoLevelAnalysis = true;  // what "2-Level" sets
   const QString caption = m_window->windowTitle();
-  const QStringList recent = m_window->recentFiles();
+  const QStringList recent = velmora::testing::recentFiles(m_window.get());
   const QByteArray onDisk = readFile(dataPath());
-  const QString editorText = m_window->editor()->toPlainText();
+  const QString editorText = editor()->toPlainText();
 
   QCOMPARE(run(2, names), outcome);
   QCOMPARE(messageTexts(), QStringList({message}));
   QCOMPARE(pointerChanges(), QStringList({"busy", "arrow"}));
   QCOMPARE(filesIn(m_directory->path(), {"data.dat", "plain"}).size(), 0);
   // The main window and the settings are as they were.
-  const velmora::app::SharedSettings& after = sharedSettings();
+  const velmora::ui::SharedSettings& after = m_settings;
   QCOMPARE(after.dataFilePath, before.dataFilePath);
   QCOMPARE(after.outputDirectory, before.outputDirectory);
   QCOMPARE(after.dataFileTooLarge, before.dataFileTooLarge);
   QCOMPARE(after.twoLevelAnalysis, before.twoLevelAnalysis);
-  QCOMPARE(m_window->editor()->toPlainText(), editorText);
+  QCOMPARE(editor()->toPlainText(), editorText);
   QCOMPARE(m_window->windowTitle(), caption);
-  QCOMPARE(m_window->recentFiles(), recent);
+  QCOMPARE(velmora::testing::recentFiles(m_window.get()), recent);
   QCOMPARE(readFile(dataPath()), onDisk);
 
   // Corrected, the next run succeeds: the failed one left nothing open.
   writeFile(dataPath(), good);
-  sharedSettings().outputDirectory = m_directory->path() + "/";
+  m_settings.outputDirectory = m_directory->path() + "/";
   MessageBox::clearTestState();
   QCOMPARE(run(2, Names()), RunOutcome::completed);
   QCOMPARE(messageTexts(), QStringList({messages::filesCreated}));
-}
-
-void TestOutputFilesDialog::timeLargeRun() {
-  const QString dataFile = qEnvironmentVariable("VELMORA_DIALOG_TIMING_DATA");
-  if (dataFile.isEmpty()) QSKIP("set VELMORA_DIALOG_TIMING_DATA to a data file to time runs through the dialog");
-  const int runs = qMax(1, qEnvironmentVariableIntValue("VELMORA_DIALOG_TIMING_RUNS"));
-  const QString outputDirectory = qEnvironmentVariable("VELMORA_DIALOG_TIMING_OUTPUT", m_directory->path());
-  sharedSettings().dataFilePath = dataFile;
-  sharedSettings().outputDirectory = outputDirectory + "/";
-  sharedSettings().dataFileTooLarge = 1;
-  QList<qint64> times;
-  for (int i = 0; i < runs; ++i) {
-    MessageBox::clearTestState();
-    qint64 elapsed = 0;
-    inDialog(2, [&](OutputFilesDialog& dialog) {
-      typeNames(dialog, Names());
-      QElapsedTimer clock;
-      clock.start();
-      dialog.startButton()->click();
-      elapsed = clock.elapsed();
-    });
-    QCOMPARE(messageTexts(), QStringList({messages::filesCreated}));
-    times.append(elapsed);
-    qInfo("run %d: %lld ms", i + 1, elapsed);
-  }
-  std::sort(times.begin(), times.end());
-  qInfo("median of %d runs through the dialog: %lld ms", runs, times[times.size() / 2]);
 }
 
 QTEST_MAIN(TestOutputFilesDialog)

@@ -1,0 +1,32 @@
+#include "app/start_up.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include "ui/about_box.h"
+#include "ui/main_window.h"
+#include "ui/termination_watch.h"
+
+namespace velmora::app {
+
+std::unique_ptr<ui::MainWindow> startUp(ui::SharedSettings& settings) {
+  auto mainWindow = std::make_unique<ui::MainWindow>(settings);
+  // Owned by the main window, the box stays in front of it while the user
+  // works there. Loading it records programDirectory, which the main window's
+  // own loading makes the working directory.
+  auto* aboutBox = new ui::AboutBox(settings, mainWindow.get());
+  QObject::connect(aboutBox, &ui::AboutBox::closing, mainWindow.get(), &ui::MainWindow::exitOnUserClose);
+
+  // SIGTERM (terminatedByTaskManager) and the end of the desktop session
+  // (sessionEnding) reach the main window's exitOnUserClose.
+  QPointer<ui::MainWindow> window = mainWindow.get();
+  ui::installTerminationWatch([window](ui::CloseReason reason) {
+    if (window) window->exitOnUserClose(reason);
+  });
+
+  mainWindow->show();
+  aboutBox->show();
+  return mainWindow;
+}
+
+}  // namespace velmora::app
