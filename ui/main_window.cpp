@@ -23,6 +23,7 @@
 #include "ui/program_exit.h"
 #include "ui/program_icon.h"
 #include "ui/shared_settings.h"
+#include "ui/termination_watch.h"
 #include "ui/twips.h"
 
 namespace velmora::ui {
@@ -443,6 +444,8 @@ OutputFilesDialog::Context MainWindow::outputFilesDialogContext() {
   // Both are read when Start is pressed, as they stand then.
   context.runSettings = [this] { return runSettingsOf(m_settings); };
   context.editorIsEmpty = [this] { return m_editor->document()->isEmpty(); };
+  // The run holds the event loop until it ends, so SIGTERM stops it through this flag.
+  context.stop = &terminationStopFlag();
   context.programDirectory = m_settings.programDirectory;
   return context;
 }

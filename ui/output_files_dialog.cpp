@@ -266,7 +266,9 @@ void OutputFilesDialog::closeEvent(QCloseEvent* event) {
 void OutputFilesDialog::start() {
   const RunSettings settings = m_context.runSettings ? m_context.runSettings() : RunSettings{};
   DialogRunHost host(*this, m_context.editorIsEmpty);
-  const RunOutcome outcome = startRun(host, settings);
+  RunOptions options;
+  options.stop = m_context.stop;
+  const RunOutcome outcome = startRun(host, settings, options);
   emit runEnded(outcome);
 }
 

@@ -44,6 +44,8 @@ class OutputFilesDialog : public QDialog {
     std::function<bool()> editorIsEmpty;
     // The folder that holds the help file the Help button opens.
     QString programDirectory;
+    // A flag that stops a run at once when requested (SIGTERM); may be null.
+    const StopFlag* stop = nullptr;
   };
 
   explicit OutputFilesDialog(Context context, QWidget* parent = nullptr);

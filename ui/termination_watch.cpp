@@ -16,11 +16,20 @@ namespace {
 
 int pipeEnds[2] = {-1, -1};  // [0] written by the handler, [1] read by the event loop
 
+StopFlag stopFlag;
+
 void onSigterm(int) {
+  stopFlag.request();
   const char byte = 1;
   // Only async-signal-safe calls here; a full pipe already holds a wake-up.
   [[maybe_unused]] const ssize_t written = ::write(pipeEnds[0], &byte, 1);
 }
+
+}  // namespace
+
+StopFlag& terminationStopFlag() { return stopFlag; }
+
+namespace {
 
 TerminationHandler& theHandler() {
   static TerminationHandler handler;
