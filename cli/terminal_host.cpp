@@ -76,4 +76,9 @@ void TerminalHost::describeFailure(const EngineError& error) {
   std::fflush(m_errors);
 }
 
+void TerminalHost::showNote(std::string_view text) {
+  clearLine();
+  writeLine(m_errors, "note: " + std::string(text));
+}
+
 }  // namespace velmora::cli

@@ -30,6 +30,8 @@ class TerminalHost : public RunHost {
   void showSuccess(std::string_view text) override;
   void closeDialog() override;
   void describeFailure(const EngineError& error) override;
+  // Prints "note: " and `text` on standard error.
+  void showNote(std::string_view text) override;
 
  private:
   void draw(bool force);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace velmora {
@@ -115,6 +116,10 @@ struct DataSet {
   std::vector<int32_t> rankInPopulation;  // per individual, position in its population from 1
 
   PopulationLayout layout;
+
+  // What the user should know about the file although it was read, e.g. that
+  // the text after the N-th record looks like further records.
+  std::vector<std::string> notes;
 
   // Returns the running population number of individual `individual` (1-based).
   int32_t populationNumberOf(int32_t individual) const {

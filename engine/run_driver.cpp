@@ -16,7 +16,14 @@
 
 namespace velmora {
 
+void RunHost::showFailure(std::string_view message, const EngineError& error) {
+  showMessage(message);
+  describeFailure(error);
+}
+
 void RunHost::describeFailure(const EngineError&) {}
+
+void RunHost::showNote(std::string_view text) { showMessage(text); }
 
 std::string messages::undefinedDistance(int32_t i, int32_t j) {
   std::string text = "The distance between observation ";
@@ -83,7 +90,9 @@ void refuseToReplaceDataFile(const std::string& dataFilePath, const PopulationLa
   }
 }
 
-void runStages(RunHost& host, const RunSettings& settings, const RunInputs& inputs, const RunOptions& options) {
+// Runs the stages; returns the notes for the user on a run that succeeded.
+std::vector<std::string> runStages(RunHost& host, const RunSettings& settings, const RunInputs& inputs,
+                                   const RunOptions& options) {
   const int threadCount = options.threadCount;
   const DistanceMeasure measure = inputs.distanceMeasure;
   const std::string distancePath = outputPath(settings.outputDirectory, inputs.distanceFileName);
@@ -95,6 +104,7 @@ void runStages(RunHost& host, const RunSettings& settings, const RunInputs& inpu
   // The individuals' rows are needed only until the fingerprints are found.
   PopulationLayout layout;
   FingerprintTable fingerprints;
+  std::vector<std::string> notes;
   {
     host.setStageCaption(messages::readingData);
     DataSet dataSet = readDataSet(settings.dataFilePath, settings.twoLevelAnalysis);
@@ -103,6 +113,7 @@ void runStages(RunHost& host, const RunSettings& settings, const RunInputs& inpu
     rowCaption.clear();
     fingerprints = extractFingerprints(dataSet, [&](int32_t row, int32_t total) { rowCaption.show(row, total); });
     layout = std::move(dataSet.layout);
+    notes = std::move(dataSet.notes);
   }
   checkStop(options.stop);
 
@@ -131,6 +142,7 @@ void runStages(RunHost& host, const RunSettings& settings, const RunInputs& inpu
   writePopulationFiles(populationPathBase, layout, fingerprints);
   checkStop(options.stop);
   if (!inputs.fingerprintFileName.empty()) writeFingerprintFile(fingerprintPath, fingerprints);
+  return notes;
 }
 
 }  // namespace
@@ -174,14 +186,14 @@ RunOutcome startRun(RunHost& host, const RunSettings& settings, const RunOptions
       return RunOutcome::interrupted;
     }
     const bool markerCode = error.kind() == ErrorKind::markerCode;
-    host.showMessage(markerCode ? messages::markerCode : messages::generalError);
-    host.describeFailure(error);
+    host.showFailure(markerCode ? messages::markerCode : messages::generalError, error);
     host.setBusyPointer(false);
     host.closeDialog();
     return markerCode ? RunOutcome::markerCodeError : RunOutcome::generalError;
   };
+  std::vector<std::string> notes;
   try {
-    runStages(host, settings, inputs, options);
+    notes = runStages(host, settings, inputs, options);
   } catch (const EngineError& error) {
     return fail(error);
   } catch (const std::bad_alloc&) {
@@ -193,6 +205,7 @@ RunOutcome startRun(RunHost& host, const RunSettings& settings, const RunOptions
   host.setBusyPointer(false);
   host.closeDialog();
   host.showSuccess(messages::filesCreated);
+  for (const std::string& note : notes) host.showNote(note);
   return RunOutcome::completed;
 }
 

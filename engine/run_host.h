@@ -62,9 +62,16 @@ class RunHost {
   virtual void showSuccess(std::string_view text) = 0;
   // Closes the output-files dialog.
   virtual void closeDialog() = 0;
+  // Shows a failure: its fixed `message`, then what went wrong and where
+  // (`error.where()`). By default showMessage(message), then describeFailure(error).
+  virtual void showFailure(std::string_view message, const EngineError& error);
   // Told, right after the failure's fixed message, what went wrong and where.
-  // The desktop program ignores it; the command line prints it.
+  // The command line prints it on its own line; by default nothing happens.
   virtual void describeFailure(const EngineError& error);
+  // Shows a note on a run that succeeded, after its completion message (for
+  // instance on text after the last record that looks like more records);
+  // by default shown as a message.
+  virtual void showNote(std::string_view text);
 };
 
 }  // namespace velmora
