@@ -54,9 +54,9 @@ std::string usageText() {
          "\n"
          "  --levels 2|3              two-level (population, states) or three-level\n"
          "                            (region, population, states) records\n"
-         "  --distance-file NAME      name of the distance file, at most 12 characters\n"
-         "  --group-file NAME         name of the group file, at most 12 characters\n"
-         "  --population-name NAME    generic population name, 1 to 6 characters;\n"
+         "  --distance-file NAME      name of the distance file (not \"*.dis\")\n"
+         "  --group-file NAME         name of the group file (not \"*.grp\")\n"
+         "  --population-name NAME    generic population name, not empty;\n"
          "                            files NAME1.pop, NAME2.pop, ...\n"
          "  --fingerprint-file NAME   also write the fingerprint file\n" +
          measureHelpLines() +

@@ -147,12 +147,12 @@ std::vector<std::string> runStages(RunHost& host, const RunSettings& settings, c
 
 }  // namespace
 
-const char* failedNameTest(const RunInputs& inputs) {
-  if (characterCount(inputs.distanceFileName) > 12) return messages::distanceNameTooLong;
+const char* failedNameTest(const RunInputs& inputs, bool lengthLimits) {
+  if (lengthLimits && characterCount(inputs.distanceFileName) > 12) return messages::distanceNameTooLong;
   if (inputs.distanceFileName == messages::defaultDistanceFileName) return messages::distanceNameMissing;
-  if (characterCount(inputs.groupFileName) > 12) return messages::groupNameTooLong;
+  if (lengthLimits && characterCount(inputs.groupFileName) > 12) return messages::groupNameTooLong;
   if (inputs.groupFileName == messages::defaultGroupFileName) return messages::groupNameMissing;
-  if (characterCount(inputs.populationName) > 6) return messages::populationNameTooLong;
+  if (lengthLimits && characterCount(inputs.populationName) > 6) return messages::populationNameTooLong;
   if (inputs.populationName.empty()) return messages::populationNameMissing;
   return nullptr;
 }
@@ -166,7 +166,7 @@ std::string directoryPrefixOf(const std::string& filePath) {
 
 RunOutcome startRun(RunHost& host, const RunSettings& settings, const RunOptions& options) {
   const RunInputs inputs = host.runInputs();
-  if (const char* message = failedNameTest(inputs)) {
+  if (const char* message = failedNameTest(inputs, options.nameLengthLimits)) {
     host.showMessage(message);
     return RunOutcome::nameRejected;
   }

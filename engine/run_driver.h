@@ -26,13 +26,18 @@ enum class RunOutcome {
 struct RunOptions {
   int threadCount = 0;            // 0: every core of the machine
   const StopFlag* stop = nullptr; // when set and requested, the run stops at its next check
+  // The dialog's name-length tests (12 characters for the two files, 6 for
+  // the population name). The command line, where names are not typed into
+  // fields of that size, turns them off; the other name tests stay.
+  bool nameLengthLimits = true;
 };
 
 // Runs the Start command against `host` with the shared `settings`; returns how it ended.
 RunOutcome startRun(RunHost& host, const RunSettings& settings, const RunOptions& options = {});
 
-// Returns the message of the first name test that `inputs` fails, or nullptr when all pass.
-const char* failedNameTest(const RunInputs& inputs);
+// Returns the message of the first name test that `inputs` fails, or nullptr
+// when all pass; without `lengthLimits` the three length tests are left out.
+const char* failedNameTest(const RunInputs& inputs, bool lengthLimits = true);
 
 // Returns `directory` + `name`: the path of an output file as the run forms it.
 std::string outputPath(const std::string& directory, const std::string& name);

@@ -50,6 +50,11 @@ TEST(CommandLine, ExitStatusesAndMessages) {
     std::string err;  // the start of standard error
   } cases[] = {
       {"success", sampleData, "--levels 2 " + names + "data.dat", 0, "AMOVA imput files created.\n", ""},
+      // The dialog's length limits are those of its fields; the command line has none.
+      {"names longer than the dialog takes", sampleData,
+       "--levels 2 --distance-file oak_woodland.dis --group-file oak_woodland.grp --population-name "
+       "woodland data.dat",
+       0, "AMOVA imput files created.\n", ""},
       {"a rejected name", sampleData, "--levels 2 --distance-file d.dis --group-file g.grp data.dat", 2, "",
        "Please specify a generic population file name.\n"},
       {"a name left at its default", sampleData, "--levels 2 --group-file g.grp --population-name p data.dat", 2, "",
