@@ -76,6 +76,23 @@ void BM_DistanceKernel(benchmark::State& state) {
 // The stage runs on a thread of its own, so the rate is of wall time.
 BENCHMARK(BM_DistanceKernel)->Arg(200)->Arg(1000)->Arg(32767)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The distance stage over F = N random fingerprints of M markers on one
+// thread, as a run does it; args: measure, N, M.
+void BM_DistanceStage(benchmark::State& state) {
+  const auto measure = static_cast<DistanceMeasure>(state.range(0));
+  const auto individuals = static_cast<int32_t>(state.range(1));
+  const auto markers = static_cast<int32_t>(state.range(2));
+  const FingerprintTable d = randomFingerprints(individuals, markers);
+  const int32_t f = d.fingerprintCount();
+  for (auto _ : state) {
+    DistanceTriangle t = computeDistances(d, measure, 1, [](int32_t, int32_t) {});
+    benchmark::DoNotOptimize(t.row(f));
+  }
+  state.counters["pairs/s"] =
+      benchmark::Counter(static_cast<double>(f) * (f - 1) / 2, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_DistanceStage)->ArgNames({"measure", "N", "M"})->Args({0, 8000, 200})->Args({1, 8000, 200})->Args({2, 8000, 200})->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // The three ways to print one bare real, over realistic "Huff et al. (1993)" values.
 enum class Printer { exact, toChars, snprintf };
 
