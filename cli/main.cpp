@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
 
   velmora::RunOptions options;
   if (const char* threads = std::getenv("VELMORA_THREADS")) options.threadCount = std::atoi(threads);
+  options.missingReportPath = commandLine.missingReportPath;
   bool showProgress = !commandLine.quiet && ::isatty(STDERR_FILENO) == 1;
   velmora::cli::TerminalHost host(commandLine.inputs, showProgress);
   switch (velmora::startRun(host, commandLine.settings, options)) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "engine/data_set_reader.h"
 #include "engine/distance_file_writer.h"
@@ -11,6 +12,7 @@
 #include "engine/engine_error.h"
 #include "engine/fingerprints.h"
 #include "engine/messages.h"
+#include "engine/missing_data.h"
 #include "engine/number_format.h"
 #include "engine/output_writers.h"
 
@@ -62,10 +64,11 @@ bool isFile(const std::string& path, const struct stat& data) {
 // data file itself: the run's own input would be lost with no way back.
 void refuseToReplaceDataFile(const std::string& dataFilePath, const PopulationLayout& layout,
                              const std::string& distancePath, const std::string& groupPath,
-                             const std::string& populationPathBase, const std::string& fingerprintPath) {
+                             const std::string& populationPathBase, const std::string& fingerprintPath,
+                             const std::string& missingReportPath) {
   struct stat data {};
   if (::stat(dataFilePath.c_str(), &data) != 0) return;
-  std::vector<std::string> paths = {distancePath, groupPath, fingerprintPath};
+  std::vector<std::string> paths = {distancePath, groupPath, fingerprintPath, missingReportPath};
   for (int32_t k = 1; k <= layout.populationTotal(); ++k) paths.push_back(populationFilePath(populationPathBase, k));
   for (const std::string& path : paths) {
     if (isFile(path, data)) {
@@ -75,7 +78,21 @@ void refuseToReplaceDataFile(const std::string& dataFilePath, const PopulationLa
   }
 }
 
-void runStages(RunHost& host, const RunSettings& settings, const RunInputs& inputs, int threadCount) {
+// Throws when two fingerprints have no marker scored in both: there is nothing to compare them on.
+void refusePairsWithoutCommonMarker(const FingerprintTable& fingerprints) {
+  const std::optional<std::pair<int32_t, int32_t>> pair = firstPairWithoutCommonMarker(fingerprints);
+  if (!pair) return;
+  const auto recordOf = [&](int32_t f) { return std::to_string(fingerprints.firstRecord[static_cast<std::size_t>(f - 1)]); };
+  throw EngineError(ErrorKind::malformedInput,
+                    "fingerprints " + std::to_string(pair->first) + " and " + std::to_string(pair->second) +
+                        " (records " + recordOf(pair->first) + " and " + recordOf(pair->second) +
+                        ") have no marker scored in both, so they have no distance");
+}
+
+// Runs every stage; returns the summary of the missing data ("" when nothing was missing).
+std::string runStages(RunHost& host, const RunSettings& settings, const RunInputs& inputs, const RunOptions& options) {
+  const int threadCount = options.threadCount;
+  const MissingDataChoice& missingData = settings.missingData;
   const DistanceMeasure measure = inputs.distanceMeasure;
   const std::string distancePath = outputPath(settings.outputDirectory, inputs.distanceFileName);
   const std::string groupPath = outputPath(settings.outputDirectory, inputs.groupFileName);
@@ -86,9 +103,11 @@ void runStages(RunHost& host, const RunSettings& settings, const RunInputs& inpu
   // The individuals' rows are needed only until the fingerprints are found.
   PopulationLayout layout;
   FingerprintTable fingerprints;
+  std::optional<MissingDataTally> tally;
   {
     host.setStageCaption(messages::readingData);
-    DataSet dataSet = readDataSet(settings.dataFilePath, settings.twoLevelAnalysis);
+    DataSet dataSet = readDataSet(settings.dataFilePath, settings.twoLevelAnalysis, missingData.code);
+    if (missingData.code || !options.missingReportPath.empty()) tally = applyMissingDataFilters(dataSet, missingData);
 
     host.setStageCaption(messages::extractingFingerprints);
     rowCaption.clear();
@@ -97,6 +116,7 @@ void runStages(RunHost& host, const RunSettings& settings, const RunInputs& inpu
   }
 
   host.setStageCaption(messages::calculatingDistances);
+  refusePairsWithoutCommonMarker(fingerprints);
   std::vector<std::pair<int32_t, int32_t>> undefined;
   if (measure == DistanceMeasure::huff) undefined = undefinedHuffPairs(fingerprints);
   std::size_t nextUndefined = 0;
@@ -111,12 +131,15 @@ void runStages(RunHost& host, const RunSettings& settings, const RunInputs& inpu
   rowCaption.clear();
   host.setStageCaption(messages::writingFiles);
   refuseToReplaceDataFile(settings.dataFilePath, layout, distancePath, groupPath, populationPathBase,
-                          inputs.fingerprintFileName.empty() ? std::string() : fingerprintPath);
+                          inputs.fingerprintFileName.empty() ? std::string() : fingerprintPath,
+                          options.missingReportPath);
   writeDistanceFile(distancePath, triangle, threadCount);
   triangle = DistanceTriangle();
   writeGroupFile(groupPath, layout);
   writePopulationFiles(populationPathBase, layout, fingerprints);
   if (!inputs.fingerprintFileName.empty()) writeFingerprintFile(fingerprintPath, fingerprints);
+  if (!options.missingReportPath.empty()) writeMissingDataReport(options.missingReportPath, *tally);
+  return tally && tally->missingStates > 0 ? missingDataSummary(*tally, missingData) : std::string();
 }
 
 }  // namespace
@@ -160,8 +183,9 @@ RunOutcome startRun(RunHost& host, const RunSettings& settings, const RunOptions
     host.closeDialog();
     return markerCode ? RunOutcome::markerCodeError : RunOutcome::generalError;
   };
+  std::string missingDataSummary;
   try {
-    runStages(host, settings, inputs, options.threadCount);
+    missingDataSummary = runStages(host, settings, inputs, options);
   } catch (const EngineError& error) {
     return fail(error);
   } catch (const std::bad_alloc&) {
@@ -172,6 +196,7 @@ RunOutcome startRun(RunHost& host, const RunSettings& settings, const RunOptions
   host.setButtonsEnabled(true);
   host.setBusyPointer(false);
   host.closeDialog();
+  if (!missingDataSummary.empty()) host.showMessage(missingDataSummary);
   host.showSuccess(messages::filesCreated);
   return RunOutcome::completed;
 }
