@@ -203,6 +203,11 @@ template <DistanceMeasure measure>
 // the AND of the present planes lies within `both`), the other two m. Two
 // popcounts per word, and the counts are those of the complete kernel when
 // both rows are scored throughout, so such a pair gets the very same float.
+// Up to this many kept markers (b + c) M' stays below 2^24, a whole float.
+constexpr int32_t maxMarkersForFloatQuotient = 4096;
+
+// Without a branch, so that the loop over a block of pairs is vectorised:
+// the quotients of several pairs share one division instruction.
 template <DistanceMeasure measure>
 [[gnu::always_inline]] inline float distanceWithMissing(int32_t differing, int32_t second, int32_t markerCount) {
   if constexpr (measure == DistanceMeasure::excoffier) {
@@ -211,10 +216,11 @@ template <DistanceMeasure measure>
     return static_cast<float>(static_cast<double>(differing) * static_cast<double>(markerCount) /
                               static_cast<double>(compared));
   } else if constexpr (measure == DistanceMeasure::huff) {
+    // Without any marker present (2a + b + c = 0) a is 0 too: the quotient
+    // 0 / 1 gives the 100 such an undefined distance stands for.
     const int32_t a = second;
     const int32_t present = 2 * a + differing;
-    if (present == 0) return 100.0f;
-    double quotient = static_cast<double>(2 * a) / static_cast<double>(present);
+    const double quotient = static_cast<double>(2 * a) / static_cast<double>(std::max(present, 1));
     return static_cast<float>(100.0 * (1.0 - quotient));
   } else {
     const int32_t compared = second;
@@ -231,19 +237,41 @@ template <DistanceMeasure measure, int fixedWords>
   const uint64_t* scoredI = d.scoredRow(i);
   const uint64_t* presentJ = d.row(1);
   const uint64_t* scoredJ = d.scoredRow(1);
-  for (int32_t j = 1; j < i; ++j, presentJ += words, scoredJ += words) {
-    int32_t differing = 0;
-    int32_t second = 0;
-    for (int32_t w = 0; w < words; ++w) {
-      const uint64_t both = scoredI[w] & scoredJ[w];
-      differing += __builtin_popcountll((presentI[w] ^ presentJ[w]) & both);
-      if constexpr (measure == DistanceMeasure::huff) {
-        second += __builtin_popcountll(presentI[w] & presentJ[w]);
-      } else {
-        second += __builtin_popcountll(both);
+  // The counts of a block of pairs first, then their distances in one loop.
+  constexpr int32_t blockPairs = 256;
+  int32_t differing[blockPairs];
+  int32_t second[blockPairs];
+  for (int32_t first = 1; first < i; first += blockPairs) {
+    const int32_t count = std::min(blockPairs, i - first);
+    for (int32_t at = 0; at < count; ++at, presentJ += words, scoredJ += words) {
+      int32_t differ = 0;
+      int32_t other = 0;
+      for (int32_t w = 0; w < words; ++w) {
+        const uint64_t both = scoredI[w] & scoredJ[w];
+        differ += __builtin_popcountll((presentI[w] ^ presentJ[w]) & both);
+        if constexpr (measure == DistanceMeasure::huff) {
+          other += __builtin_popcountll(presentI[w] & presentJ[w]);
+        } else {
+          other += __builtin_popcountll(both);
+        }
+      }
+      differing[at] = differ;
+      second[at] = other;
+    }
+    float* values = out + (first - 1);
+    if (measure == DistanceMeasure::excoffier && markerCount <= maxMarkersForFloatQuotient) {
+      // (b + c) M' and m are whole floats here, and a float quotient of two
+      // floats is the float of their double quotient (a double has more than
+      // twice a float's digits, so the double rounding changes nothing): the
+      // same values, four to a division instruction instead of two.
+      for (int32_t at = 0; at < count; ++at) {
+        values[at] = static_cast<float>(differing[at] * markerCount) / static_cast<float>(second[at]);
+      }
+    } else {
+      for (int32_t at = 0; at < count; ++at) {
+        values[at] = distanceWithMissing<measure>(differing[at], second[at], markerCount);
       }
     }
-    out[j - 1] = distanceWithMissing<measure>(differing, second, markerCount);
   }
 }
 
