@@ -179,6 +179,50 @@ TEST(MissingData, UndefinedHuffPairsAreFoundAmongManyRows) {
   EXPECT_EQ(firstPairWithoutCommonMarker(p.fingerprints), uncompared.front());
 }
 
+TEST(MissingData, WideRowsMatchTheDefinitionsMarkerByMarker) {
+  // Every row width the kernel treats apart (one to four words, more), and
+  // both sides of the width up to which Excoffier's quotient is taken in float.
+  for (int32_t markers : {1, 63, 64, 65, 200, 257, 4096, 4097, 6000}) {
+    SCOPED_TRACE(markers);
+    std::mt19937 random(static_cast<unsigned>(markers));
+    std::string text = "14 " + std::to_string(markers) + "\n1 0\n";
+    for (int i = 0; i < 14; ++i) {
+      text += "1";
+      for (int32_t k = 0; k < markers; ++k) text += random() % 5 == 0 ? " -1" : random() % 2 ? " 1" : " 0";
+      text += "\n";
+    }
+    const Prepared p = prepare(text, codeMinusOne());
+    const MarkerRows& rows = p.fingerprints.rows;
+    for (DistanceMeasure measure : allMeasures) {
+      SCOPED_TRACE(static_cast<int>(measure));
+      const DistanceTriangle t = computeDistances(p.fingerprints, measure, 2, [](int32_t, int32_t) {});
+      for (int32_t i = 2; i <= rows.rowCount; ++i) {
+        for (int32_t j = 1; j < i; ++j) {
+          int32_t a = 0, differing = 0, compared = 0;
+          for (int32_t k = 0; k < markers; ++k) {
+            if (!rows.isScored(i, k) || !rows.isScored(j, k)) continue;
+            ++compared;
+            a += rows.isPresent(i, k) && rows.isPresent(j, k);
+            differing += rows.isPresent(i, k) != rows.isPresent(j, k);
+          }
+          if (compared == 0) continue;  // no distance: the run ends before computing one
+          float expected = 0;
+          if (measure == DistanceMeasure::excoffier) {
+            expected = static_cast<float>(static_cast<double>(differing) * markers / compared);
+          } else if (measure == DistanceMeasure::huff) {
+            expected = 2 * a + differing == 0 ? 100.0f
+                                              : static_cast<float>(100.0 * (1.0 - static_cast<double>(2 * a) /
+                                                                                      (2 * a + differing)));
+          } else {
+            expected = static_cast<float>(100.0 * (1.0 - static_cast<double>(compared - differing) / compared));
+          }
+          ASSERT_EQ(t.at(i, j), expected) << i << "," << j;
+        }
+      }
+    }
+  }
+}
+
 TEST(MissingData, PairsScoredThroughoutKeepTheirCompleteDataDistances) {
   // Rows 1-30 complete, rows 31-60 with missing states: every distance among
   // the complete rows equals that of the complete rows alone, bit for bit.
