@@ -15,8 +15,10 @@
 // populations, ranks) keep their 1-based values; vectors of individuals are
 // 0-based (individual i is element i - 1).
 //
-// A DataSet always describes the N individuals of the file; the fingerprints
-// found among them are a FingerprintTable of their own (fingerprints.h).
+// A DataSet describes the N individuals of the file, or after the missing-data
+// filters (missing_data.h) the individuals and markers they kept; the
+// fingerprints found among them are a FingerprintTable of their own
+// (fingerprints.h).
 #pragma once
 
 #include <cstdint>
