@@ -566,6 +566,16 @@ TEST_F(MissingDataRun, APairWithoutACommonScoredMarkerEndsTheRun) {
   EXPECT_EQ(directory.fileNames(), std::vector<std::string>{"data.dat"});
 }
 
+TEST_F(MissingDataRun, TheReportNeverReplacesTheDataFile) {
+  const std::string data = dataWithMissing(4, 3, {{2, 2}});
+  settings.missingData = codeMinusOne();
+  options.missingReportPath = settings.dataFilePath;
+  EXPECT_EQ(run(data), RunOutcome::generalError);
+  EXPECT_NE(host.failureWhere.find("it is the data file"), std::string::npos) << host.failureWhere;
+  EXPECT_EQ(readFile(settings.dataFilePath), data);
+  EXPECT_EQ(directory.fileNames(), std::vector<std::string>{"data.dat"});
+}
+
 TEST_F(MissingDataRun, UndefinedHuffDistanceIsSaidAndWritten100) {
   host.inputs.distanceMeasure = DistanceMeasure::huff;
   settings.missingData = MissingDataChoice{-1, 100, 100};
