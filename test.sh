@@ -21,9 +21,10 @@ if [ "${VELMORA_SKIP_SANITIZERS:-0}" != 1 ]; then
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 1800
 fi
 
-# The engine's threads under ThreadSanitizer: the distance and writing stages.
+# The engine's threads under ThreadSanitizer: the distance and writing stages
+# (also the distances of data with missing states).
 if [ "${VELMORA_SKIP_SANITIZERS:-0}" != 1 ]; then
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE_THREAD=ON -DVELMORA_BUILD_GUI=OFF -DVELMORA_WERROR=ON
-  cmake --build build-tsan -j "$jobs" --target engine_test_distances engine_test_run_driver engine_test_distance_file_writer
-  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -R 'engine_test_(distances|run_driver|distance_file_writer)' --timeout 1800
+  cmake --build build-tsan -j "$jobs" --target engine_test_distances engine_test_run_driver engine_test_distance_file_writer engine_test_missing_data
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -R 'engine_test_(distances|run_driver|distance_file_writer|missing_data)' --timeout 1800
 fi
