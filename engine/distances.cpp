@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
 #include <new>
+#include <optional>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -69,8 +69,8 @@ float distanceFor(DistanceMeasure measure, int32_t a, int32_t ni, int32_t nj, in
 
 namespace {
 
-// Calls visit(i, j) for every pair i < j, in no particular order, that may
-// have no present marker of one scored in the other: pairs whose present
+// Calls visit(i, j), in no particular order, for every pair i < j whose
+// present markers could all be missing in the other row: pairs whose present
 // counts x and missing counts u have x_i <= u_j and x_j <= u_i. Every pair
 // whose Huff distance is undefined, and every pair without a marker scored in
 // both, is among them. Rows sorted by u make the candidates of row i a
@@ -197,12 +197,6 @@ template <DistanceMeasure measure>
   }
 }
 
-// Rows with states not scored: for a pair only the m markers scored in both
-// count. Per word, `both` = scored in i and in j; b + c = the present bits
-// that differ within `both`; Huff needs a besides (present bits are scored, so
-// the AND of the present planes lies within `both`), the other two m. Two
-// popcounts per word, and the counts are those of the complete kernel when
-// both rows are scored throughout, so such a pair gets the very same float.
 // Up to this many kept markers (b + c) M' stays below 2^24, a whole float.
 constexpr int32_t maxMarkersForFloatQuotient = 4096;
 
@@ -229,6 +223,12 @@ template <DistanceMeasure measure>
   }
 }
 
+// Rows with states not scored: for a pair only the m markers scored in both
+// count. Per word, `both` = scored in i and in j; b + c = the present bits
+// that differ within `both`; Huff needs a besides (present bits are scored, so
+// the AND of the present planes lies within `both`), the other two m. Two
+// popcounts per word, and the counts are those of the complete kernel when
+// both rows are scored throughout, so such a pair gets the very same float.
 template <DistanceMeasure measure, int fixedWords>
 [[gnu::always_inline]] inline void fillRowWithMissing(const MarkerRows& d, int32_t i, float* out) {
   const int32_t words = fixedWords > 0 ? fixedWords : d.wordsPerRow;
