@@ -183,9 +183,9 @@ RunOutcome startRun(RunHost& host, const RunSettings& settings, const RunOptions
     host.closeDialog();
     return markerCode ? RunOutcome::markerCodeError : RunOutcome::generalError;
   };
-  std::string missingDataSummary;
+  std::string summary;  // of the missing data
   try {
-    missingDataSummary = runStages(host, settings, inputs, options);
+    summary = runStages(host, settings, inputs, options);
   } catch (const EngineError& error) {
     return fail(error);
   } catch (const std::bad_alloc&) {
@@ -196,7 +196,7 @@ RunOutcome startRun(RunHost& host, const RunSettings& settings, const RunOptions
   host.setButtonsEnabled(true);
   host.setBusyPointer(false);
   host.closeDialog();
-  if (!missingDataSummary.empty()) host.showMessage(missingDataSummary);
+  if (!summary.empty()) host.showMessage(summary);
   host.showSuccess(messages::filesCreated);
   return RunOutcome::completed;
 }
