@@ -22,11 +22,11 @@ if [ "${VELMORA_SKIP_SANITIZERS:-0}" != 1 ]; then
 fi
 
 # The threads under ThreadSanitizer: the worker group, the distance and writing
-# stages, and the analysis's stages with thread starts failing.
+# stages (also with missing states), and the analysis's stages with thread starts failing.
 if [ "${VELMORA_SKIP_SANITIZERS:-0}" != 1 ]; then
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE_THREAD=ON -DVELMORA_BUILD_GUI=OFF -DVELMORA_WERROR=ON
   cmake --build build-tsan -j "$jobs" --target engine_test_worker_group engine_test_distances engine_test_run_driver \
-    engine_test_distance_file_writer amova_test_failing_thread_starts
+    engine_test_distance_file_writer engine_test_missing_data amova_test_failing_thread_starts
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure \
-    -R 'engine_test_(worker_group|distances|run_driver|distance_file_writer)|amova_test_failing_thread_starts' --timeout 1800
+    -R 'engine_test_(worker_group|distances|run_driver|distance_file_writer|missing_data)|amova_test_failing_thread_starts' --timeout 1800
 fi

@@ -1,5 +1,5 @@
 // Google Benchmark cases for the kernels of a run: the pair counts and
-// distances, the bare real (the exact method against the library printers),
+// distances (also with missing states), the bare real (the exact method against the library printers),
 // one distance row with and without its table of texts, and reading a data
 // set. Data come from a fixed seed, so runs are comparable.
 #include <benchmark/benchmark.h>
@@ -16,22 +16,25 @@
 #include "engine/distance_file_writer.h"
 #include "engine/distances.h"
 #include "engine/fingerprints.h"
+#include "engine/missing_data.h"
 #include "engine/number_format.h"
 
 namespace velmora {
 namespace {
 
 // Returns a two-level data set text of `individuals` random rows of `markers`
-// states, each present with probability one half.
-std::string randomDataSetText(int32_t individuals, int32_t markers, unsigned seed = 7) {
+// states, each present with probability one half; with `missingPercent`, that
+// share of the states is the missing-value code 9 instead.
+std::string randomDataSetText(int32_t individuals, int32_t markers, unsigned seed = 7, int missingPercent = 0) {
   std::mt19937 random(seed);
+  std::uniform_int_distribution<int> percent(0, 99);
   std::string text = std::to_string(individuals) + " " + std::to_string(markers) + "\r\n1 0\r\n";
   text.reserve(text.size() + static_cast<std::size_t>(individuals) * (2 * static_cast<std::size_t>(markers) + 4));
   for (int32_t i = 0; i < individuals; ++i) {
     text += std::to_string(i % 10 + 1);
     for (int32_t k = 0; k < markers; ++k) {
       text += ' ';
-      text += static_cast<char>('0' + (random() & 1));
+      text += missingPercent > 0 && percent(random) < missingPercent ? '9' : static_cast<char>('0' + (random() & 1));
     }
     text += "\r\n";
   }
@@ -75,6 +78,37 @@ void BM_DistanceKernel(benchmark::State& state) {
 }
 // The stage runs on a thread of its own, so the rate is of wall time.
 BENCHMARK(BM_DistanceKernel)->Arg(200)->Arg(1000)->Arg(32767)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The distance stage over F = N random fingerprints of M markers on one
+// thread, as a run does it: the search for pairs without a marker scored in
+// both and for undefined Huff distances, then every distance. With a share of
+// missing states every one is kept (no marker or individual left out), so all
+// pairs take the kernel for rows with states not scored; args: measure, N, M,
+// missing percent.
+void BM_DistanceStage(benchmark::State& state) {
+  const auto measure = static_cast<DistanceMeasure>(state.range(0));
+  const auto individuals = static_cast<int32_t>(state.range(1));
+  const auto markers = static_cast<int32_t>(state.range(2));
+  const auto missingPercent = static_cast<int>(state.range(3));
+  DataSet read = readDataSetFromText(randomDataSetText(individuals, markers, 7, missingPercent), true,
+                                     missingPercent > 0 ? std::optional<int32_t>(9) : std::nullopt);
+  applyMissingDataFilters(read, MissingDataChoice{9, 100, 100});
+  const FingerprintTable d = extractFingerprints(read, [](int32_t, int32_t) {});
+  const int32_t f = d.fingerprintCount();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(firstPairWithoutCommonMarker(d));
+    if (measure == DistanceMeasure::huff) benchmark::DoNotOptimize(undefinedHuffPairs(d).size());
+    DistanceTriangle t = computeDistances(d, measure, 1, [](int32_t, int32_t) {});
+    benchmark::DoNotOptimize(t.row(f));
+  }
+  state.counters["pairs/s"] =
+      benchmark::Counter(static_cast<double>(f) * (f - 1) / 2, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_DistanceStage)
+    ->ArgNames({"measure", "N", "M", "missing"})
+    ->ArgsProduct({{0, 1, 2}, {8000}, {200}, {0, 10}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The three ways to print one bare real, over realistic "Huff et al. (1993)" values.
 enum class Printer { exact, toChars, snprintf };

@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <charconv>
 #include <optional>
 
 #include "engine/distance_measure.h"
@@ -39,12 +40,35 @@ std::string measureHelpLines() {
   return lines;
 }
 
+// Returns the whole number `text` as a missing-value code, or nothing when it
+// is not one: marker codes are 16-bit numbers.
+std::optional<int32_t> parseCode(const std::string& text) {
+  int32_t value = 0;
+  const char* begin = text.data();
+  if (text.size() > 1 && text[0] == '+') ++begin;
+  auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || begin == end) return std::nullopt;
+  if (value < -32768 || value > 32767) return std::nullopt;
+  return value;
+}
+
+// Returns the percentage `text` (a decimal number from 0 to 100), or nothing.
+std::optional<double> parsePercent(const std::string& text) {
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (error != std::errc() || end != text.data() + text.size() || !(value >= 0 && value <= 100)) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 std::string usageText() {
   return "Usage: velmora-prep --levels 2|3 --distance-file NAME --group-file NAME\n"
          "                    --population-name NAME [--fingerprint-file NAME]\n"
          "                    [--measure excoffier|huff|simple-matching]\n"
+         "                    [--missing-code C [--max-missing PERCENT]\n"
+         "                     [--max-missing-individual PERCENT] [--missing-report FILE]]\n"
          "                    [--output-dir DIR] [--quiet] DATAFILE\n"
          "\n"
          "Prepares the input files of an analysis of molecular variance (AMOVA) from a\n"
@@ -60,9 +84,22 @@ std::string usageText() {
          "                            files NAME1.pop, NAME2.pop, ...\n"
          "  --fingerprint-file NAME   also write the fingerprint file\n" +
          measureHelpLines() +
+         "  --missing-code C          a state equal to C (a whole number other than both\n"
+         "                            marker codes, e.g. -1 or 9) was not scored; pairs\n"
+         "                            are compared on the markers scored in both\n"
+         "  --max-missing PERCENT     leave out markers with more than PERCENT missing\n"
+         "                            over all individuals (default 5)\n"
+         "  --max-missing-individual PERCENT\n"
+         "                            then leave out individuals with more than PERCENT\n"
+         "                            of the kept markers missing (default 100: none)\n"
+         "  --missing-report FILE     write the missing counts per marker and per\n"
+         "                            individual to FILE (CSV: kind,number,missing,scored)\n"
          "  --output-dir DIR          where the files go (default: the data file's directory)\n"
          "  --quiet                   no progress display\n"
          "  --help, --version\n"
+         "\n"
+         "When states were missing, one line on standard error (also with --quiet)\n"
+         "says how many, and which markers and records were left out.\n"
          "\n"
          "Exit status: 0 success, 1 the data set could not be processed, 2 a bad\n"
          "command line or a rejected name. VELMORA_THREADS sets the number of threads.\n";
@@ -75,6 +112,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   std::vector<std::string> positional;
   std::string outputDirectory;
   bool outputDirectoryGiven = false;
+  std::string missingOptionGiven;  // the last option that has no use without --missing-code
 
   for (std::size_t at = 0; at < arguments.size(); ++at) {
     std::string argument = arguments[at];
@@ -102,8 +140,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       result.quiet = true;
       continue;
     }
-    static const char* const valued[] = {"--levels", "--distance-file", "--group-file", "--population-name",
-                                         "--fingerprint-file", "--measure", "--output-dir"};
+    static const char* const valued[] = {"--levels",         "--distance-file", "--group-file",
+                                         "--population-name", "--fingerprint-file", "--measure",
+                                         "--output-dir",      "--missing-code",   "--max-missing",
+                                         "--max-missing-individual", "--missing-report"};
     bool known = false;
     for (const char* option : valued) known = known || name == option;
     if (!known) return usageError("unknown option '" + name + "'");
@@ -131,7 +171,24 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       if (value.empty()) return usageError("--output-dir needs a directory");
       outputDirectory = value;
       outputDirectoryGiven = true;
+    } else if (name == "--missing-code") {
+      const std::optional<int32_t> code = parseCode(value);
+      if (!code) return usageError("--missing-code must be a whole number from -32768 to 32767, not '" + value + "'");
+      result.settings.missingData.code = code;
+    } else if (name == "--max-missing" || name == "--max-missing-individual") {
+      const std::optional<double> percent = parsePercent(value);
+      if (!percent) return usageError(name + " must be a percentage from 0 to 100, not '" + value + "'");
+      (name == "--max-missing" ? result.settings.missingData.maxMissingPerMarker
+                               : result.settings.missingData.maxMissingPerIndividual) = *percent;
+      missingOptionGiven = name;
+    } else if (name == "--missing-report") {
+      if (value.empty()) return usageError("--missing-report needs a file name");
+      result.missingReportPath = value;
+      missingOptionGiven = name;
     }
+  }
+  if (!missingOptionGiven.empty() && !result.settings.missingData.code) {
+    return usageError(missingOptionGiven + " needs --missing-code");
   }
   if (!levelsGiven) return usageError("--levels 2 or --levels 3 is required");
   if (positional.empty()) return usageError("no data file given");

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   if (const char* threads = std::getenv("VELMORA_THREADS")) options.threadCount = std::atoi(threads);
   options.stop = &velmora::stopSignalFlag();
   options.nameLengthLimits = false;  // the dialog's field sizes mean nothing here
+  options.missingReportPath = commandLine.missingReportPath;
   bool showProgress = !commandLine.quiet && ::isatty(STDERR_FILENO) == 1;
   velmora::cli::TerminalHost host(commandLine.inputs, showProgress);
   const velmora::RunOutcome outcome = velmora::startRun(host, commandLine.settings, options);

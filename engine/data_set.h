@@ -1,20 +1,29 @@
 // The tables of one run, as the reader builds them: the individuals' marker
 // rows, their regions and populations, and the layout of the populations.
 //
-// Marker states are kept bit-packed: every stored state equals one of the two
+// Marker states are kept bit-packed: every scored state equals one of the two
 // codes, so bit k of a row is 1 when state k equals presenceCode and 0 when it
 // equals absenceCode (equal codes: every bit is 1). Rows are wordsPerRow 64-bit
 // words with the bits past markerCount zero, so whole words can be compared,
-// hashed and popcounted. Numbers that the output files show (regions,
+// hashed and popcounted.
+//
+// A data set read with a missing-value code may hold states that could not be
+// scored. Only then do the rows carry a second plane of the same shape, bit k
+// 1 when state k was scored; a state not scored has 0 in both planes. Complete
+// data have no second plane at all, so their stages run exactly as without a
+// code. Numbers that the output files show (regions,
 // populations, ranks) keep their 1-based values; vectors of individuals are
 // 0-based (individual i is element i - 1).
 //
-// A DataSet always describes the N individuals of the file; the fingerprints
-// found among them are a FingerprintTable of their own (fingerprints.h).
+// A DataSet describes the N individuals of the file, or after the missing-data
+// filters (missing_data.h) the individuals and markers they kept; the
+// fingerprints found among them are a FingerprintTable of their own
+// (fingerprints.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -35,7 +44,8 @@ struct MarkerRows {
   int32_t markerCount = 0;  // M
   int32_t wordsPerRow = 0;
   int32_t rowCount = 0;
-  std::vector<uint64_t> bits;  // rowCount x wordsPerRow words
+  std::vector<uint64_t> bits;    // rowCount x wordsPerRow words
+  std::vector<uint64_t> scored;  // empty (every state scored), or rowCount x wordsPerRow words
 
   // Returns rows of `markerCount` markers, none yet.
   static MarkerRows forMarkers(int32_t markerCount) {
@@ -54,6 +64,20 @@ struct MarkerRows {
   }
   // Returns true when marker `marker` (0-based) of row `row` is present.
   bool isPresent(int32_t row, int32_t marker) const { return (this->row(row)[marker >> 6] >> (marker & 63)) & 1; }
+
+  // Returns true when some state is not scored (the rows have the second plane).
+  bool hasMissing() const { return !scored.empty(); }
+  // Returns the wordsPerRow words of row `row`'s scored plane. Precondition: hasMissing().
+  const uint64_t* scoredRow(int32_t row) const {
+    return scored.data() + static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(wordsPerRow);
+  }
+  uint64_t* scoredRow(int32_t row) {
+    return scored.data() + static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(wordsPerRow);
+  }
+  // Returns true when marker `marker` (0-based) of row `row` was scored.
+  bool isScored(int32_t row, int32_t marker) const {
+    return !hasMissing() || ((scoredRow(row)[marker >> 6] >> (marker & 63)) & 1);
+  }
 };
 
 // The regions and populations of a data set and the running numbers the
@@ -108,8 +132,13 @@ struct DataSet {
   int32_t markerCount = 0;      // M
   int32_t presenceCode = 0;
   int32_t absenceCode = 0;
+  std::optional<int32_t> missingCode;  // the code of a state not scored, when the run has one
 
   MarkerRows states;  // N rows, one per individual in file order
+
+  // Per individual, its record number in the data file; empty while every
+  // record is kept (individual i is record i).
+  std::vector<int32_t> recordNumbers;
 
   std::vector<int16_t> regionOf;          // per individual, 1-based region number
   std::vector<int16_t> populationOf;      // per individual, population number within its region
@@ -120,6 +149,11 @@ struct DataSet {
   // What the user should know about the file although it was read, e.g. that
   // the text after the N-th record looks like further records.
   std::vector<std::string> notes;
+
+  // Returns the record number in the data file of individual `individual` (1-based).
+  int32_t recordNumberOf(int32_t individual) const {
+    return recordNumbers.empty() ? individual : recordNumbers[static_cast<std::size_t>(individual - 1)];
+  }
 
   // Returns the running population number of individual `individual` (1-based).
   int32_t populationNumberOf(int32_t individual) const {

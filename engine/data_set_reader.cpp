@@ -273,8 +273,10 @@ class FieldReader {
 
 class Reader {
  public:
-  Reader(ByteSource& source, bool twoLevelAnalysis) : m_source(source), m_fields(source) {
+  Reader(ByteSource& source, bool twoLevelAnalysis, std::optional<int32_t> missingCode)
+      : m_source(source), m_fields(source) {
     m_data.twoLevelAnalysis = twoLevelAnalysis;
+    m_data.missingCode = missingCode;
   }
 
   DataSet read() {
@@ -300,6 +302,7 @@ class Reader {
       throw EngineError(ErrorKind::limitExceeded, "M is " + std::to_string(d.markerCount) +
                                                       ", above the limit of 32767 markers");
     }
+    if (d.missingCode) checkMissingCode(*d.missingCode);
     d.states = MarkerRows::forMarkers(d.markerCount);
     const int regionCapacity = d.twoLevelAnalysis ? 1 : maxRegionsThreeLevel;
     d.layout = PopulationLayout(regionCapacity,
@@ -322,6 +325,16 @@ class Reader {
     return value;
   }
 
+  // Throws when the missing-value code is also a marker code: its states could not be told apart.
+  void checkMissingCode(int32_t code) {
+    const DataSet& d = m_data;
+    const char* which = code == d.presenceCode ? "presence" : code == d.absenceCode ? "absence" : nullptr;
+    if (which != nullptr) {
+      throw EngineError(ErrorKind::malformedInput, "the missing-value code " + std::to_string(code) + " is also the " +
+                                                       which + " code of the data set");
+    }
+  }
+
   // Reserves room for the rows the file can hold at most, never more than N.
   void reserveRows() {
     DataSet& d = m_data;
@@ -329,6 +342,7 @@ class Reader {
     std::size_t rowsPossible = m_source.size() / (2 * fieldsPerRecord) + 1;
     std::size_t rows = std::min<std::size_t>(rowsPossible, static_cast<std::size_t>(d.individualCount));
     d.states.bits.reserve(rows * static_cast<std::size_t>(d.states.wordsPerRow));
+    if (d.missingCode) m_missing.reserve(rows * static_cast<std::size_t>(d.states.wordsPerRow));
     d.regionOf.reserve(rows);
     d.populationOf.reserve(rows);
     d.rankInPopulation.reserve(rows);
@@ -373,6 +387,10 @@ class Reader {
     MarkerRows& rows = d.states;
     const std::size_t rowStart = rows.bits.size();
     rows.bits.resize(rowStart + static_cast<std::size_t>(rows.wordsPerRow), 0);
+    // States not scored are marked in a plane of their own while reading, so
+    // that the common states cost nothing more; finishTables() turns it into
+    // the scored plane.
+    if (d.missingCode) m_missing.resize(rows.bits.size(), 0);
     ++rows.rowCount;
     uint64_t* row = rows.bits.data() + rowStart;
     for (int32_t k = 0; k < d.markerCount; ++k) {
@@ -382,6 +400,9 @@ class Reader {
         m_sawPresent = true;
       } else if (state == d.absenceCode) {
         m_sawAbsent = true;
+      } else if (d.missingCode && state == *d.missingCode) {
+        m_missing[rowStart + static_cast<std::size_t>(k >> 6)] |= uint64_t{1} << (k & 63);
+        m_sawMissing = true;
       } else {
         throw EngineError(ErrorKind::markerCode,
                           "line " + std::to_string(m_fields.fieldLine()) + ", record " + std::to_string(record) +
@@ -405,6 +426,23 @@ class Reader {
       throw EngineError(ErrorKind::limitExceeded, "the absence code " + std::to_string(d.absenceCode) +
                                                       " is outside -32768..32767");
     }
+    if (m_sawMissing && !fits16(*d.missingCode)) {
+      throw EngineError(ErrorKind::limitExceeded, "the missing-value code " + std::to_string(*d.missingCode) +
+                                                      " is outside -32768..32767");
+    }
+    if (m_sawMissing) {
+      // The scored plane: every marker of the row that is not missing, no tail bits.
+      MarkerRows& rows = d.states;
+      const int32_t words = rows.wordsPerRow;
+      const uint64_t lastWordMask =
+          d.markerCount % 64 == 0 ? ~uint64_t{0} : (uint64_t{1} << (d.markerCount % 64)) - 1;
+      for (std::size_t at = 0; at < m_missing.size(); ++at) {
+        const bool last = static_cast<int32_t>(at % static_cast<std::size_t>(words)) == words - 1;
+        m_missing[at] = ~m_missing[at] & (last ? lastWordMask : ~uint64_t{0});
+      }
+      rows.scored = std::move(m_missing);
+    }
+    std::vector<uint64_t>().swap(m_missing);
   }
 
   ByteSource& m_source;
@@ -412,11 +450,13 @@ class Reader {
   DataSet m_data;
   bool m_sawPresent = false;
   bool m_sawAbsent = false;
+  bool m_sawMissing = false;
+  std::vector<uint64_t> m_missing;  // with a missing-value code: the states not scored, shaped as the rows
 };
 
-DataSet readFrom(ByteSource& source, bool twoLevelAnalysis) {
+DataSet readFrom(ByteSource& source, bool twoLevelAnalysis, std::optional<int32_t> missingCode) {
   try {
-    return Reader(source, twoLevelAnalysis).read();
+    return Reader(source, twoLevelAnalysis, missingCode).read();
   } catch (const std::bad_alloc&) {
     throw EngineError(ErrorKind::outOfMemory, "not enough memory for the data set's tables");
   } catch (const std::length_error&) {
@@ -426,7 +466,7 @@ DataSet readFrom(ByteSource& source, bool twoLevelAnalysis) {
 
 }  // namespace
 
-DataSet readDataSet(const std::string& path, bool twoLevelAnalysis) {
+DataSet readDataSet(const std::string& path, bool twoLevelAnalysis, std::optional<int32_t> missingCode) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw EngineError(ErrorKind::cannotOpen, "cannot open " + path + ": " + std::strerror(errno));
   struct stat info {};
@@ -435,12 +475,12 @@ DataSet readDataSet(const std::string& path, bool twoLevelAnalysis) {
     throw EngineError(ErrorKind::cannotOpen, "cannot open " + path + ": it is a directory");
   }
   ByteSource source(fd, path);
-  return readFrom(source, twoLevelAnalysis);
+  return readFrom(source, twoLevelAnalysis, missingCode);
 }
 
-DataSet readDataSetFromText(std::string_view text, bool twoLevelAnalysis) {
+DataSet readDataSetFromText(std::string_view text, bool twoLevelAnalysis, std::optional<int32_t> missingCode) {
   ByteSource source(text);
-  return readFrom(source, twoLevelAnalysis);
+  return readFrom(source, twoLevelAnalysis, missingCode);
 }
 
 }  // namespace velmora

@@ -8,12 +8,17 @@
 // nearest whole number (a half to the even neighbour). Anything after the
 // last field of the N-th record is not read.
 //
+// With a missing-value code (a number other than both marker codes), a state
+// equal to it is read as not scored; without one, such a state is the
+// marker-code failure like any other.
+//
 // The reader never sizes a table from the header's counts alone: tables grow
 // with the records actually read, so a header that claims far more than the
 // file holds fails at the end of the file in bounded memory.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,11 +27,14 @@
 namespace velmora {
 
 // Reads the data file at `path`; returns its tables. Throws EngineError:
-// markerCode for a state equal to neither code, cannotOpen, malformedInput,
-// limitExceeded or outOfMemory for every other failure.
-DataSet readDataSet(const std::string& path, bool twoLevelAnalysis);
+// markerCode for a state equal to neither code (nor `missingCode`),
+// cannotOpen, malformedInput, limitExceeded or outOfMemory for every other
+// failure, malformedInput also when `missingCode` equals a marker code.
+DataSet readDataSet(const std::string& path, bool twoLevelAnalysis,
+                    std::optional<int32_t> missingCode = std::nullopt);
 
 // Reads a data set held in memory, as readDataSet() reads a file.
-DataSet readDataSetFromText(std::string_view text, bool twoLevelAnalysis);
+DataSet readDataSetFromText(std::string_view text, bool twoLevelAnalysis,
+                            std::optional<int32_t> missingCode = std::nullopt);
 
 }  // namespace velmora

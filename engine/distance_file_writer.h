@@ -9,7 +9,8 @@
 // buffers; the thread that finishes the block due next writes it and those
 // finished after it, in order, so the bytes do not depend on the thread count. A data set has few distinct distances (those of
 // "Excoffier et al. (1992)" and "Simple Matching coefficient" depend on m
-// alone, those of "Huff et al. (1993)" on a and ni + nj), so each formatting
+// alone, those of "Huff et al. (1993)" on a and ni + nj; with missing states
+// also on the number of markers compared), so each formatting
 // thread keeps the texts of the values it has met in a small table keyed by
 // the float's bits and copies them instead of formatting every value anew.
 #pragma once

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -65,8 +66,82 @@ float distanceFor(DistanceMeasure measure, int32_t a, int32_t ni, int32_t nj, in
   return 0.0f;
 }
 
+namespace {
+
+// Calls visit(i, j), in no particular order, for every pair i < j whose
+// present markers could all be missing in the other row: pairs whose present
+// counts x and missing counts u have x_i <= u_j and x_j <= u_i. Every pair
+// whose Huff distance is undefined, and every pair without a marker scored in
+// both, is among them. Rows sorted by u make the candidates of row i a
+// prefix, and in real data (few missing states, many present markers) a
+// short one.
+template <class Visit>
+void forEachCandidatePair(const MarkerRows& d, Visit visit) {
+  const int32_t f = d.rowCount;
+  std::vector<int32_t> presentCount(static_cast<std::size_t>(f) + 1), missingCount(static_cast<std::size_t>(f) + 1);
+  for (int32_t r = 1; r <= f; ++r) {
+    int32_t present = 0, scored = 0;
+    for (int32_t w = 0; w < d.wordsPerRow; ++w) {
+      present += __builtin_popcountll(d.row(r)[w]);
+      scored += __builtin_popcountll(d.scoredRow(r)[w]);
+    }
+    presentCount[static_cast<std::size_t>(r)] = present;
+    missingCount[static_cast<std::size_t>(r)] = d.markerCount - scored;
+  }
+  std::vector<int32_t> byMissing(static_cast<std::size_t>(f));
+  for (int32_t r = 1; r <= f; ++r) byMissing[static_cast<std::size_t>(r - 1)] = r;
+  std::stable_sort(byMissing.begin(), byMissing.end(), [&](int32_t x, int32_t y) {
+    return missingCount[static_cast<std::size_t>(x)] > missingCount[static_cast<std::size_t>(y)];
+  });
+  for (int32_t i = 1; i <= f; ++i) {
+    const int32_t presentI = presentCount[static_cast<std::size_t>(i)];
+    const int32_t missingI = missingCount[static_cast<std::size_t>(i)];
+    for (int32_t j : byMissing) {
+      if (missingCount[static_cast<std::size_t>(j)] < presentI) break;
+      if (j > i && presentCount[static_cast<std::size_t>(j)] <= missingI) visit(i, j);
+    }
+  }
+}
+
+// Returns true when no marker is scored in both rows i and j.
+bool shareNoScoredMarker(const MarkerRows& d, int32_t i, int32_t j) {
+  for (int32_t w = 0; w < d.wordsPerRow; ++w) {
+    if ((d.scoredRow(i)[w] & d.scoredRow(j)[w]) != 0) return false;
+  }
+  return true;
+}
+
+// Returns true when no marker scored in both rows is present in either.
+bool shareNoPresentMarker(const MarkerRows& d, int32_t i, int32_t j) {
+  for (int32_t w = 0; w < d.wordsPerRow; ++w) {
+    const uint64_t both = d.scoredRow(i)[w] & d.scoredRow(j)[w];
+    if (((d.row(i)[w] | d.row(j)[w]) & both) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::pair<int32_t, int32_t>> firstPairWithoutCommonMarker(const FingerprintTable& table) {
+  const MarkerRows& d = table.rows;
+  if (!d.hasMissing()) return std::nullopt;  // every marker is scored in every row
+  std::optional<std::pair<int32_t, int32_t>> first;
+  forEachCandidatePair(d, [&](int32_t i, int32_t j) {
+    if ((!first || std::make_pair(i, j) < *first) && shareNoScoredMarker(d, i, j)) first = std::make_pair(i, j);
+  });
+  return first;
+}
+
 std::vector<std::pair<int32_t, int32_t>> undefinedHuffPairs(const FingerprintTable& table) {
   const MarkerRows& d = table.rows;
+  if (d.hasMissing()) {
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    forEachCandidatePair(d, [&](int32_t i, int32_t j) {
+      if (!shareNoScoredMarker(d, i, j) && shareNoPresentMarker(d, i, j)) pairs.emplace_back(i, j);
+    });
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+  }
   std::vector<int32_t> empty;
   for (int32_t f = 1; f <= d.rowCount; ++f) {
     const uint64_t* row = d.row(f);
@@ -121,13 +196,124 @@ template <DistanceMeasure measure>
   }
 }
 
-// The same kernel twice: with the processor's popcount instruction where it
+// Up to this many kept markers (b + c) M' stays below 2^24, a whole float.
+constexpr int32_t maxMarkersForFloatQuotient = 4096;
+
+// Without a branch, so that the loop over a block of pairs is vectorised:
+// the quotients of several pairs share one division instruction.
+template <DistanceMeasure measure>
+[[gnu::always_inline]] inline float distanceWithMissing(int32_t differing, int32_t second, int32_t markerCount) {
+  if constexpr (measure == DistanceMeasure::excoffier) {
+    // b + c scaled from the m compared markers to all M' kept ones.
+    const int32_t compared = second;
+    return static_cast<float>(static_cast<double>(differing) * static_cast<double>(markerCount) /
+                              static_cast<double>(compared));
+  } else if constexpr (measure == DistanceMeasure::huff) {
+    // Without any marker present (2a + b + c = 0) a is 0 too: the quotient
+    // 0 / 1 gives the 100 such an undefined distance stands for.
+    const int32_t a = second;
+    const int32_t present = 2 * a + differing;
+    const double quotient = static_cast<double>(2 * a) / static_cast<double>(std::max(present, 1));
+    return static_cast<float>(100.0 * (1.0 - quotient));
+  } else {
+    const int32_t compared = second;
+    double quotient = static_cast<double>(compared - differing) / static_cast<double>(compared);
+    return static_cast<float>(100.0 * (1.0 - quotient));
+  }
+}
+
+// Rows with states not scored: for a pair only the m markers scored in both
+// count. Per word, `both` = scored in i and in j; b + c = the present bits
+// that differ within `both`; Huff needs a besides (present bits are scored, so
+// the AND of the present planes lies within `both`), the other two m. Two
+// popcounts per word, and the counts are those of the complete kernel when
+// both rows are scored throughout, so such a pair gets the very same float.
+template <DistanceMeasure measure, int fixedWords>
+[[gnu::always_inline]] inline void fillRowWithMissing(const MarkerRows& d, int32_t i, float* out) {
+  const int32_t words = fixedWords > 0 ? fixedWords : d.wordsPerRow;
+  const int32_t markerCount = d.markerCount;
+  const uint64_t* presentI = d.row(i);
+  const uint64_t* scoredI = d.scoredRow(i);
+  const uint64_t* presentJ = d.row(1);
+  const uint64_t* scoredJ = d.scoredRow(1);
+  // The counts of a block of pairs first, then their distances in one loop.
+  constexpr int32_t blockPairs = 256;
+  int32_t differing[blockPairs];
+  int32_t second[blockPairs];
+  for (int32_t first = 1; first < i; first += blockPairs) {
+    const int32_t count = std::min(blockPairs, i - first);
+    for (int32_t at = 0; at < count; ++at, presentJ += words, scoredJ += words) {
+      int32_t differ = 0;
+      int32_t other = 0;
+      for (int32_t w = 0; w < words; ++w) {
+        const uint64_t both = scoredI[w] & scoredJ[w];
+        differ += __builtin_popcountll((presentI[w] ^ presentJ[w]) & both);
+        if constexpr (measure == DistanceMeasure::huff) {
+          other += __builtin_popcountll(presentI[w] & presentJ[w]);
+        } else {
+          other += __builtin_popcountll(both);
+        }
+      }
+      differing[at] = differ;
+      second[at] = other;
+    }
+    float* values = out + (first - 1);
+    if (measure == DistanceMeasure::excoffier && markerCount <= maxMarkersForFloatQuotient) {
+      // (b + c) M' and m are whole floats here, and a float quotient of two
+      // floats is the float of their double quotient (a double has more than
+      // twice a float's digits, so the double rounding changes nothing): the
+      // same values, four to a division instruction instead of two.
+      for (int32_t at = 0; at < count; ++at) {
+        values[at] = static_cast<float>(differing[at] * markerCount) / static_cast<float>(second[at]);
+      }
+    } else {
+      for (int32_t at = 0; at < count; ++at) {
+        values[at] = distanceWithMissing<measure>(differing[at], second[at], markerCount);
+      }
+    }
+  }
+}
+
+template <DistanceMeasure measure>
+[[gnu::always_inline]] inline void fillRowsWithMissingOf(const MarkerRows& d, int32_t firstRow, int32_t endRow,
+                                                         DistanceTriangle& triangle) {
+  for (int32_t i = firstRow; i < endRow; ++i) {
+    float* out = triangle.row(i);
+    switch (d.wordsPerRow) {
+      case 1: fillRowWithMissing<measure, 1>(d, i, out); break;
+      case 2: fillRowWithMissing<measure, 2>(d, i, out); break;
+      case 3: fillRowWithMissing<measure, 3>(d, i, out); break;
+      case 4: fillRowWithMissing<measure, 4>(d, i, out); break;
+      default: fillRowWithMissing<measure, 0>(d, i, out); break;
+    }
+  }
+}
+
+// The kernel's signature, so that computeDistances() only chooses; the present counts are not needed.
+[[gnu::always_inline]] inline void fillRowsWithMissingBody(const MarkerRows& d, DistanceMeasure measure, const int32_t*,
+                                                           int32_t firstRow, int32_t endRow,
+                                                           DistanceTriangle& triangle) {
+  switch (measure) {
+    case DistanceMeasure::excoffier:
+      return fillRowsWithMissingOf<DistanceMeasure::excoffier>(d, firstRow, endRow, triangle);
+    case DistanceMeasure::huff: return fillRowsWithMissingOf<DistanceMeasure::huff>(d, firstRow, endRow, triangle);
+    case DistanceMeasure::simpleMatching:
+      return fillRowsWithMissingOf<DistanceMeasure::simpleMatching>(d, firstRow, endRow, triangle);
+  }
+}
+
+// Each kernel twice: with the processor's popcount instruction where it
 // has one (nearly every x86-64 of the last fifteen years), portable otherwise.
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("popcnt"))) void fillRowsWithPopcnt(const MarkerRows& d, DistanceMeasure measure,
                                                           const int32_t* presentCount, int32_t firstRow, int32_t endRow,
                                                           DistanceTriangle& triangle) {
   fillRowsBody(d, measure, presentCount, firstRow, endRow, triangle);
+}
+__attribute__((target("popcnt"))) void fillRowsWithMissingWithPopcnt(const MarkerRows& d, DistanceMeasure measure,
+                                                                     const int32_t* presentCount, int32_t firstRow,
+                                                                     int32_t endRow, DistanceTriangle& triangle) {
+  fillRowsWithMissingBody(d, measure, presentCount, firstRow, endRow, triangle);
 }
 #endif
 
@@ -136,13 +322,19 @@ void fillRowsPortable(const MarkerRows& d, DistanceMeasure measure, const int32_
   fillRowsBody(d, measure, presentCount, firstRow, endRow, triangle);
 }
 
+void fillRowsWithMissingPortable(const MarkerRows& d, DistanceMeasure measure, const int32_t* presentCount,
+                                 int32_t firstRow, int32_t endRow, DistanceTriangle& triangle) {
+  fillRowsWithMissingBody(d, measure, presentCount, firstRow, endRow, triangle);
+}
+
 using FillRows = void (*)(const MarkerRows&, DistanceMeasure, const int32_t*, int32_t, int32_t, DistanceTriangle&);
 
-FillRows chooseKernel() {
+// Returns the kernel for rows without (false) or with (true) a scored plane.
+FillRows chooseKernel(bool withMissing) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (__builtin_cpu_supports("popcnt")) return fillRowsWithPopcnt;
+  if (__builtin_cpu_supports("popcnt")) return withMissing ? fillRowsWithMissingWithPopcnt : fillRowsWithPopcnt;
 #endif
-  return fillRowsPortable;
+  return withMissing ? fillRowsWithMissingPortable : fillRowsPortable;
 }
 
 }  // namespace
@@ -177,7 +369,9 @@ DistanceTriangle computeDistances(const FingerprintTable& table, DistanceMeasure
   }
   const std::size_t blockCount = blockStart.size() - 1;
 
-  static const FillRows fillRows = chooseKernel();
+  static const FillRows completeKernel = chooseKernel(false);
+  static const FillRows missingKernel = chooseKernel(true);
+  const FillRows fillRows = d.hasMissing() ? missingKernel : completeKernel;
   std::atomic<std::size_t> nextBlock{0};
   std::atomic<uint64_t> pairsDone{0};
   std::mutex mutex;

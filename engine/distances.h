@@ -9,6 +9,13 @@
 //   1 "Huff et al. (1993)":          D = 100 (1 - 2a / (ni + nj)); 100 when ni + nj = 0
 //   2 "Simple Matching coefficient": D = 100 (1 - (a + d) / (a + b + c + d))
 //
+// Fingerprints with states not scored (rows with a scored plane) are compared
+// on the n markers scored in both, a, b, c, d counted there, M' the markers
+// kept: Excoffier (b + c) M' / n, Huff as above on the n markers, Simple
+// Matching 100 (1 - (a + d) / n). A pair scored throughout gets the value of
+// complete data. A pair with n = 0 has no distance at all; the run ends
+// before computing when there is one (firstPairWithoutCommonMarker).
+//
 // The triangle holds F(F-1)/2 floats, lower triangle by rows: row i (2..F)
 // holds the distances to fingerprints 1..i-1, the order of the distance file.
 #pragma once
@@ -16,6 +23,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/distance_measure.h"
@@ -57,9 +66,15 @@ float distanceFor(DistanceMeasure measure, int32_t a, int32_t ni, int32_t nj, in
 // "for i, for j > i", amount to the work already done.
 using DistanceRowReporter = std::function<void(int32_t row, int32_t total)>;
 
-// Returns the pairs (i, j), i < j, whose "Huff et al. (1993)" distance is
-// undefined: both fingerprints without any present marker.
+// Returns the pairs (i, j), i < j, in ascending order, whose "Huff et al.
+// (1993)" distance is undefined: no marker scored in both is present in either
+// (with complete data: both fingerprints without any present marker). Pairs
+// without a marker scored in both are not among them.
 std::vector<std::pair<int32_t, int32_t>> undefinedHuffPairs(const FingerprintTable& fingerprints);
+
+// Returns the first pair (i, j), i < j, in the order "for i, for j > i", of
+// fingerprints without any marker scored in both, or nothing.
+std::optional<std::pair<int32_t, int32_t>> firstPairWithoutCommonMarker(const FingerprintTable& fingerprints);
 
 // Returns every distance between the fingerprints of `fingerprints`, computed
 // on up to `threadCount` threads (0: all cores). The result does not depend on

@@ -22,6 +22,49 @@ uint64_t hashRow(const uint64_t* row, int32_t words) {
   return mix(h);
 }
 
+// Marks every individual whose row equals an earlier one's (both planes when
+// `withMissing`), numbers the fingerprints; returns F. An open-addressing
+// table of representatives, keyed by row hash.
+template <bool withMissing>
+int32_t markDuplicates(const MarkerRows& states, const RowReporter& reportRow, FingerprintTable& result) {
+  const int32_t n = states.rowCount;
+  const int32_t words = states.wordsPerRow;
+  const std::size_t rowBytes = static_cast<std::size_t>(words) * sizeof(uint64_t);
+  std::size_t capacity = 16;
+  while (capacity < 2 * static_cast<std::size_t>(n)) capacity <<= 1;
+  std::vector<int32_t> slots(capacity, 0);  // individual number of a representative, 0 = empty
+  std::vector<uint64_t> slotHash(capacity, 0);
+  int32_t fingerprintCount = 0;
+  for (int32_t i = 1; i <= n; ++i) {
+    reportRow(i, n);
+    const uint64_t* row = states.row(i);
+    uint64_t h = hashRow(row, words);
+    if constexpr (withMissing) h = mix(h ^ (hashRow(states.scoredRow(i), words) * 0x9e3779b97f4a7c15ULL));
+    std::size_t slot = h & (capacity - 1);
+    for (;;) {
+      int32_t representative = slots[slot];
+      if (representative == 0) {
+        slots[slot] = i;
+        slotHash[slot] = h;
+        result.fingerprintOf[i - 1] = ++fingerprintCount;
+        break;
+      }
+      bool same = slotHash[slot] == h && (rowBytes == 0 || std::memcmp(states.row(representative), row, rowBytes) == 0);
+      if constexpr (withMissing) {
+        same = same && (rowBytes == 0 ||
+                        std::memcmp(states.scoredRow(representative), states.scoredRow(i), rowBytes) == 0);
+      }
+      if (same) {
+        result.isDuplicate[i - 1] = 1;
+        result.fingerprintOf[i - 1] = result.fingerprintOf[representative - 1];
+        break;
+      }
+      slot = (slot + 1) & (capacity - 1);
+    }
+  }
+  return fingerprintCount;
+}
+
 }  // namespace
 
 FingerprintTable extractFingerprints(const DataSet& d, const RowReporter& reportRow) {
@@ -32,36 +75,13 @@ FingerprintTable extractFingerprints(const DataSet& d, const RowReporter& report
   FingerprintTable result;
   result.presenceCode = d.presenceCode;
   result.absenceCode = d.absenceCode;
+  result.missingCode = d.missingCode;
   result.isDuplicate.assign(static_cast<std::size_t>(n), 0);
   result.fingerprintOf.assign(static_cast<std::size_t>(n), 0);
 
-  // Marking pass: an open-addressing table of representatives, keyed by row hash.
-  std::size_t capacity = 16;
-  while (capacity < 2 * static_cast<std::size_t>(n)) capacity <<= 1;
-  std::vector<int32_t> slots(capacity, 0);  // individual number of a representative, 0 = empty
-  std::vector<uint64_t> slotHash(capacity, 0);
-  int32_t fingerprintCount = 0;
-  for (int32_t i = 1; i <= n; ++i) {
-    reportRow(i, n);
-    const uint64_t* row = states.row(i);
-    uint64_t h = hashRow(row, words);
-    std::size_t slot = h & (capacity - 1);
-    for (;;) {
-      int32_t representative = slots[slot];
-      if (representative == 0) {
-        slots[slot] = i;
-        slotHash[slot] = h;
-        result.fingerprintOf[i - 1] = ++fingerprintCount;
-        break;
-      }
-      if (slotHash[slot] == h && (rowBytes == 0 || std::memcmp(states.row(representative), row, rowBytes) == 0)) {
-        result.isDuplicate[i - 1] = 1;
-        result.fingerprintOf[i - 1] = result.fingerprintOf[representative - 1];
-        break;
-      }
-      slot = (slot + 1) & (capacity - 1);
-    }
-  }
+  // Marking pass.
+  const int32_t fingerprintCount = states.hasMissing() ? markDuplicates<true>(states, reportRow, result)
+                                                       : markDuplicates<false>(states, reportRow, result);
 
   // Counting pass: per population, the fingerprints of its members, counted.
   std::vector<std::vector<int32_t>> members(static_cast<std::size_t>(d.layout.populationTotal()) + 1);
@@ -86,11 +106,15 @@ FingerprintTable extractFingerprints(const DataSet& d, const RowReporter& report
   result.rows = MarkerRows::forMarkers(states.markerCount);
   result.rows.rowCount = fingerprintCount;
   result.rows.bits.resize(static_cast<std::size_t>(fingerprintCount) * static_cast<std::size_t>(words));
+  if (states.hasMissing()) result.rows.scored.resize(result.rows.bits.size());
+  result.firstRecord.reserve(static_cast<std::size_t>(fingerprintCount));
   int32_t f = 0;
   for (int32_t i = 1; i <= n; ++i) {
     if (result.isDuplicate[i - 1]) continue;
     ++f;
+    result.firstRecord.push_back(d.recordNumberOf(i));
     if (rowBytes != 0) std::memcpy(result.rows.row(f), states.row(i), rowBytes);
+    if (rowBytes != 0 && states.hasMissing()) std::memcpy(result.rows.scoredRow(f), states.scoredRow(i), rowBytes);
   }
   return result;
 }

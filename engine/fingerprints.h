@@ -4,10 +4,15 @@
 // the file. Rows are found by hashing the packed rows, so the stage takes time
 // linear in N x M. Per population it keeps only what the population files
 // list: each fingerprint that occurs there, in ascending number, with its count.
+//
+// Two individuals carry the same fingerprint only when every state is equal,
+// a state not scored counting as a state of its own: rows that differ only
+// where one of them is missing are different fingerprints.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,9 +29,11 @@ struct FingerprintCount {
 struct FingerprintTable {
   int32_t presenceCode = 0;
   int32_t absenceCode = 0;
+  std::optional<int32_t> missingCode;  // the code a state not scored is written with
   MarkerRows rows;                     // row f = fingerprint f, F rows of M markers
   std::vector<uint8_t> isDuplicate;    // per individual: 1 when an earlier one has its states
   std::vector<int32_t> fingerprintOf;  // per individual: its fingerprint number 1..F
+  std::vector<int32_t> firstRecord;    // per fingerprint: the data file's record of its first carrier
   // Index k = running population number (1..populationTotal); element 0 unused.
   std::vector<std::vector<FingerprintCount>> countsByPopulation;
 

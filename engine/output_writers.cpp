@@ -69,17 +69,27 @@ void writeFingerprintFile(const std::string& path, const FingerprintTable& finge
     text += "\r\n";
   }
   text += "\r\n";
-  std::string presentText, absentText;
+  std::string presentText, absentText, missingText;
   appendBareNumber(presentText, fingerprints.presenceCode);
   appendBareNumber(absentText, fingerprints.absenceCode);
+  if (fingerprints.missingCode) appendBareNumber(missingText, *fingerprints.missingCode);
   const MarkerRows& rows = fingerprints.rows;
   for (int32_t f = 1; f <= rows.rowCount; ++f) {
     appendSpacedNumber(text, f);
     text += "      ";
     const uint64_t* row = rows.row(f);
-    for (int32_t k = 0; k < rows.markerCount; ++k) {
-      if (k > 0) text += ',';
-      text += (row[k >> 6] >> (k & 63)) & 1 ? presentText : absentText;
+    if (rows.hasMissing()) {
+      const uint64_t* scored = rows.scoredRow(f);
+      for (int32_t k = 0; k < rows.markerCount; ++k) {
+        if (k > 0) text += ',';
+        const bool isScored = (scored[k >> 6] >> (k & 63)) & 1;
+        text += !isScored ? missingText : (row[k >> 6] >> (k & 63)) & 1 ? presentText : absentText;
+      }
+    } else {
+      for (int32_t k = 0; k < rows.markerCount; ++k) {
+        if (k > 0) text += ',';
+        text += (row[k >> 6] >> (k & 63)) & 1 ? presentText : absentText;
+      }
     }
     text += "\r\n";
     if (text.size() >= (1 << 20)) {

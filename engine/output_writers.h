@@ -5,7 +5,8 @@
 // Population file:  "·n·fingerprints in population·k·" (n counts individuals),
 //                   then "fingerprint count" for every fingerprint present.
 // Fingerprint file: nine lines of explanation, an empty line, then per
-//                   fingerprint "·f·", six spaces and its states joined by ",".
+//                   fingerprint "·f·", six spaces and its states joined by ","
+//                   (a state not scored as the missing-value code).
 #pragma once
 
 #include <string>

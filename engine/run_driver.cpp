@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "engine/data_set_reader.h"
 #include "engine/distance_file_writer.h"
@@ -11,6 +12,7 @@
 #include "engine/engine_error.h"
 #include "engine/fingerprints.h"
 #include "engine/messages.h"
+#include "engine/missing_data.h"
 #include "engine/number_format.h"
 #include "engine/output_writers.h"
 
@@ -77,10 +79,11 @@ bool isFile(const std::string& path, const struct stat& data) {
 // data file itself: the run's own input would be lost with no way back.
 void refuseToReplaceDataFile(const std::string& dataFilePath, const PopulationLayout& layout,
                              const std::string& distancePath, const std::string& groupPath,
-                             const std::string& populationPathBase, const std::string& fingerprintPath) {
+                             const std::string& populationPathBase, const std::string& fingerprintPath,
+                             const std::string& missingReportPath) {
   struct stat data {};
   if (::stat(dataFilePath.c_str(), &data) != 0) return;
-  std::vector<std::string> paths = {distancePath, groupPath, fingerprintPath};
+  std::vector<std::string> paths = {distancePath, groupPath, fingerprintPath, missingReportPath};
   for (int32_t k = 1; k <= layout.populationTotal(); ++k) paths.push_back(populationFilePath(populationPathBase, k));
   for (const std::string& path : paths) {
     if (isFile(path, data)) {
@@ -90,34 +93,55 @@ void refuseToReplaceDataFile(const std::string& dataFilePath, const PopulationLa
   }
 }
 
-// Runs the stages; returns the notes for the user on a run that succeeded.
-std::vector<std::string> runStages(RunHost& host, const RunSettings& settings, const RunInputs& inputs,
-                                   const RunOptions& options) {
+// Throws when two fingerprints have no marker scored in both: there is nothing to compare them on.
+void refusePairsWithoutCommonMarker(const FingerprintTable& fingerprints) {
+  const std::optional<std::pair<int32_t, int32_t>> pair = firstPairWithoutCommonMarker(fingerprints);
+  if (!pair) return;
+  const auto recordOf = [&](int32_t f) { return std::to_string(fingerprints.firstRecord[static_cast<std::size_t>(f - 1)]); };
+  throw EngineError(ErrorKind::malformedInput,
+                    "fingerprints " + std::to_string(pair->first) + " and " + std::to_string(pair->second) +
+                        " (records " + recordOf(pair->first) + " and " + recordOf(pair->second) +
+                        ") have no marker scored in both, so they have no distance");
+}
+
+// What a run that succeeded tells its user beyond the completion message.
+struct RunReport {
+  std::string missingDataSummary;  // "" when nothing was missing
+  std::vector<std::string> notes;  // e.g. text after the last record that looks like more records
+};
+
+// Runs every stage; returns what the user should be told when all went well.
+RunReport runStages(RunHost& host, const RunSettings& settings, const RunInputs& inputs, const RunOptions& options) {
   const int threadCount = options.threadCount;
+  const MissingDataChoice& missingData = settings.missingData;
   const DistanceMeasure measure = inputs.distanceMeasure;
   const std::string distancePath = outputPath(settings.outputDirectory, inputs.distanceFileName);
   const std::string groupPath = outputPath(settings.outputDirectory, inputs.groupFileName);
   const std::string populationPathBase = outputPath(settings.outputDirectory, inputs.populationName);
   const std::string fingerprintPath = outputPath(settings.outputDirectory, inputs.fingerprintFileName);
   RowCaption rowCaption(host, options.stop);
+  RunReport report;
 
   // The individuals' rows are needed only until the fingerprints are found.
   PopulationLayout layout;
   FingerprintTable fingerprints;
-  std::vector<std::string> notes;
+  std::optional<MissingDataTally> tally;
   {
     host.setStageCaption(messages::readingData);
-    DataSet dataSet = readDataSet(settings.dataFilePath, settings.twoLevelAnalysis);
+    DataSet dataSet = readDataSet(settings.dataFilePath, settings.twoLevelAnalysis, missingData.code);
+    checkStop(options.stop);
+    if (missingData.code || !options.missingReportPath.empty()) tally = applyMissingDataFilters(dataSet, missingData);
 
     host.setStageCaption(messages::extractingFingerprints);
     rowCaption.clear();
     fingerprints = extractFingerprints(dataSet, [&](int32_t row, int32_t total) { rowCaption.show(row, total); });
     layout = std::move(dataSet.layout);
-    notes = std::move(dataSet.notes);
+    report.notes = std::move(dataSet.notes);
   }
   checkStop(options.stop);
 
   host.setStageCaption(messages::calculatingDistances);
+  refusePairsWithoutCommonMarker(fingerprints);
   std::vector<std::pair<int32_t, int32_t>> undefined;
   if (measure == DistanceMeasure::huff) undefined = undefinedHuffPairs(fingerprints);
   std::size_t nextUndefined = 0;
@@ -132,7 +156,8 @@ std::vector<std::string> runStages(RunHost& host, const RunSettings& settings, c
   rowCaption.clear();
   host.setStageCaption(messages::writingFiles);
   refuseToReplaceDataFile(settings.dataFilePath, layout, distancePath, groupPath, populationPathBase,
-                          inputs.fingerprintFileName.empty() ? std::string() : fingerprintPath);
+                          inputs.fingerprintFileName.empty() ? std::string() : fingerprintPath,
+                          options.missingReportPath);
   checkStop(options.stop);
   writeDistanceFile(distancePath, triangle, threadCount, options.stop);
   triangle = DistanceTriangle();
@@ -142,7 +167,9 @@ std::vector<std::string> runStages(RunHost& host, const RunSettings& settings, c
   writePopulationFiles(populationPathBase, layout, fingerprints);
   checkStop(options.stop);
   if (!inputs.fingerprintFileName.empty()) writeFingerprintFile(fingerprintPath, fingerprints);
-  return notes;
+  if (!options.missingReportPath.empty()) writeMissingDataReport(options.missingReportPath, *tally);
+  if (tally && tally->missingStates > 0) report.missingDataSummary = missingDataSummary(*tally, missingData);
+  return report;
 }
 
 }  // namespace
@@ -191,9 +218,9 @@ RunOutcome startRun(RunHost& host, const RunSettings& settings, const RunOptions
     host.closeDialog();
     return markerCode ? RunOutcome::markerCodeError : RunOutcome::generalError;
   };
-  std::vector<std::string> notes;
+  RunReport report;
   try {
-    notes = runStages(host, settings, inputs, options);
+    report = runStages(host, settings, inputs, options);
   } catch (const EngineError& error) {
     return fail(error);
   } catch (const std::bad_alloc&) {
@@ -204,8 +231,9 @@ RunOutcome startRun(RunHost& host, const RunSettings& settings, const RunOptions
   host.setButtonsEnabled(true);
   host.setBusyPointer(false);
   host.closeDialog();
+  if (!report.missingDataSummary.empty()) host.showMessage(report.missingDataSummary);
   host.showSuccess(messages::filesCreated);
-  for (const std::string& note : notes) host.showNote(note);
+  for (const std::string& note : report.notes) host.showNote(note);
   return RunOutcome::completed;
 }
 

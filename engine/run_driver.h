@@ -1,10 +1,14 @@
 // The run driver: the Start command of the output-files dialog.
 //
 // startRun() applies the six name tests and the data test, then reads the data
-// file, extracts the fingerprints, computes the distances and writes the
-// distance, group, population and (optional) fingerprint files, reporting each
-// stage to its RunHost and turning every failure into the program's messages.
-// It is the only piece of the engine that knows the whole order of a run.
+// file, leaves out markers and individuals with too many missing states (with
+// a missing-value code), extracts the fingerprints, computes the distances and
+// writes the distance, group, population and (optional) fingerprint files and
+// missing-data report, reporting each stage to its RunHost and turning every
+// failure into the program's messages. When states were missing, the summary
+// of what was done with them is shown as a message right before the
+// completion message. It is the only piece of the engine that knows the whole
+// order of a run.
 #pragma once
 
 #include <string>
@@ -30,6 +34,7 @@ struct RunOptions {
   // the population name). The command line, where names are not typed into
   // fields of that size, turns them off; the other name tests stay.
   bool nameLengthLimits = true;
+  std::string missingReportPath = {};  // empty: no CSV of the missing states (velmora-prep's --missing-report)
 };
 
 // Runs the Start command against `host` with the shared `settings`; returns how it ended.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/distance_measure.h"
+#include "engine/missing_data.h"
 
 namespace velmora {
 
@@ -31,6 +32,7 @@ struct RunSettings {
   std::string outputDirectory;  // empty, or a directory ending in "/"
   int dataFileTooLarge = 0;
   bool twoLevelAnalysis = false;
+  MissingDataChoice missingData = {};  // no code: complete data, as without the choice
 };
 
 // Where a long stage is: row `row` of `total` (row 0: the caption was emptied).
@@ -55,7 +57,8 @@ class RunHost {
   virtual void setButtonsEnabled(bool enabled) = 0;
   // Shows the busy pointer (true) or the arrow (false).
   virtual void setBusyPointer(bool busy) = 0;
-  // Shows a modal message with an OK button, titled "VELMORA"; returns when it is closed.
+  // Shows a modal message with an OK button, titled "VELMORA"; returns when it
+  // is closed. Also the summary of the missing data, before showSuccess().
   virtual void showMessage(std::string_view text) = 0;
   // Told that every file is written: shows the completion message `text` as
   // showMessage() does (the command line prints it on standard output).

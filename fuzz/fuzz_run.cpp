@@ -5,16 +5,20 @@
 //   bits 1-2  distance measure 0, 1, 2 (3 counts as 0)
 //   bit 3   a fingerprint file is named
 //   bit 4   two threads instead of one
-// Seeds start with a printable byte (' ' to '?') for that reason.
+//   bit 6   the missing-value code 9, every marker and individual kept...
+//   bit 5   ...or, with bit 6, those with more than 50 % missing left out
+// Seeds start with a printable byte (' ' to '?', with missing data '@' to
+// '~') for that reason.
 //
 // The host answers everything: fixed valid names, an editor that is not
 // empty. After the run either every file it should write is there and
 // complete, or the run ended with one of the two failure messages; in both
 // cases no temporary file (".NAME.part-...") is left in the directory. A
 // completed run's files are also checked against each other: the population
-// files count N individuals and every fingerprint, and with a fingerprint file
-// every distance is recomputed here from the fingerprints' states. Two threads
-// must write the bytes of one. Any other outcome aborts so that libFuzzer, or
+// files count the N individuals kept and every fingerprint, and with a
+// fingerprint file every distance is recomputed here from the fingerprints'
+// states (on the markers scored in both). Two threads must write the bytes of
+// one. Any other outcome aborts so that libFuzzer, or
 // the replay program, reports it.
 #include <unistd.h>
 
@@ -25,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -34,6 +39,7 @@
 #include "engine/data_set_reader.h"
 #include "engine/engine_error.h"
 #include "engine/messages.h"
+#include "engine/missing_data.h"
 #include "engine/run_driver.h"
 #include "engine/run_host.h"
 
@@ -175,10 +181,14 @@ std::vector<std::vector<std::string>> checkDistanceFile(const fs::path& path) {
 }
 
 // Returns the distance text for two fingerprints' states under `measure`,
-// computed here from the definitions, independently of the engine.
-std::string expectedDistance(const std::vector<long>& x, const std::vector<long>& y, long presence, int measure) {
+// computed here from the definitions, independently of the engine: on the
+// markers scored in both (a state equal to `missing`, when there is one, is
+// not scored), Excoffier's count scaled to all markers.
+std::string expectedDistance(const std::vector<long>& x, const std::vector<long>& y, long presence,
+                             std::optional<long> missing, int measure) {
   long a = 0, b = 0, c = 0, d = 0;
   for (std::size_t k = 0; k < x.size(); ++k) {
+    if (missing && (x[k] == *missing || y[k] == *missing)) continue;
     const bool px = x[k] == presence;
     const bool py = y[k] == presence;
     a += px && py;
@@ -186,12 +196,16 @@ std::string expectedDistance(const std::vector<long>& x, const std::vector<long>
     c += !px && py;
     d += !px && !py;
   }
+  const long compared = a + b + c + d;
+  require(compared > 0 || x.empty(), "a completed run with two fingerprints scored on no common marker");
   double distance = static_cast<double>(b + c);
-  if (measure == 1) {
+  if (measure == 0 && compared > 0) {
+    distance = static_cast<double>(b + c) * static_cast<double>(x.size()) / static_cast<double>(compared);
+  } else if (measure == 1) {
     const long present = (a + b) + (a + c);
     distance = present == 0 ? 100.0 : 100.0 * (1.0 - static_cast<double>(2 * a) / static_cast<double>(present));
   } else if (measure == 2) {
-    distance = 100.0 * (1.0 - static_cast<double>(a + d) / static_cast<double>(a + b + c + d));
+    distance = 100.0 * (1.0 - static_cast<double>(a + d) / static_cast<double>(compared));
   }
   char text[32];
   std::snprintf(text, sizeof text, "%.7g", static_cast<double>(static_cast<float>(distance)));
@@ -214,7 +228,9 @@ void checkFingerprintFile(const fs::path& path, const velmora::DataSet& header,
     std::string field;
     while (std::getline(in, field, ',')) {
       const long value = std::stol(field);
-      require(value == header.presenceCode || value == header.absenceCode, "fingerprint file: a state of neither code");
+      require(value == header.presenceCode || value == header.absenceCode ||
+                  (header.missingCode && value == *header.missingCode),
+              "fingerprint file: a state of neither code");
       row.push_back(value);
     }
     require(static_cast<long>(row.size()) == header.markerCount || (header.markerCount == 0 && row.empty()),
@@ -225,7 +241,9 @@ void checkFingerprintFile(const fs::path& path, const velmora::DataSet& header,
   require(states.size() == distances.size(), "fingerprint file and distance file differ in F");
   for (std::size_t i = 1; i < states.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
-      const std::string expected = expectedDistance(states[j], states[i], header.presenceCode, measure);
+      const std::string expected = expectedDistance(
+          states[j], states[i], header.presenceCode,
+          header.missingCode ? std::optional<long>(*header.missingCode) : std::nullopt, measure);
       require(distances[i][j] == expected, "distance " + std::to_string(j + 1) + "-" + std::to_string(i + 1) + " is " +
                                                distances[i][j] + ", not " + expected);
     }
@@ -319,6 +337,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   settings.dataFilePath = dataFile.string();
   settings.outputDirectory = directory.path().string() + "/";
   settings.twoLevelAnalysis = (options & 1) != 0;
+  if ((options & 64) != 0) {
+    const double limit = (options & 32) != 0 ? 50 : 100;
+    settings.missingData = velmora::MissingDataChoice{9, limit, limit};
+  }
   velmora::RunOptions runOptions;
   runOptions.threadCount = (options & 16) != 0 ? 2 : 1;
 
@@ -333,9 +355,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   switch (outcome) {
     case velmora::RunOutcome::completed: {
       require(host.messages.back() == velmora::messages::filesCreated, "completed without its message");
-      // The same bytes read in memory give the counts and codes to check the files against.
-      const velmora::DataSet header = velmora::readDataSetFromText(
-          std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), settings.twoLevelAnalysis);
+      // The same bytes read in memory (and filtered) give the counts and codes to check the files against.
+      velmora::DataSet header =
+          velmora::readDataSetFromText(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1),
+                                       settings.twoLevelAnalysis, settings.missingData.code);
+      if (settings.missingData.code) {
+        const velmora::MissingDataTally tally = velmora::applyMissingDataFilters(header, settings.missingData);
+        const bool summarised = host.messages.size() >= 2 &&
+                                host.messages[host.messages.size() - 2].rfind("Missing data: ", 0) == 0;
+        require(summarised == (tally.missingStates > 0), "the missing data summarised or not as they were");
+      }
       checkCompletedRun(directory.path(), header, fingerprintFile, static_cast<int>(inputs.distanceMeasure));
       if (runOptions.threadCount > 1) {
         // One thread must write the very same bytes as several.
