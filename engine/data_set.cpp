@@ -19,6 +19,14 @@ int32_t PopulationLayout::addMember(int region, int population) {
   return size;
 }
 
+void PopulationLayout::includePopulationsOf(const PopulationLayout& other) {
+  m_regionCount = std::max(m_regionCount, other.regionCount());
+  for (int r = 1; r <= other.regionCount(); ++r) {
+    int32_t& populations = m_populationsInRegion[static_cast<std::size_t>(r)];
+    populations = std::max(populations, other.populationsInRegion(r));
+  }
+}
+
 void PopulationLayout::finish() {
   m_firstNumber.assign(static_cast<std::size_t>(m_regionCount) + 2, 0);
   m_populationTotal = 0;

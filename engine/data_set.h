@@ -92,6 +92,10 @@ class PopulationLayout {
   // Counts one more individual of population `population` of region `region`
   // (both within the capacity); returns its rank in that population, from 1.
   int32_t addMember(int region, int population);
+  // Makes every region and population of `other` one of this layout too
+  // (empty while no member is added), so that running numbers stay those of
+  // `other`; call before finish().
+  void includePopulationsOf(const PopulationLayout& other);
   // Fixes the totals and running numbers once every member is added.
   void finish();
 

@@ -89,7 +89,10 @@ MarkerRows keepMarkers(const MarkerRows& rows, const std::vector<int32_t>& kept)
 }
 
 // Leaves in `d` only the individuals `kept` (1-based, ascending): their rows,
-// regions, populations, record numbers, and a layout counted anew from them.
+// regions, populations, record numbers, and the layout's sizes counted anew
+// from them. The regions and populations stay those of the file, also one
+// whose members were all left out (its population file then says 0), so the
+// running numbers, and the names a labels file gives them, stay the same.
 void keepIndividuals(DataSet& d, const std::vector<int32_t>& kept) {
   const int32_t words = d.states.wordsPerRow;
   MarkerRows rows = MarkerRows::forMarkers(d.markerCount);
@@ -108,6 +111,7 @@ void keepIndividuals(DataSet& d, const std::vector<int32_t>& kept) {
     rankInPopulation.push_back(layout.addMember(d.regionOf[at], d.populationOf[at]));
     recordNumbers.push_back(d.recordNumberOf(i));
   }
+  layout.includePopulationsOf(d.layout);
   layout.finish();
   d.individualCount = rows.rowCount;
   d.states = std::move(rows);

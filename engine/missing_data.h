@@ -7,7 +7,9 @@
 //   2. individuals whose missing share over the kept markers exceeds
 //      maxMissingPerIndividual percent are left out.
 // What the filters leave out counts nowhere: the later stages see the data
-// set as if those markers and records were not in the file. The missing
+// set as if those markers and records were not in the file, except that the
+// regions and populations stay those of the file (a population whose members
+// were all left out keeps its running number and has no members). The missing
 // states that remain are compared pair by pair in the distance stage, and a
 // missing state counts as a state of its own in a fingerprint.
 //

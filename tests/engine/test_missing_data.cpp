@@ -494,15 +494,18 @@ const char* regionsData =
     "2 1 1 9 0 0 9\n"
     "2 1 1 0 1 1 0\n";
 
-TEST_F(MissingDataRun, LeftOutIsAsIfNotInTheFile) {
-  // Marker 5 and then record 3 left out give the files of the data set without
-  // them, written by hand, apart from the missing state left in record 5.
+TEST_F(MissingDataRun, LeftOutIsAsIfNotInTheFileButPopulationsKeepTheirNumbers) {
+  // Marker 5 and then record 3 left out give the distances and fingerprints of
+  // the data set without them, written by hand, apart from the missing state
+  // left in record 5. The populations stay those of the file: region 1's
+  // population 2, whose only member was left out, keeps its running number
+  // with no members, so the numbers (and a labels file's names) still fit.
   settings.twoLevelAnalysis = false;
   settings.missingData = MissingDataChoice{9, 20, 30};
   ASSERT_EQ(run(regionsData), RunOutcome::completed) << host.failureWhere;
   std::map<std::string, std::string> filtered = outputs();
-  EXPECT_EQ(filtered["g.grp"], crlfLines({" 2 regions containing a total of 2 populations", " 1 ", " 2 "}));
-  EXPECT_EQ(filtered.count("pop3.pop"), 0u);
+  EXPECT_EQ(filtered["g.grp"], crlfLines({" 2 regions containing a total of 3 populations", " 1  2 ", " 3 "}));
+  EXPECT_EQ(filtered["pop2.pop"], crlfLines({" 0 fingerprints in population 2 "}));
 
   settings.missingData = MissingDataChoice{9, 100, 100};
   for (const std::string& name : directory.fileNames()) {
@@ -516,7 +519,14 @@ TEST_F(MissingDataRun, LeftOutIsAsIfNotInTheFile) {
                 "2 1 1 0 1 1\n"),
             RunOutcome::completed)
       << host.failureWhere;
-  EXPECT_EQ(outputs(), filtered);
+  std::map<std::string, std::string> byHand = outputs();
+  EXPECT_EQ(filtered["d.dis"], byHand["d.dis"]);
+  EXPECT_EQ(filtered["key.txt"], byHand["key.txt"]);
+  EXPECT_EQ(filtered["pop1.pop"], byHand["pop1.pop"]);
+  // Region 2's population: running number 3 here, 2 in the file written by hand.
+  std::string third = filtered["pop3.pop"];
+  third.replace(third.find("population 3 "), 13, "population 2 ");
+  EXPECT_EQ(third, byHand["pop2.pop"]);
 }
 
 TEST_F(MissingDataRun, SummaryBeforeTheCompletionMessageAndTheReport) {
