@@ -312,10 +312,41 @@ class Reader {
     for (int32_t i = 1; i <= d.individualCount; ++i) readRecord(i, regionCapacity);
 
     finishTables();
+    noteFurtherRecords();
     return std::move(m_data);
   }
 
  private:
+  // Notes after the data are allowed and not read. But when what follows the
+  // N-th record is further records (only numbers, as many as whole records
+  // hold, every state one of the codes), N is likely too small, and the run
+  // says so. Only so much is looked at: the rest of a huge file is not read.
+  void noteFurtherRecords() {
+    const DataSet& d = m_data;
+    const int64_t labelFields = d.twoLevelAnalysis ? 1 : 2;
+    const int64_t recordLength = d.markerCount + labelFields;
+    constexpr int64_t fieldLimit = int64_t{1} << 22;
+    int64_t fields = 0;
+    int64_t firstLine = 0;
+    try {
+      int32_t value = 0;
+      while (fields < fieldLimit && m_fields.next(value)) {
+        if (fields == 0) firstLine = m_fields.fieldLine();
+        const bool isState = fields % recordLength >= labelFields;
+        const bool fits = isState ? value == d.presenceCode || value == d.absenceCode ||
+                                        (d.missingCode && value == *d.missingCode)
+                                  : value >= 1;
+        if (!fits) return;
+        ++fields;
+      }
+    } catch (const EngineError&) {
+      return;  // text that is not numbers: notes
+    }
+    if (fields < recordLength || (fields % recordLength != 0 && fields < fieldLimit)) return;
+    m_data.notes.push_back("line " + std::to_string(firstLine) + " onwards looks like more records than the " +
+                      std::to_string(d.individualCount) + " the header gives");
+  }
+
   int32_t headerField(const char* what) {
     int32_t value = 0;
     if (!m_fields.next(value)) {

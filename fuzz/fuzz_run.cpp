@@ -107,10 +107,12 @@ class AnsweringHost : public velmora::RunHost {
   void setBusyPointer(bool) override {}
   void showMessage(std::string_view text) override { messages.emplace_back(text); }
   void showSuccess(std::string_view text) override { messages.emplace_back(text); }
+  void showNote(std::string_view text) override { notes.emplace_back(text); }
   void closeDialog() override { ++closes; }
   void describeFailure(const velmora::EngineError& error) override { failureWhere = error.where(); }
 
   std::vector<std::string> messages;
+  std::vector<std::string> notes;  // after a completed run only
   std::string failureWhere;
   int closes = 0;
 
@@ -355,6 +357,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   switch (outcome) {
     case velmora::RunOutcome::completed: {
       require(host.messages.back() == velmora::messages::filesCreated, "completed without its message");
+      for (const std::string& note : host.notes) {
+        require(note.starts_with("line ") && note.ends_with(" the header gives"), "a note of another form");
+      }
       // The same bytes read in memory (and filtered) give the counts and codes to check the files against.
       velmora::DataSet header =
           velmora::readDataSetFromText(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1),

@@ -51,6 +51,8 @@ TEST(CommandLine, ExitStatusesAndMessages) {
     std::string err;  // the start of standard error
   } cases[] = {
       {"success", sampleData, "--levels 2 " + names + "data.dat", 0, "AMOVA imput files created.\n", ""},
+      {"more records than the header gives", std::string(sampleData) + "2 1 1 1 1 1\r\n", "--levels 2 " + names + "data.dat",
+       0, "AMOVA imput files created.\n", "note: line 8 onwards looks like more records than the 5 the header gives\n"},
       // The dialog's length limits are those of its fields; the command line has none.
       {"names longer than the dialog takes", sampleData,
        "--levels 2 --distance-file oak_woodland.dis --group-file oak_woodland.grp --population-name "

@@ -179,6 +179,39 @@ TEST(Reader, StopsAtTheFirstBadStateAndReportsItsLine) {
   }
 }
 
+TEST(Reader, NotesTextAfterTheLastRecordThatLooksLikeMoreRecords) {
+  // Two records of two-level data over three markers; what follows them.
+  const std::string header = "2 3\n1 0\n1 1 0 1\n1 0 0 1\n";
+  struct Case {
+    const char* name;
+    std::string after;
+    bool threeLevel;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {"nothing", "", false, {}},
+      {"one more record", "2 1 1 1\n", false, {"line 5 onwards looks like more records than the 2 the header gives"}},
+      {"two more, one line", "2 1 1 1 2 0 0 0\n", false,
+       {"line 5 onwards looks like more records than the 2 the header gives"}},
+      {"after an empty line", "\n\n2 1 1 1\n", false,
+       {"line 7 onwards looks like more records than the 2 the header gives"}},
+      {"notes in words", "collected in 1998 by A. B.\n", false, {}},
+      {"a part of a record", "2 1 1\n", false, {}},
+      {"a number that is no code", "2 1 5 1\n", false, {}},
+      {"a population number below 1", "0 1 1 1\n", false, {}},
+      {"a date", "12 31 1998\n", false, {}},
+      {"three-level records", "1 2 1 1 1\n", true,
+       {"line 5 onwards looks like more records than the 2 the header gives"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = header;
+    if (c.threeLevel) text = "2 3\n1 0\n1 1 1 0 1\n1 1 0 0 1\n";
+    DataSet d = readDataSetFromText(text + c.after, !c.threeLevel);
+    EXPECT_EQ(d.individualCount, 2);
+    EXPECT_EQ(d.notes, c.notes);
+  }
+}
+
 TEST(Reader, ReadsFilesInChunksAndReportsMissingOnes) {
   testing::TemporaryDirectory directory;
   // A data set larger than one read chunk, whose fields straddle chunk boundaries.
