@@ -23,13 +23,6 @@ bool parseState(std::string_view cell, int8_t& state) {
   return true;
 }
 
-// Returns whether the header `name` announces a region column.
-bool namesRegion(std::string_view name) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return lower == "region";
-}
-
 // Texts numbered in the order they first appear.
 class Interned {
  public:
@@ -58,6 +51,12 @@ struct PendingIndividual {
 };
 
 }  // namespace
+
+bool namesRegionColumn(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower == "region";
+}
 
 MarkerTable importCsv(TextSource& source) {
   DelimitedReader reader(source, Separator::detect);
@@ -89,7 +88,8 @@ MarkerTable importCsv(TextSource& source) {
   Interned populationNames;
   Interned thirds;
   std::vector<PendingIndividual> pending;
-  bool thirdHoldsNonState = false;
+  std::size_t nonStates = 0;  // cells of the third column that are not states
+  int64_t firstNonStateRow = 0;
   while (reader.next()) {
     if (reader.blank()) continue;
     if (pending.size() >= static_cast<std::size_t>(maxIndividuals)) {
@@ -112,13 +112,9 @@ MarkerTable importCsv(TextSource& source) {
     }
     int8_t state = stateMissing;
     const std::string_view third = reader.cell(2);
-    if (!parseState(third, state)) {
-      thirdHoldsNonState = true;
-      individual.third = thirds.add(third);
-      if (thirds.size() > detail::maxDistinctRegions + 6) reader.fail(3, "more than 255 regions; no data set holds that many");
-    } else {
-      individual.third = thirds.add(third);
-    }
+    if (!parseState(third, state) && nonStates++ == 0) firstNonStateRow = reader.row();
+    individual.third = thirds.add(third);
+    if (thirds.size() > detail::maxDistinctRegions + 6) reader.fail(3, "more than 255 regions; no data set holds that many");
     table.states.push_back(state);
     for (std::size_t c = 3; c < columns; ++c) {
       if (!parseState(reader.cell(c), state)) {
@@ -131,7 +127,19 @@ MarkerTable importCsv(TextSource& source) {
   }
   if (pending.empty()) throw FormatError(reader.path(), headerRow, 0, "the header is followed by no individuals");
 
-  const bool regionColumn = thirdHoldsNonState || namesRegion(header[2]);
+  // Regions by their header, or by cells most of which are no states; a few
+  // odd cells in a column of states are more likely a typing error in the
+  // first marker than a region column, and are reported as such.
+  const bool regionColumn = namesRegionColumn(header[2]) || (columns > 3 && nonStates * 2 > pending.size());
+  if (!regionColumn && nonStates > 0) {
+    const PendingIndividual& odd = *std::find_if(pending.begin(), pending.end(), [&](const PendingIndividual& p) {
+      return p.row == firstNonStateRow;
+    });
+    throw FormatError(reader.path(), firstNonStateRow, 3,
+                      quotedForMessage(thirds.text(odd.third)) + " is not a state (1 present, 0 absent; NA, -1, ? or an "
+                      "empty cell missing); a third column of regions needs the header \"region\" when most of its "
+                      "cells look like states");
+  }
   const std::size_t firstMarker = regionColumn ? 3 : 2;
   if (regionColumn && columns < 4) {
     throw FormatError(reader.path(), headerRow, 0,

@@ -1,5 +1,8 @@
 #include "formats/delimited_reader.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "formats/format_error.h"
 
 namespace velmora::formats {
@@ -29,8 +32,9 @@ char separatorChar(Separator separator) {
 
 std::string csvCell(std::string_view text, char separator) {
   bool quote = !text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' || text.back() == '\t');
+  // Every separator a reader might detect is quoted, so that no name can sway the detection.
   for (char c : text) {
-    if (c == separator || c == '"' || c == '\r' || c == '\n') quote = true;
+    if (c == separator || c == ',' || c == ';' || c == '\t' || c == '"' || c == '\r' || c == '\n') quote = true;
   }
   if (!quote) return std::string(text);
   std::string cell = "\"";
@@ -50,14 +54,16 @@ void DelimitedReader::fail(std::size_t column, const std::string& problem) const
 
 bool DelimitedReader::next() {
   if (!gatherRow()) return false;
-  if (m_row == 1) {
-    if (m_raw.starts_with("\xEF\xBB\xBF")) {
-      m_raw.erase(0, 3);
-    } else if (m_raw.starts_with("\xFF\xFE") || m_raw.starts_with("\xFE\xFF")) {
+  // A byte-order mark belongs to the start of the text: the first row that
+  // holds anything (blank lines before it change nothing).
+  if (!m_sawText && !m_raw.empty()) {
+    m_sawText = true;
+    if (m_raw.starts_with("\xFF\xFE") || m_raw.starts_with("\xFE\xFF")) {
       fail(0, "the file is UTF-16 text; save it as CSV (UTF-8) or plain text");
     }
-    if (m_separator == Separator::detect) chooseSeparator();
+    if (m_raw.starts_with("\xEF\xBB\xBF")) m_raw.erase(0, 3);
   }
+  if (m_separator == Separator::detect && !m_raw.empty()) chooseSeparator();
   m_text.clear();
   m_cells.clear();
   m_usedSize = 0;
@@ -79,6 +85,7 @@ bool DelimitedReader::gatherRow() {
   const char separator = separatorChar(m_separator);
   bool atCellStart = true;
   bool inQuotes = false;
+  std::fill(std::begin(m_candidateCounts), std::end(m_candidateCounts), 0);
   std::size_t cellsSoFar = 1;
   for (;;) {
     c = m_source.peek();
@@ -115,7 +122,7 @@ bool DelimitedReader::gatherRow() {
     } else if (c == '"' && atCellStart) {
       inQuotes = true;
       atCellStart = false;
-    } else if (c != ' ' && (c != '\t' || detecting) && !(m_row == 1 && startsByteOrderMark(m_raw))) {
+    } else if (c != ' ' && (c != '\t' || detecting) && !(!m_sawText && startsByteOrderMark(m_raw))) {
       atCellStart = false;
     }
   }

@@ -4,9 +4,11 @@
 // Separated cells follow the usual CSV rules: a cell that starts with a double
 // quote runs to the closing quote, may hold separators and line breaks, and
 // writes a quote as two; blanks around a cell are not part of it. Lines end
-// with LF, CR LF or CR alone. A UTF-8 byte-order mark is skipped; UTF-16 text
+// with LF, CR LF or CR alone. A UTF-8 byte-order mark at the start of the
+// text (of its first row that is not empty) is skipped; UTF-16 text
 // is refused with a clear reason. The separator can be detected from the
-// first row (the commonest of comma, tab and semicolon outside quotes).
+// first row that is not empty (the commonest of comma, tab and semicolon
+// outside quotes).
 //
 // A row may hold at most maxCells cells of at most maxCellBytes bytes, and at
 // most maxRowBytes bytes in all: a hostile file fails at the first row that
@@ -72,14 +74,16 @@ class DelimitedReader {
   std::string m_text;  // the cells' contents, one after the other
   std::vector<std::pair<uint32_t, uint32_t>> m_cells;  // offset and length in m_text
   std::size_t m_usedSize = 0;
-  std::size_t m_candidateCounts[3] = {0, 0, 0};  // comma, tab, semicolon outside quotes in the first row
+  bool m_sawText = false;  // a row with anything in it was read
+  std::size_t m_candidateCounts[3] = {0, 0, 0};  // comma, tab, semicolon outside quotes in the row read
 };
 
 // Returns the character of `separator` (',', ';' or '\t'); ' ' for blanks.
 char separatorChar(Separator separator);
 
 // Returns `text` as one CSV cell for `separator`: quoted (quotes doubled) when
-// it holds the separator, a quote, a line break or blanks at either end.
+// it holds the separator or another one a reader might detect (comma, tab,
+// semicolon), a quote, a line break, or blanks at either end.
 std::string csvCell(std::string_view text, char separator = ',');
 
 }  // namespace velmora::formats

@@ -12,7 +12,8 @@
 // CSV: a header "ind,pop[,region],m1,..." (names free; the separator, comma,
 // tab or semicolon, detected), then one row per individual; states 0 and 1,
 // missing as NA, an empty cell, -1 or ?. The third column holds regions when
-// its header is "region" or when any of its cells is not a state.
+// its header is "region" (in any case) or when most of its cells are not
+// states; a column of states with a few other cells is an error there.
 //
 // STRUCTURE: an optional row of marker names, the recessive-allele row (M
 // numbers), then two rows per individual ("label popnum s1 ... sM"), -9 for
@@ -46,6 +47,10 @@ MarkerTable importGenAlEx(TextSource& source);
 
 // Returns the table of a CSV or TSV file with a header.
 MarkerTable importCsv(TextSource& source);
+
+// Returns whether a CSV header cell `name` makes the third column a region
+// column ("region" in any case).
+bool namesRegionColumn(std::string_view name);
 
 // Returns the table of a STRUCTURE file of dominant markers.
 MarkerTable importStructure(TextSource& source);

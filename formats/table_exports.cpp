@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/delimited_reader.h"
+#include "formats/importers.h"
 
 namespace velmora::formats {
 
@@ -118,7 +119,12 @@ std::string genalexText(const MarkerTable& table, std::string_view title) {
 
 std::string csvText(const MarkerTable& table) {
   std::string text = table.hasRegions() ? "individual,population,region" : "individual,population";
-  for (int32_t k = 0; k < table.markerCount; ++k) text += "," + csvCell(table.markerName(static_cast<std::size_t>(k)));
+  for (int32_t k = 0; k < table.markerCount; ++k) {
+    std::string name = table.markerName(static_cast<std::size_t>(k));
+    // A first marker called "region" would be read back as a region column.
+    if (k == 0 && !table.hasRegions() && namesRegionColumn(name)) name = "m1";
+    text += "," + csvCell(name);
+  }
   text += "\r\n";
   for (std::size_t i = 0; i < table.individuals.size(); ++i) {
     const TableIndividual& individual = table.individuals[i];
