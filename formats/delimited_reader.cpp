@@ -14,7 +14,8 @@ inline bool isBlankFor(int c, char separator) { return c == ' ' || (c == '\t' &&
 
 // Returns whether `raw` is the start of a UTF-8 byte-order mark, which does not end a cell's start.
 inline bool startsByteOrderMark(std::string_view raw) {
-  return raw.size() <= 3 && std::string_view("\xEF\xBB\xBF").starts_with(raw);
+  const std::size_t start = std::min(raw.find_first_not_of(" \t"), raw.size());
+  return raw.size() - start <= 3 && std::string_view("\xEF\xBB\xBF").starts_with(raw.substr(start));
 }
 
 }  // namespace
@@ -54,14 +55,20 @@ void DelimitedReader::fail(std::size_t column, const std::string& problem) const
 
 bool DelimitedReader::next() {
   if (!gatherRow()) return false;
-  // A byte-order mark belongs to the start of the text: the first row that
-  // holds anything (blank lines before it change nothing).
-  if (!m_sawText && !m_raw.empty()) {
-    m_sawText = true;
-    if (m_raw.starts_with("\xFF\xFE") || m_raw.starts_with("\xFE\xFF")) {
-      fail(0, "the file is UTF-16 text; save it as CSV (UTF-8) or plain text");
+  // A byte-order mark belongs to the start of the text: the first byte that
+  // is not blank (blank lines and blanks before it change nothing). So a
+  // name that starts with those bytes is read alike wherever the first row
+  // of a file starts.
+  if (!m_sawText) {
+    const std::size_t start = m_raw.find_first_not_of(" \t");
+    if (start != std::string::npos) {
+      m_sawText = true;
+      const std::string_view text = std::string_view(m_raw).substr(start);
+      if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+        fail(0, "the file is UTF-16 text; save it as CSV (UTF-8) or plain text");
+      }
+      if (text.starts_with("\xEF\xBB\xBF")) m_raw.erase(start, 3);
     }
-    if (m_raw.starts_with("\xEF\xBB\xBF")) m_raw.erase(0, 3);
   }
   if (m_separator == Separator::detect && !m_raw.empty()) chooseSeparator();
   m_text.clear();

@@ -5,7 +5,7 @@
 // quote runs to the closing quote, may hold separators and line breaks, and
 // writes a quote as two; blanks around a cell are not part of it. Lines end
 // with LF, CR LF or CR alone. A UTF-8 byte-order mark at the start of the
-// text (of its first row that is not empty) is skipped; UTF-16 text
+// text (its first byte that is not blank) is skipped; UTF-16 text
 // is refused with a clear reason. The separator can be detected from the
 // first row that is not empty (the commonest of comma, tab and semicolon
 // outside quotes).

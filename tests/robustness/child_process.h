@@ -1,4 +1,5 @@
-// Runs velmora-prep in a child process under resource limits.
+// Runs a program of the build (velmora-prep, velmora-convert) in a child
+// process under resource limits.
 //
 // The limits are set in the forked child before exec, so the test process
 // itself keeps its own. A limit on file size comes with SIGXFSZ ignored, so
@@ -35,7 +36,7 @@ struct ProgramResult {
   std::string err;
 };
 
-// Returns true when velmora-prep of this build runs under AddressSanitizer.
+// Returns true when the programs of this build run under AddressSanitizer.
 constexpr bool underAddressSanitizer() {
 #if defined(VELMORA_PREP_SANITIZED) || defined(__SANITIZE_ADDRESS__)
   return true;
@@ -50,13 +51,14 @@ constexpr bool underAddressSanitizer() {
 #endif
 }
 
-// Runs velmora-prep with `arguments` in `directory` under `limits`; returns how it ended.
-inline ProgramResult runPrepLimited(const std::vector<std::string>& arguments, const std::string& directory,
-                                    const ChildLimits& limits) {
+// Runs the program `name` of build/bin with `arguments` in `directory` under
+// `limits`; returns how it ended.
+inline ProgramResult runProgramLimited(const std::string& name, const std::vector<std::string>& arguments,
+                                       const std::string& directory, const ChildLimits& limits) {
   TemporaryDirectory capture;
   const std::string outPath = capture.file("out.txt");
   const std::string errPath = capture.file("err.txt");
-  const std::string program = VELMORA_BIN_DIR "/velmora-prep";
+  const std::string program = VELMORA_BIN_DIR "/" + name;
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
 
@@ -98,6 +100,12 @@ inline ProgramResult runPrepLimited(const std::vector<std::string>& arguments, c
   result.out = readFile(outPath);
   result.err = readFile(errPath);
   return result;
+}
+
+// Runs velmora-prep with `arguments` in `directory` under `limits`; returns how it ended.
+inline ProgramResult runPrepLimited(const std::vector<std::string>& arguments, const std::string& directory,
+                                    const ChildLimits& limits) {
+  return runProgramLimited("velmora-prep", arguments, directory, limits);
 }
 
 // Returns the names in `directory` that look like a run's temporary files (".NAME.part-...").
