@@ -42,6 +42,10 @@ std::string structureText(const MarkerTable& table) {
     if (k > 0) text.push_back(' ');
     text += structureToken(table.markerName(static_cast<std::size_t>(k)), "m" + std::to_string(k + 1));
   }
+  // The file's first bytes must not read as a byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF") || text.starts_with("\xFE\xFF") || text.starts_with("\xFF\xFE")) {
+    text = "_" + text;
+  }
   text += "\r\n";
   for (int32_t k = 0; k < table.markerCount; ++k) text += k > 0 ? " 0" : "0";
   text += "\r\n";

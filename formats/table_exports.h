@@ -13,8 +13,9 @@ namespace velmora::formats {
 // Returns the table as a STRUCTURE file: the marker names, the recessive-allele
 // row (0 for every marker: absence is recessive), then two rows per individual
 // ("label popnum states"), the second repeating the first; -9 for missing.
-// Populations are numbered 1, 2, ... in the table's order; blanks in names
-// become "_". Read it with RECESSIVEALLELES=1, ONEROWPERIND=0, PLOIDY=2,
+// Populations are numbered 1, 2, ... in the table's order; blanks and control
+// characters in names become "_" (and "_" goes before a first name that
+// starts with the bytes of a byte-order mark). Read it with RECESSIVEALLELES=1, ONEROWPERIND=0, PLOIDY=2,
 // MISSING=-9, LABEL=1, POPDATA=1, MARKERNAMES=1.
 std::string structureText(const MarkerTable& table);
 

@@ -173,6 +173,12 @@ inline int fuzzImport(formats::InputFormat format, const uint8_t* data, std::siz
     formats::MarkerTable expected = table;
     for (formats::TableIndividual& individual : expected.individuals) token(individual.name);
     for (std::string& name : expected.markerNames) token(name);
+    if (!expected.markerNames.empty()) {
+      std::string& first = expected.markerNames.front();
+      if (first.starts_with("\xEF\xBB\xBF") || first.starts_with("\xFE\xFF") || first.starts_with("\xFF\xFE")) {
+        first = "_" + first;
+      }
+    }
     checkSameTable(expected, again, false);
     for (std::size_t i = 0; i < table.individuals.size(); ++i) {
       require(expected.individuals[i].name == again.individuals[i].name, "round trip: STRUCTURE label");
