@@ -12,25 +12,27 @@ void writeTextFiles(const std::vector<std::pair<std::string, std::string>>& file
   std::vector<std::unique_ptr<OutputFile>> outputs;
   std::string current;
   try {
+    // Every text reaches its temporary file (writeDirect bypasses the buffer)
+    // before any file is renamed into place, so a full disk stops them all.
     for (const auto& [path, text] : files) {
       current = path;
       outputs.push_back(std::make_unique<OutputFile>(path));
-      outputs.back()->write(text);
+      outputs.back()->writeDirect(text.data(), text.size());
     }
     for (std::size_t i = 0; i < outputs.size(); ++i) {
       current = files[i].first;
       outputs[i]->commit();
     }
   } catch (const EngineError& error) {
-    // "cannot create PATH: reason" reads "PATH: cannot create the file: reason".
-    std::string problem = error.where();
-    if (const std::size_t at = problem.find(" " + current + ":"); at != std::string::npos) {
-      problem.replace(at + 1, current.size(), "the file");
-    }
-    throw FormatError(current, 0, 0, problem);
+    throwOutputError(current, error.where());
   }
 }
 
 void writeTextFile(const std::string& path, const std::string& text) { writeTextFiles({{path, text}}); }
+
+void throwOutputError(const std::string& path, std::string where) {
+  if (const std::size_t at = where.find(" " + path + ":"); at != std::string::npos) where.replace(at + 1, path.size(), "the file");
+  throw FormatError(path, 0, 0, std::move(where));
+}
 
 }  // namespace velmora::formats

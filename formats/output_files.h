@@ -17,4 +17,9 @@ void writeTextFiles(const std::vector<std::pair<std::string, std::string>>& file
 // Writes `text` to `path` as writeTextFiles() does.
 void writeTextFile(const std::string& path, const std::string& text);
 
+// Throws the FormatError of an output file `path` that failed with the
+// engine's `where` ("cannot create PATH: reason" reads "PATH: cannot create
+// the file: reason").
+[[noreturn]] void throwOutputError(const std::string& path, std::string where);
+
 }  // namespace velmora::formats

@@ -121,6 +121,28 @@ Prepared loadPrepared(const PreparedFiles& files, const Labels* labels, std::vec
   return prepared;
 }
 
+// Text for an OutputFile, handed on in large pieces and all of it before the
+// file is committed: OutputFile's own buffer would keep the last megabyte
+// until commit(), after the bundle's other files were already in place.
+class DirectWriter {
+ public:
+  explicit DirectWriter(OutputFile& file) : m_file(file) {}
+  void write(std::string_view text) {
+    m_pending.append(text);
+    if (m_pending.size() >= pieceSize) finish();
+  }
+  // Writes what is pending.
+  void finish() {
+    m_file.writeDirect(m_pending.data(), m_pending.size());
+    m_pending.clear();
+  }
+
+ private:
+  static constexpr std::size_t pieceSize = std::size_t{1} << 20;
+  OutputFile& m_file;
+  std::string m_pending;
+};
+
 // Returns `name` fit for an Arlequin string in double quotes.
 std::string arlequinName(std::string name) {
   for (char& c : name) {
@@ -208,7 +230,8 @@ void writeRBundle(const PreparedFiles& files, const std::string& directory, cons
   }
 
   // samples.csv and distances.csv are written row by row: F may be in the
-  // tens of thousands, and neither table is ever held whole.
+  // tens of thousands, and neither table is ever held whole. Every file is
+  // written out before any is renamed into place.
   std::string current;
   try {
     std::vector<std::unique_ptr<OutputFile>> outputs;
@@ -217,7 +240,7 @@ void writeRBundle(const PreparedFiles& files, const std::string& directory, cons
       outputs.push_back(std::make_unique<OutputFile>(current));
       return *outputs.back();
     };
-    OutputFile& samples = open(rSamplesFile);
+    DirectWriter samples(open(rSamplesFile));
     std::string row = "fingerprint";
     for (const std::string& name : prepared.populationNames) row += "," + csvCell(name);
     row += "\r\n";
@@ -237,10 +260,13 @@ void writeRBundle(const PreparedFiles& files, const std::string& directory, cons
       row += "\r\n";
       samples.write(row);
     }
+    samples.finish();
 
-    open(rStructuresFile).write(structures);
+    DirectWriter structureFile(open(rStructuresFile));
+    structureFile.write(structures);
+    structureFile.finish();
 
-    OutputFile& square = open(rDistancesFile);
+    DirectWriter square(open(rDistancesFile));
     row = "fingerprint";
     for (int32_t f = 0; f < fingerprints; ++f) row += "," + std::to_string(f + 1);
     row += "\r\n";
@@ -255,14 +281,17 @@ void writeRBundle(const PreparedFiles& files, const std::string& directory, cons
       row += "\r\n";
       square.write(row);
     }
+    square.finish();
 
-    open(rScriptFile).write(rScript());
+    DirectWriter script(open(rScriptFile));
+    script.write(rScript());
+    script.finish();
     for (const std::unique_ptr<OutputFile>& output : outputs) {
       current = output->path();
       output->commit();
     }
   } catch (const EngineError& failure) {
-    throw FormatError(current, 0, 0, failure.where());
+    throwOutputError(current, failure.where());
   }
 }
 
