@@ -1,5 +1,5 @@
-// What the importers share: whole numbers in cells, the limits of a data
-// set, and the growth of a table one individual at a time.
+// What the importers share: whole numbers in cells and the guards against
+// hostile inputs.
 #pragma once
 
 #include <charconv>
@@ -21,8 +21,10 @@ inline constexpr std::size_t maxDistinctRegions = 255;
 
 // Returns whether `cell` is a whole number (optional sign, digits), stored in `value`.
 inline bool parseWhole(std::string_view cell, int64_t& value) {
-  if (!cell.empty() && cell.front() == '+') cell.remove_prefix(1);
-  if (cell.empty() || cell.front() == '+') return false;
+  if (!cell.empty() && cell.front() == '+') {
+    cell.remove_prefix(1);
+    if (cell.empty() || cell.front() == '-') return false;
+  }
   const char* end = cell.data() + cell.size();
   auto [ptr, ec] = std::from_chars(cell.data(), end, value);
   return ec == std::errc() && ptr == end;
@@ -41,13 +43,6 @@ inline int64_t wholeCell(const DelimitedReader& reader, std::size_t index, int64
                                std::to_string(high));
   }
   return value;
-}
-
-// Throws unless the table can take one more individual (row `row`).
-inline void checkIndividualLimit(const MarkerTable& table, const DelimitedReader& reader) {
-  if (table.individuals.size() >= static_cast<std::size_t>(maxIndividuals)) {
-    reader.fail(0, "more than 32767 individuals; a data set holds at most 32767");
-  }
 }
 
 }  // namespace velmora::formats::detail
