@@ -45,7 +45,7 @@ struct ProgramResult {
   std::string err;
 };
 
-// Returns true when velmora-prep of this build runs under AddressSanitizer.
+// Returns true when the programs of this build run under AddressSanitizer.
 constexpr bool underAddressSanitizer() {
 #if defined(VELMORA_PREP_SANITIZED) || defined(__SANITIZE_ADDRESS__)
   return true;

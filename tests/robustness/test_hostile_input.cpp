@@ -1,11 +1,13 @@
-// Hostile data files under a memory limit: each must end the run with the
-// general error message and a clear reason, in bounded memory, whatever its
-// header claims and however large it is.
+// Hostile data files under a memory limit: each must end the run (or the
+// import of another format) with the general error message (the import's
+// message) and a clear reason, in bounded memory, whatever its header claims
+// and however large it is.
 //
-// The bound: velmora-prep runs with 64 MiB of address space (RLIMIT_AS), less
-// than the 100 MB files it is given, so a reader that held a whole file, or
-// sized its tables from the header's counts (32767 x 32767 states), would run
-// out of memory and say so instead of naming the fault in the file. Under
+// The bound: velmora-prep and velmora-convert run with 64 MiB of address space
+// (RLIMIT_AS), less than the 100 MB files they are given, so a reader that
+// held a whole file or line, or sized its tables from the header's counts
+// (32767 x 32767 states), would run out of memory and say so instead of
+// naming the fault in the file. Under
 // AddressSanitizer, which cannot run under a limit on address space, the same
 // 64 MiB is the sanitizer's hard limit on resident memory, its own shadow
 // memory included. Time is bounded by ctest's timeout, never by a clock in the
@@ -30,6 +32,7 @@ namespace fs = std::filesystem;
 using testing::ChildLimits;
 using testing::ProgramResult;
 using testing::runPrepLimited;
+using testing::runProgramLimited;
 using testing::TemporaryDirectory;
 
 constexpr rlim_t memoryBound = rlim_t{64} << 20;
@@ -141,6 +144,64 @@ TEST(HostileInput, EndsWithAClearMessageInBoundedMemory) {
     EXPECT_EQ(where.find("memory"), std::string::npos) << "the bound was hit: " << where;
     EXPECT_EQ(std::count(where.begin(), where.end(), '\n'), 1) << where;
     for (const std::string& name : directory.fileNames()) EXPECT_EQ(name, "data.dat");
+  }
+}
+
+TEST(HostileInput, ImportsEndWithAClearMessageInBoundedMemory) {
+  struct Case {
+    const char* name;
+    const char* format;
+    std::function<void(const fs::path&)> make;
+    int status;
+    std::string errorHas;  // in velmora-convert's one line on standard error
+    std::string input = "in.csv";
+  } cases[] = {
+      {"a valid sheet, to show the bound leaves room for an import", "genalex",
+       [](const fs::path& p) { testing::writeFile(p.string(), "2,2,1,2\nT,,,A\nInd,Pop,a,b\n1,A,1,0\n2,A,0,-1\n"); }, 0,
+       ""},
+      {"a GenAlEx header claiming a million individuals over a tiny file", "genalex",
+       [](const fs::path& p) { testing::writeFile(p.string(), "2,1000000,1,1000000\nT,,,A\nInd,Pop,a,b\n1,A,1,0\n"); }, 1,
+       "row 1, column 2: the number of individuals (nInd) is 1000000; it must be from 1 to 32767"},
+      {"a GenAlEx header claiming the largest data set over a tiny file", "genalex",
+       [](const fs::path& p) { testing::writeFile(p.string(), "32767,32767,1,32767\nT,,,A\nInd,Pop\n1,A,1,0\n"); }, 1,
+       "row 4, column 5: the row ends after 4 cells"},
+      {"a GenAlEx header claiming 32767 individuals of one marker over a tiny file", "genalex",
+       [](const fs::path& p) { testing::writeFile(p.string(), "1,32767,1,32767\nT,,,A\nInd,Pop,a\n1,A,1\n"); }, 1,
+       "row 5: the file ends after 1 of the 32767 individuals that row 1 counts"},
+      {"100 MB of CSV rows", "csv",
+       [](const fs::path& p) { writeRepeated(p, "ind,pop,a,b\n", "i,A,1,0\n", hundredMegabytes); }, 1,
+       "row 32769: more than 32767 individuals"},
+      {"one endless CSV line", "csv", [](const fs::path& p) { writeRepeated(p, "", "1,", hundredMegabytes); }, 1,
+       "row 1: the row is longer than 4 MiB"},
+      {"a STRUCTURE file of 100 MB of digits without separators", "structure",
+       [](const fs::path& p) { writeRepeated(p, "", "1234567890", hundredMegabytes); }, 1, "row 1: the row is longer than 4 MiB"},
+      {"a STRUCTURE row of 40000 markers", "structure",
+       [](const fs::path& p) { writeRepeated(p, "", "0 ", 80000); }, 1, "row 1: the file ends after its first row"},
+      {"binary garbage", "csv", [](const fs::path& p) { writeGarbage(p, 16u << 20); }, 1, "in.csv: row "},
+      {"UTF-16 with a byte-order mark", "csv",
+       [](const fs::path& p) { testing::writeFile(p.string(), utf16("ind,pop,a\n1,A,1\n", true, false)); }, 1,
+       "row 1: the file is UTF-16 text"},
+      {"an endless stream of zero bytes", "genalex", [](const fs::path&) {}, 1,
+       "/dev/zero: row 1: the row is longer than 4 MiB", "/dev/zero"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory directory;
+    c.make(directory.path() / "in.csv");
+    ProgramResult result = runProgramLimited(VELMORA_BIN_DIR "/velmora-convert", {"--from", c.format, c.input, "out.dat"},
+                                             directory.path().string(), ChildLimits{memoryBound, 0});
+    EXPECT_EQ(result.signal, 0) << result.err;
+    EXPECT_EQ(result.status, c.status) << result.err;
+    if (c.status == 0) {
+      EXPECT_TRUE(result.out.starts_with("out.dat: 2 individuals")) << result.out;
+      continue;
+    }
+    EXPECT_TRUE(result.err.starts_with("velmora-convert: ")) << result.err;
+    EXPECT_NE(result.err.find(c.errorHas), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("memory"), std::string::npos) << "the bound was hit: " << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(result.out, "");
+    for (const std::string& name : directory.fileNames()) EXPECT_EQ(name, "in.csv");
   }
 }
 

@@ -1,6 +1,7 @@
 // Faults on the way out: output directories that cannot hold files, names
 // that are directories, a full disk, and a data file that changes between the
-// Start press and its reading. Every such run must end with the general error
+// Start press and its reading; and a conversion of velmora-convert that
+// cannot write all of its files. Every such run must end with the general error
 // message, leave no temporary file and no half-written file under an output
 // name, keep the files completed before the fault byte for byte, and write
 // nothing after the file that failed.
@@ -256,6 +257,42 @@ TEST_F(OutputFaultTest, TheLongestNamesAreWritten) {
   EXPECT_EQ(runInto(out.prefix()), RunOutcome::completed) << host.failureWhere;
   EXPECT_EQ(readFile(out.file(host.inputs.fingerprintFileName)), reference["key.txt"]);
   EXPECT_EQ(temporaryFilesIn(out.path()), std::vector<std::string>{});
+}
+
+// velmora-convert writes the files of one conversion together: when one does
+// not fit, none appears, and the files of an earlier conversion stay.
+TEST(ConvertOutputFaults, AFileTooLargeLeavesEveryOutputAsItWas) {
+  TemporaryDirectory home;
+  // 3000 individuals: the data set is about 100 KiB, its labels file less.
+  std::string csv = "ind,pop,m1,m2,m3,m4,m5,m6,m7,m8,m9,m10,m11,m12,m13,m14\n";
+  for (int i = 0; i < 3000; ++i) csv += "i" + std::to_string(i) + ",P" + std::to_string(i % 7) + ",1,0,1,0,1,0,1,0,1,0,1,0,1,1\n";
+  writeFile(home.file("in.csv"), csv);
+  writeFile(home.file("out.dat"), "earlier data set\n");
+  writeFile(home.file("out.labels.csv"), "earlier labels\n");
+  testing::ProgramResult result =
+      testing::runProgramLimited(VELMORA_BIN_DIR "/velmora-convert", {"--from", "csv", "--labels", "out.labels.csv", "in.csv", "out.dat"},
+                                 home.path().string(), ChildLimits{0, 64 * 1024});
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "velmora-convert: out.dat: cannot write the file: File too large\n");
+  EXPECT_EQ(readFile(home.file("out.dat")), "earlier data set\n");
+  EXPECT_EQ(readFile(home.file("out.labels.csv")), "earlier labels\n");
+  EXPECT_EQ(temporaryFilesIn(home.path()), std::vector<std::string>{});
+
+  // An R bundle whose square of distances does not fit: no file of the bundle appears.
+  writeFile(home.file("d.dat"), dataSetText(250, 16));
+  ASSERT_EQ(testing::runPrepLimited({"--levels", "2", "--distance-file", "d.dis", "--group-file", "g.grp",
+                                     "--population-name", "pop", "--quiet", "d.dat"},
+                                    home.path().string(), ChildLimits{})
+                .status,
+            0);
+  result = testing::runProgramLimited(VELMORA_BIN_DIR "/velmora-convert", {"--to", "r", "--distance-file", "d.dis", "--group-file", "g.grp",
+                                                          "--population-base", "pop", "bundle"},
+                                      home.path().string(), ChildLimits{0, 64 * 1024});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "velmora-convert: bundle/distances.csv: cannot write the file: File too large\n");
+  EXPECT_TRUE(fs::is_empty(home.path() / "bundle"));
 }
 
 // A host that changes the data file at the moment the run starts reading it.

@@ -1,0 +1,25 @@
+// Writing what a conversion made: each file goes to a temporary file beside
+// its name and is renamed into place only when every file of the conversion
+// is complete, so a failure leaves no half-written file and an existing file
+// of that name as it was.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velmora::formats {
+
+// Writes each (path, text) pair; throws FormatError (row 0) when one cannot be
+// written, before any file is renamed into place.
+void writeTextFiles(const std::vector<std::pair<std::string, std::string>>& files);
+
+// Writes `text` to `path` as writeTextFiles() does.
+void writeTextFile(const std::string& path, const std::string& text);
+
+// Throws the FormatError of an output file `path` that failed with the
+// engine's `where` ("cannot create PATH: reason" reads "PATH: cannot create
+// the file: reason").
+[[noreturn]] void throwOutputError(const std::string& path, std::string where);
+
+}  // namespace velmora::formats

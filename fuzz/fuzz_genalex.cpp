@@ -1,0 +1,6 @@
+// Fuzz target: any bytes through the importer of a GenAlEx binary sheet (see import_checks.h).
+#include "fuzz/import_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  return velmora::fuzz::fuzzImport(velmora::formats::InputFormat::genalex, data, size);
+}
