@@ -12,21 +12,16 @@ namespace velmora::formats {
 
 namespace {
 
-// The one place where the engine reads a data set for an export.
-//
-// Missing-value codes: once the engine's reader takes a missing code (and its
-// DataSet says which states are not scored), pass `missingCode` on here and
-// answer isMissing() from the DataSet; nothing else of the exports changes.
+// The one place where the engine reads a data set for an export: states equal
+// to `missingCode` are kept as not scored, as a run keeps them.
 DataSet readForExport(const std::string& path, bool threeLevel, std::optional<int32_t> missingCode) {
-  if (missingCode) {
-    throw FormatError(path, 0, 0, "this build's data set reader takes no missing-value code yet, so --missing-code "
-                                  "cannot be used with an export of a data set");
-  }
-  return readDataSet(path, !threeLevel);
+  return readDataSet(path, !threeLevel, missingCode);
 }
 
 // Returns whether marker `marker` (from 0) of record `record` (from 1) is missing.
-bool isMissing(const DataSet& /*dataSet*/, int32_t /*record*/, int32_t /*marker*/) { return false; }
+bool isMissing(const DataSet& dataSet, int32_t record, int32_t marker) {
+  return !dataSet.states.isScored(record, marker);
+}
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 // Anything else (another exception, a crash, a sanitizer report) is a
 // finding, and so is a table that breaks its own rules or does not survive:
 //   - as a data set of either kind (when within the limits): the engine's
-//     reader reads it back (without missing states) to the same records, and
+//     reader reads it back (missing states with the code -1) to the same records, and
 //     the labels file reads back to the same numbers;
 //   - exported to its own format and imported again: the same table (for
 //     STRUCTURE, whose population numbers the export renumbers, the same
@@ -82,10 +82,9 @@ inline void checkDataSet(const formats::MarkerTable& table, bool threeLevel) {
     require(labels.records()[i].populationName == table.populations[p].name, "labels: population name");
     require(labels.records()[i].population == numbering.running[p], "labels: population number");
   }
-  if (table.missingCount() > 0) return;  // the engine's reader takes no missing code here
   DataSet dataSet;
   try {
-    dataSet = readDataSetFromText(text, !threeLevel);
+    dataSet = readDataSetFromText(text, !threeLevel, -1);
   } catch (const EngineError& error) {
     std::fprintf(stderr, "fuzz import: the engine refuses the data set: %s\n", error.where().c_str());
     std::abort();
@@ -99,8 +98,11 @@ inline void checkDataSet(const formats::MarkerTable& table, bool threeLevel) {
     require(dataSet.populationOf[i] == numbering.population[p], "engine: population");
     require(dataSet.populationNumberOf(record) == numbering.running[p], "engine: running number");
     for (int32_t k = 0; k < table.markerCount; ++k) {
-      require(dataSet.states.isPresent(record, k) == (table.state(i, static_cast<std::size_t>(k)) == formats::statePresent),
-              "engine: state");
+      const auto state = table.state(i, static_cast<std::size_t>(k));
+      require(dataSet.states.isScored(record, k) == (state != formats::stateMissing), "engine: missing state");
+      if (state != formats::stateMissing) {
+        require(dataSet.states.isPresent(record, k) == (state == formats::statePresent), "engine: state");
+      }
     }
   }
 }

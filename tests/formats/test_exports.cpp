@@ -194,8 +194,10 @@ TEST(DataSetSource, TheReadersFaultsNameTheDataFile) {
             directory.file("d.dat") + ": line 3, record 1, marker 2: -1 matches neither the presence code 1 nor the "
                                       "absence code 0 (give --missing-code when the data set marks missing states "
                                       "with a code of its own)");
-  EXPECT_NE(errorOf([&] { tableFromDataSet(directory.file("d.dat"), false, -1, nullptr, nullptr); }).find("--missing-code"),
-            std::string::npos);
+  // With the missing-value code the same file is a table with one state missing.
+  const MarkerTable table = tableFromDataSet(directory.file("d.dat"), false, -1, nullptr, nullptr);
+  EXPECT_EQ(table.missingCount(), 1u);
+  EXPECT_EQ(table.state(0, 1), stateMissing);
   EXPECT_EQ(errorOf([&] { tableFromDataSet(directory.file("none.dat"), false, std::nullopt, nullptr, nullptr); }),
             directory.file("none.dat") + ": cannot open " + directory.file("none.dat") + ": No such file or directory");
 }
