@@ -1,3 +1,4 @@
+#include "formats/stop_check.h"
 #include "formats/convert_command_line.h"
 
 #include <algorithm>
@@ -256,6 +257,8 @@ int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE*
       return 1;
     }
     return 0;
+  } catch (const Interrupted&) {
+    return 1;  // the caller says so and ends by the signal; no output was renamed into place
   } catch (const FormatError& error) {
     printNotes();
     std::fprintf(err, "velmora-convert: %s\n", error.what());

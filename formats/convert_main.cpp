@@ -1,9 +1,15 @@
 // velmora-convert: imports from and exports to the formats users already hold.
+//
+// SIGINT, SIGTERM and SIGHUP stop a conversion (engine/stop_signals.h): its
+// temporary files go, one line says so, and the program ends by the signal.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/stop_signals.h"
 #include "formats/convert_command_line.h"
+#include "formats/stop_check.h"
 
 int main(int argc, char** argv) {
   using velmora::formats::ConvertCommandLine;
@@ -22,5 +28,13 @@ int main(int argc, char** argv) {
     case ConvertCommandLine::Action::run:
       break;
   }
-  return velmora::formats::runConvert(commandLine, stdout, stderr);
+  velmora::installStopSignalHandlers();
+  velmora::formats::watchStopFlag(&velmora::stopSignalFlag());
+  const int status = velmora::formats::runConvert(commandLine, stdout, stderr);
+  if (velmora::caughtStopSignal() != 0) {
+    std::fprintf(stderr, "velmora-convert: interrupted by SIG%s; no temporary file is left\n",
+                 sigabbrev_np(velmora::caughtStopSignal()));
+    velmora::endByCaughtSignal();
+  }
+  return status;
 }

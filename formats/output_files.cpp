@@ -1,10 +1,12 @@
 #include "formats/output_files.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/engine_error.h"
 #include "engine/output_file.h"
 #include "formats/format_error.h"
+#include "formats/stop_check.h"
 
 namespace velmora::formats {
 
@@ -17,8 +19,13 @@ void writeTextFiles(const std::vector<std::pair<std::string, std::string>>& file
     for (const auto& [path, text] : files) {
       current = path;
       outputs.push_back(std::make_unique<OutputFile>(path));
-      outputs.back()->writeDirect(text.data(), text.size());
+      constexpr std::size_t piece = std::size_t{1} << 22;
+      for (std::size_t at = 0; at < text.size(); at += piece) {
+        checkStop();
+        outputs.back()->writeDirect(text.data() + at, std::min(piece, text.size() - at));
+      }
     }
+    checkStop();
     for (std::size_t i = 0; i < outputs.size(); ++i) {
       current = files[i].first;
       outputs[i]->commit();

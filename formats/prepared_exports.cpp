@@ -15,6 +15,7 @@
 #include "formats/delimited_reader.h"
 #include "formats/format_error.h"
 #include "formats/output_files.h"
+#include "formats/stop_check.h"
 
 namespace velmora::formats {
 
@@ -133,6 +134,7 @@ class DirectWriter {
   }
   // Writes what is pending.
   void finish() {
+    checkStop();
     m_file.writeDirect(m_pending.data(), m_pending.size());
     m_pending.clear();
   }

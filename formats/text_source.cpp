@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "formats/format_error.h"
+#include "formats/stop_check.h"
 
 namespace velmora::formats {
 
@@ -52,6 +53,7 @@ TextSource::~TextSource() {
 
 bool TextSource::refill() {
   if (m_fd < 0) return false;
+  checkStop();
   for (;;) {
     const ssize_t got = ::read(m_fd, m_buffer.get(), chunkSize);
     if (got > 0) {

@@ -122,13 +122,15 @@ inline ProgramResult runPrepLimited(const std::vector<std::string>& arguments, c
   return runProgramLimited(VELMORA_BIN_DIR "/velmora-prep", arguments, directory, limits, environment);
 }
 
-// velmora-prep running in a child process, for tests that act while it works
-// (signals). Its standard output and error go to files read when it ends.
-class RunningPrep {
+// A program of the build running in a child process, for tests that act
+// while it works (signals). Its standard output and error go to files read
+// when it ends.
+class RunningProgram {
  public:
-  // Starts velmora-prep with `arguments` in `directory`, with VELMORA_THREADS=`threads`.
-  RunningPrep(const std::vector<std::string>& arguments, const std::string& directory, int threads) {
-    std::vector<std::string> words{VELMORA_BIN_DIR "/velmora-prep"};
+  // Starts `program` with `arguments` in `directory`, with VELMORA_THREADS=`threads`.
+  RunningProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
+                 int threads) {
+    std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     const std::string outPath = m_capture.file("out.txt");
     const std::string errPath = m_capture.file("err.txt");
@@ -149,14 +151,14 @@ class RunningPrep {
       ::_exit(127);
     }
   }
-  ~RunningPrep() {
+  ~RunningProgram() {
     if (m_child > 0) {
       ::kill(m_child, SIGKILL);
       ::waitpid(m_child, nullptr, 0);
     }
   }
-  RunningPrep(const RunningPrep&) = delete;
-  RunningPrep& operator=(const RunningPrep&) = delete;
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
 
   // Returns the child's process id (-1 when it could not be started).
   pid_t pid() const { return m_child; }

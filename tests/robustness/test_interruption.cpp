@@ -39,13 +39,16 @@ const std::vector<std::string> runArguments = {"--levels", "2", "--distance-file
                                                "g.grp", "--population-name", "pop", "--measure", "huff",
                                                "--quiet", "data.dat"};
 
-// Returns true once a temporary file of the distance file stands in `directory`.
-bool distanceFileBeingWritten(const std::filesystem::path& directory) {
-  for (const std::string& name : temporaryFilesIn(directory)) {
-    if (name.starts_with(".d.dis.part-")) return true;
+// Returns true once a temporary file of `name` stands in `directory`.
+bool beingWritten(const std::filesystem::path& directory, const std::string& name) {
+  for (const std::string& found : temporaryFilesIn(directory)) {
+    if (found.starts_with("." + name + ".part-")) return true;
   }
   return false;
 }
+
+// Returns true once a temporary file of the distance file stands in `directory`.
+bool distanceFileBeingWritten(const std::filesystem::path& directory) { return beingWritten(directory, "d.dis"); }
 
 TEST(Interruption, ASignalWhileTheDistanceFileIsWrittenLeavesNothingBehind) {
   const std::string data = largeDataSet(9000);
@@ -56,7 +59,7 @@ TEST(Interruption, ASignalWhileTheDistanceFileIsWrittenLeavesNothingBehind) {
     writeFile(directory.file("d.dis"), "an earlier distance file\r\n");
     writeFile(directory.file("g.grp"), "an earlier group file\r\n");
 
-    RunningPrep run(runArguments, directory.path().string(), 2);
+    RunningProgram run(VELMORA_BIN_DIR "/velmora-prep", runArguments, directory.path().string(), 2);
     ASSERT_GT(run.pid(), 0);
     const auto deadline = std::chrono::steady_clock::now() + 120s;
     while (!distanceFileBeingWritten(directory.path()) && run.running() &&
@@ -79,6 +82,36 @@ TEST(Interruption, ASignalWhileTheDistanceFileIsWrittenLeavesNothingBehind) {
     EXPECT_FALSE(std::filesystem::exists(directory.file("pop1.pop")));
     // Not a timing test: only a run that went on to its end takes this long.
     EXPECT_LT(took, 60s);
+  }
+}
+
+TEST(Interruption, ASignalWhileVelmoraConvertWritesLeavesNothingBehind) {
+  // The R bundle of 9000 fingerprints: its square distance table takes a while.
+  TemporaryDirectory directory;
+  writeFile(directory.file("data.dat"), largeDataSet(9000));
+  ASSERT_EQ(runPrepLimited(runArguments, directory.path().string(), {}).status, 0);
+  const std::filesystem::path bundle = directory.path() / "bundle";
+  std::filesystem::create_directory(bundle);
+  writeFile((bundle / "distances.csv").string(), "an earlier table\r\n");
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sigabbrev_np(signal));
+    RunningProgram run(VELMORA_BIN_DIR "/velmora-convert",
+                       {"--to", "r", "--distance-file", "d.dis", "--group-file", "g.grp", "--population-base", "pop",
+                        "bundle"},
+                       directory.path().string(), 2);
+    ASSERT_GT(run.pid(), 0);
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (!beingWritten(bundle, "distances.csv") && run.running() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_TRUE(run.running()) << "the conversion ended before its table was being written";
+    ASSERT_EQ(::kill(run.pid(), signal), 0);
+    const ProgramResult result = run.finish();
+    EXPECT_EQ(result.signal, signal) << "exit status " << result.status << "\n" << result.err;
+    EXPECT_NE(result.err.find("interrupted"), std::string::npos) << result.err;
+    EXPECT_TRUE(temporaryFilesIn(bundle).empty());
+    EXPECT_TRUE(readFile((bundle / "distances.csv").string()) == "an earlier table\r\n") << "the table was replaced";
+    EXPECT_FALSE(std::filesystem::exists(bundle / "amova.R"));
   }
 }
 
