@@ -1,7 +1,8 @@
 // The font dialog, through which the Fonts command picks the editor's font.
 //
 // The dialog starts on the font as the screen draws it: the family the font
-// matching chose, which is one the dialog lists. In test mode no dialog is
+// matching chose, which is one the dialog lists. Minimised by the window
+// manager, it comes back at once (ModalWindowKeeper). In test mode no dialog is
 // drawn: each call takes the next queued font (a cancel when nothing is
 // queued) and records the font it started from.
 #pragma once

@@ -6,7 +6,8 @@
 // box closed through the window system). It carries no icon or the
 // exclamation mark. An informative text, when given, stands below the text in
 // the box's smaller print: what went wrong and where, say, under a fixed
-// message that must keep its words.
+// message that must keep its words. A box the window manager minimises comes
+// back at once, with the windows behind it (ModalWindowKeeper).
 //
 // In test mode no box is ever drawn: each call takes the next queued answer
 // (or the default button when none is queued) and is recorded, so a test can
