@@ -2,6 +2,7 @@
 // to the ways the program ends.
 #pragma once
 
+#include <QString>
 #include <memory>
 
 namespace velmora::ui {
@@ -16,7 +17,10 @@ namespace velmora::app {
 // and the About box in front of it (loading the box records programDirectory),
 // shows both, the box non-modal with its timed closing, and connects the box,
 // SIGTERM and the end of the desktop session to the main window's
-// exitOnUserClose. Returns the main window; destroying it destroys the box too.
-std::unique_ptr<ui::MainWindow> startUp(ui::SharedSettings& settings);
+// exitOnUserClose; the box's window-system close asks first to save unsaved
+// changes, as the main window's does. A non-empty `dataFile` (an absolute
+// path) is then opened as File > Open Data File opens a file, once the event
+// loop runs. Returns the main window; destroying it destroys the box too.
+std::unique_ptr<ui::MainWindow> startUp(ui::SharedSettings& settings, const QString& dataFile = QString());
 
 }  // namespace velmora::app

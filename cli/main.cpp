@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
   }
   switch (outcome) {
     case velmora::RunOutcome::completed: return 0;
-    case velmora::RunOutcome::nameRejected: return 2;
+    case velmora::RunOutcome::nameRejected:
+    case velmora::RunOutcome::declined: return 2;
     case velmora::RunOutcome::noDataSet:
     case velmora::RunOutcome::markerCodeError:
     case velmora::RunOutcome::generalError:

@@ -27,6 +27,8 @@ void RunHost::describeFailure(const EngineError&) {}
 
 void RunHost::showNote(std::string_view text) { showMessage(text); }
 
+bool RunHost::confirmRunOnSavedFile(RunSettings&) { return true; }
+
 std::string messages::undefinedDistance(int32_t i, int32_t j) {
   std::string text = "The distance between observation ";
   appendBareNumber(text, i);
@@ -191,7 +193,8 @@ std::string directoryPrefixOf(const std::string& filePath) {
   return slash == std::string::npos ? std::string() : filePath.substr(0, slash + 1);
 }
 
-RunOutcome startRun(RunHost& host, const RunSettings& settings, const RunOptions& options) {
+RunOutcome startRun(RunHost& host, const RunSettings& givenSettings, const RunOptions& options) {
+  RunSettings settings = givenSettings;
   const RunInputs inputs = host.runInputs();
   if (const char* message = failedNameTest(inputs, options.nameLengthLimits)) {
     host.showMessage(message);
@@ -202,6 +205,7 @@ RunOutcome startRun(RunHost& host, const RunSettings& settings, const RunOptions
     host.closeDialog();
     return RunOutcome::noDataSet;
   }
+  if (!host.confirmRunOnSavedFile(settings)) return RunOutcome::declined;
 
   host.setButtonsEnabled(false);
   host.setBusyPointer(true);

@@ -1,6 +1,7 @@
 // The run driver: the Start command of the output-files dialog.
 //
-// startRun() applies the six name tests and the data test, then reads the data
+// startRun() applies the six name tests and the data test, lets the host ask
+// whether to go on (and save unsaved changes first), then reads the data
 // file, leaves out markers and individuals with too many missing states (with
 // a missing-value code), extracts the fingerprints, computes the distances and
 // writes the distance, group, population and (optional) fingerprint files and
@@ -21,6 +22,7 @@ namespace velmora {
 enum class RunOutcome {
   completed,        // every file written, "AMOVA imput files created." shown
   nameRejected,     // a name test failed; the dialog stays open
+  declined,         // the host's question before reading was answered Cancel; the dialog stays open
   noDataSet,        // editor empty and no large data file; dialog closed
   markerCodeError,  // a state matching neither code; dialog closed
   generalError,     // any other failure; dialog closed

@@ -65,6 +65,12 @@ class RunHost {
   virtual void showSuccess(std::string_view text) = 0;
   // Closes the output-files dialog.
   virtual void closeDialog() = 0;
+  // Asked once the name tests and the data test have passed, before anything
+  // is read: returns false to end the run there, the dialog left open as after
+  // a name test. A host whose data set has unsaved changes asks the user here,
+  // may save them first, and then puts the file the run is to read into
+  // `settings`. By default returns true and changes nothing.
+  virtual bool confirmRunOnSavedFile(RunSettings& settings);
   // Shows a failure: its fixed `message`, then what went wrong and where
   // (`error.where()`). By default showMessage(message), then describeFailure(error).
   virtual void showFailure(std::string_view message, const EngineError& error);

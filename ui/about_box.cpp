@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "ui/close_reason.h"
+#include "ui/modal_window_keeper.h"
 #include "ui/shared_settings.h"
 #include "ui/twips.h"
 
@@ -98,6 +99,7 @@ AboutBox::AboutBox(SharedSettings& settings, QWidget* parent)
 
   buildLabels();
   centreOnScreen();
+  new ModalWindowKeeper(this);
 
   m_timer = new QTimer(this);
   m_timer->setObjectName("closingTimer");
@@ -171,8 +173,16 @@ void AboutBox::onTimerTick() {
 }
 
 void AboutBox::closeEvent(QCloseEvent* event) {
+  const CloseReason reason = closeReasonOf(event);
+  const bool timed = m_timer->isActive();
+  // No tick may close the box while the guard asks its question.
   m_timer->stop();
-  emit closing(closeReasonOf(event));
+  if (m_closeGuard && !m_closeGuard(reason)) {
+    if (timed) m_timer->start();
+    event->ignore();
+    return;
+  }
+  emit closing(reason);
   event->accept();
   emit closed();
 }

@@ -10,10 +10,18 @@
 // Before the box closes, for whatever reason, it emits closing() with the
 // close reason; whoever opens the box connects it to the main window's
 // exitOnUserClose, so a close through the window system ends the whole
-// program while a click or the timer does not.
+// program while a click or the timer does not. A close guard, when set, is
+// asked first and may keep the box open (the main window asks to save
+// unsaved changes before a close that ends the program).
+//
+// The box is a dialog with the main window as its transient parent and asks
+// the window manager for no minimise or maximise button; a window manager
+// that minimises it anyway cannot hide it, nor the main window behind it
+// (ModalWindowKeeper).
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "ui/close_reason.h"
 
@@ -38,6 +46,11 @@ class AboutBox : public QWidget {
   // Stops the timed closing; the box then stays until it is clicked.
   void stopTimedClosing();
 
+  // Asked with the close reason before the box closes; returns false to keep
+  // the box open. The timed closing waits while it asks. Empty: always closes.
+  using CloseGuard = std::function<bool(CloseReason reason)>;
+  void setCloseGuard(CloseGuard guard) { m_closeGuard = std::move(guard); }
+
  signals:
   // Emitted before the box closes, whatever the reason, with that reason.
   void closing(velmora::ui::CloseReason reason);
@@ -59,6 +72,7 @@ class AboutBox : public QWidget {
   void centreOnScreen();
 
   SharedSettings& m_settings;
+  CloseGuard m_closeGuard;
   QTimer* m_timer = nullptr;
   QLabel* m_version = nullptr;
   QLabel* m_releaseDate = nullptr;

@@ -1,13 +1,14 @@
 #include "ui/dialog_run_host.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "engine/engine_error.h"
 #include "engine/messages.h"
 #include "ui/message_box.h"
-#include "ui/output_files_dialog.h"
 #include "ui/pointer.h"
 
 namespace velmora::ui {
@@ -28,8 +29,11 @@ void showNow(QLabel* label, const QString& text) {
 
 }  // namespace
 
-DialogRunHost::DialogRunHost(OutputFilesDialog& dialog, std::function<bool()> editorIsEmpty)
-    : m_dialog(dialog), m_editorIsEmpty(std::move(editorIsEmpty)) {}
+DialogRunHost::DialogRunHost(OutputFilesDialog& dialog, const OutputFilesDialog::Context& context)
+    : m_dialog(dialog),
+      m_editorIsEmpty(context.editorIsEmpty),
+      m_confirmRunOnSavedFile(context.confirmRunOnSavedFile),
+      m_runSettings(context.runSettings) {}
 
 RunInputs DialogRunHost::runInputs() {
   RunInputs inputs;
@@ -83,6 +87,27 @@ void DialogRunHost::showMessage(std::string_view text) {
 }
 
 void DialogRunHost::showSuccess(std::string_view text) { showMessage(text); }
+
+bool DialogRunHost::confirmRunOnSavedFile(RunSettings& settings) {
+  if (!m_confirmRunOnSavedFile) return true;
+  if (!m_confirmRunOnSavedFile(&m_dialog)) return false;
+  if (m_runSettings) settings = m_runSettings();
+  return true;
+}
+
+void DialogRunHost::showFailure(std::string_view message, const EngineError& error) {
+  drawRowCaption();
+  // The fixed sentence keeps its words; what went wrong, and where, stands below it.
+  MessageBox::show(messageOwner(), toQString(message), QString::fromUtf8(messages::programTitle),
+                   MessageBox::Buttons::ok, MessageBox::Icon::none,
+                   // Its paths are in the file system's encoding, as the run was given them.
+                   QFile::decodeName(QByteArray::fromStdString(error.where())));
+}
+
+void DialogRunHost::showNote(std::string_view text) {
+  MessageBox::show(messageOwner(), QStringLiteral("Note: ") + toQString(text),
+                   QString::fromUtf8(messages::programTitle), MessageBox::Buttons::ok, MessageBox::Icon::none);
+}
 
 QWidget* DialogRunHost::messageOwner() const {
   if (m_dialog.isVisible() || m_dialog.parentWidget() == nullptr) return &m_dialog;

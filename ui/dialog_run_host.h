@@ -1,6 +1,11 @@
 // The desktop program as the front end of a run: the output-files dialog, and
-// whether the main window's editor is empty as the dialog's opener tells it,
-// seen through the engine's RunHost.
+// what the dialog's opener tells of the main window (whether its editor is
+// empty, whether its unsaved changes are to be saved before the run, the
+// settings the run reads), seen through the engine's RunHost.
+//
+// A failure shows its fixed message with what went wrong and where (the line
+// velmora-prep prints) as the box's informative text; a note on a run that
+// succeeded follows the completion message in a box of its own.
 //
 // The run keeps control of the user-interface thread from Start to its last
 // message, so the host draws the two status lines itself (an explicit repaint)
@@ -15,22 +20,20 @@
 #include <string>
 
 #include "engine/run_host.h"
+#include "ui/output_files_dialog.h"
 
 class QWidget;
 
 namespace velmora::ui {
-
-class OutputFilesDialog;
 
 class DialogRunHost : public RunHost {
  public:
   // The shortest time between two drawings of the row caption.
   static constexpr std::chrono::milliseconds rowDrawInterval{30};
 
-  // `dialog` must outlive the host; the host is made for one Start.
-  // `editorIsEmpty` tells whether the main window's editor holds no text;
-  // empty when there is no editor.
-  DialogRunHost(OutputFilesDialog& dialog, std::function<bool()> editorIsEmpty);
+  // `dialog` must outlive the host; the host is made for one Start. Of
+  // `context` it uses editorIsEmpty, confirmRunOnSavedFile and runSettings.
+  DialogRunHost(OutputFilesDialog& dialog, const OutputFilesDialog::Context& context);
 
   // Returns the dialog's four names, as UTF-8, and the selected measure.
   RunInputs runInputs() override;
@@ -50,6 +53,14 @@ class DialogRunHost : public RunHost {
   void showSuccess(std::string_view text) override;
   // Draws the row caption last told and closes the dialog (its modal loop ends).
   void closeDialog() override;
+  // Returns the answer of the context's confirmRunOnSavedFile, asked over the
+  // dialog (true without one); when it goes on, `settings` become the
+  // context's runSettings read anew, since a save may have named another file.
+  bool confirmRunOnSavedFile(RunSettings& settings) override;
+  // Shows `message` with `error.where()` as its informative text.
+  void showFailure(std::string_view message, const EngineError& error) override;
+  // Shows "Note: " and `text` in a box of its own.
+  void showNote(std::string_view text) override;
 
  private:
   // Draws the row caption last told, unless it is drawn already.
@@ -59,6 +70,8 @@ class DialogRunHost : public RunHost {
 
   OutputFilesDialog& m_dialog;
   std::function<bool()> m_editorIsEmpty;
+  std::function<bool(QWidget* over)> m_confirmRunOnSavedFile;
+  std::function<RunSettings()> m_runSettings;
   std::string m_rowText;    // the row caption last told
   bool m_rowDrawn = true;   // m_rowText is the text on the screen
   std::chrono::steady_clock::time_point m_lastRowDraw{};

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QQueue>
 
+#include "ui/modal_window_keeper.h"
+
 namespace velmora::ui {
 
 namespace {
@@ -85,6 +87,7 @@ std::optional<QString> FileDialog::showDialog(Kind kind, QWidget* parent) {
     if (m_filterIndex >= 1 && m_filterIndex <= filters.size())
       dialog.selectNameFilter(filters.at(m_filterIndex - 1));
     if (!m_fileName.isEmpty()) dialog.selectFile(m_fileName);
+    new ModalWindowKeeper(&dialog);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
       chosen = dialog.selectedFiles().constFirst();
   }

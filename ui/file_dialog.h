@@ -7,7 +7,8 @@
 // (*.*)|*.*|Text Files (*.txt)|*.txt"), the index counts entries from 1, and
 // the pattern "*.*" shows every file, names without a dot included. A chosen
 // file makes its folder the working directory; a cancelled dialog returns no
-// path and changes nothing.
+// path and changes nothing. A dialog the window manager minimises comes back
+// at once, with the windows behind it (ModalWindowKeeper).
 //
 // In test mode no dialog is drawn: each call takes the next queued answer (a
 // path or a cancel; cancel when nothing is queued) and is recorded with what

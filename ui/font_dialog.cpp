@@ -1,7 +1,10 @@
 #include "ui/font_dialog.h"
 
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QQueue>
+
+#include "ui/modal_window_keeper.h"
 
 namespace velmora::ui {
 
@@ -20,17 +23,31 @@ TestState& testState() {
 
 }  // namespace
 
+QFont FontDialog::drawnFont(const QFont& font) {
+  const QFontInfo info(font);
+  QFont drawn(info.family());
+  drawn.setStyleName(info.styleName());
+  drawn.setWeight(static_cast<QFont::Weight>(info.weight()));
+  drawn.setItalic(info.italic());
+  drawn.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() : info.pointSizeF());
+  return drawn;
+}
+
 std::optional<QFont> FontDialog::getFont(QWidget* parent, const QFont& initial) {
+  // The dialog lists installed families only: a family asked for but stood in
+  // for ("Courier New" drawn as another monospaced font) would start it on
+  // the system's font.
+  const QFont start = drawnFont(initial);
   TestState& state = testState();
   if (state.on) {
-    state.requests.append(initial);
+    state.requests.append(start);
     if (state.answers.isEmpty()) return std::nullopt;
     return state.answers.dequeue();
   }
-  bool accepted = false;
-  const QFont font = QFontDialog::getFont(&accepted, initial, parent);
-  if (!accepted) return std::nullopt;
-  return font;
+  QFontDialog dialog(start, parent);
+  new ModalWindowKeeper(&dialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.selectedFont();
 }
 
 void FontDialog::setTestMode(bool on) { testState().on = on; }

@@ -1,7 +1,10 @@
 // The font dialog, through which the Fonts command picks the editor's font.
 //
-// In test mode no dialog is drawn: each call takes the next queued font (a
-// cancel when nothing is queued) and records the font it started from.
+// The dialog starts on the font as the screen draws it: the family the font
+// matching chose, which is one the dialog lists. Minimised by the window
+// manager, it comes back at once (ModalWindowKeeper). In test mode no dialog is
+// drawn: each call takes the next queued font (a cancel when nothing is
+// queued) and records the font it started from.
 #pragma once
 
 #include <QFont>
@@ -17,6 +20,10 @@ class FontDialog {
   // Shows the font dialog over `parent`, starting at `initial`; returns the
   // chosen font, or nothing when the user cancelled.
   static std::optional<QFont> getFont(QWidget* parent, const QFont& initial);
+
+  // Returns `font` as it is drawn: the installed family, style and weight the
+  // font matching found for it, at its point size.
+  static QFont drawnFont(const QFont& font);
 
   // Test seam: in test mode dialogs are recorded and answered from the queue.
   static void setTestMode(bool on);

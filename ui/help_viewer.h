@@ -7,7 +7,12 @@
 // match exactly or, failing that, regardless of case. Links between topics are
 // ordinary <a href="#name"> links to such anchors.
 //
-// There is one help window at a time; asking for help again raises it. A help
+// There is one help window at a time; asking for help again raises it. It
+// opens beside the window that asked for it, or centred over it when there is
+// no room beside, always within that window's screen. Long lines wrap, also
+// in preformatted text, so no page scrolls sideways. Find (Ctrl+F, or the
+// Find button) searches the page: Enter and F3 find the next place,
+// Shift+Enter and Shift+F3 the one before, Escape closes the find bar. A help
 // file that cannot be read, or a keyword it does not file, is reported as a
 // page inside the help window: never a crash, never a message box.
 //
@@ -21,6 +26,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTextBrowser;
 
@@ -57,6 +64,12 @@ class HelpViewer : public QWidget {
   // Returns the keywords that the help text `html` files, in document order.
   static QStringList keywordsIn(const QString& html);
 
+  // Returns where a help window of outer size `size` goes: to the right of
+  // the frame `caller` when it fits there, else to its left, else centred
+  // over it (on `area` when `caller` is invalid); moved, and cut, to lie
+  // wholly within `area`, a screen's available area.
+  static QRect placement(const QRect& caller, const QSize& size, const QRect& area);
+
   explicit HelpViewer(QWidget* parent = nullptr);
   ~HelpViewer() override;
 
@@ -64,7 +77,32 @@ class HelpViewer : public QWidget {
   // returns true when that topic is shown, false when the window reports why not.
   bool showKeyword(const QString& path, const QString& keyword);
 
+  // Places the window beside `caller`'s window (to its right, else to its
+  // left) when there is room on its screen, else centred over it, and never
+  // beyond the screen's available area; sized to fit there. A null `caller`
+  // centres the window on the primary screen.
+  void placeBeside(const QWidget* caller);
+
+ protected:
+  // Escape closes the find bar.
+  void keyPressEvent(QKeyEvent* event) override;
+  // Returns true for the find field's Enter (the next place; with Shift the
+  // one before) and Escape (closes the bar), which it handles.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Returns QWidget's answer; keeps the frame on the screen once the window system has told it.
+  bool event(QEvent* event) override;
+
  private:
+  // Shows the find bar with the field's text selected, ready for typing.
+  void openFindBar();
+  // Hides the find bar; the page takes the keyboard focus.
+  void closeFindBar();
+  // Finds the field's text from the selection on, forward or `backward`,
+  // continuing from the other end of the page; says in the find bar when the
+  // text is not on the page. `fromSelectionStart` searches the selection too
+  // (typing extends the text found).
+  void findText(bool backward, bool fromSelectionStart = false);
+
   // Shows the table of contents of the help file last asked for.
   void showContents();
   // Replaces the page with a report: `title` as heading, `body` as HTML text.
@@ -74,7 +112,13 @@ class HelpViewer : public QWidget {
   QPushButton* m_contents = nullptr;
   QPushButton* m_back = nullptr;
   QPushButton* m_forward = nullptr;
+  QPushButton* m_find = nullptr;
+  QWidget* m_findBar = nullptr;
+  QLineEdit* m_findField = nullptr;
+  QLabel* m_findStatus = nullptr;
   QString m_path;  // the help file last asked for
+  QRect m_screenArea;          // where placeBeside() keeps the window, frame included
+  bool m_frameUnknown = false;  // placed before the window system told the frame
 };
 
 }  // namespace velmora::ui

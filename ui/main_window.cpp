@@ -56,6 +56,9 @@ void showSaveFailure(QWidget* parent) {
                    MessageBox::Buttons::ok, MessageBox::Icon::exclamation);
 }
 
+// Returns `over`, or `fallback` when it is null.
+QWidget* windowOver(QWidget* over, QWidget* fallback) { return over != nullptr ? over : fallback; }
+
 }  // namespace
 
 MainWindow::MainWindow(SharedSettings& settings, QWidget* parent) : QMainWindow(parent), m_settings(settings) {
@@ -67,6 +70,8 @@ MainWindow::MainWindow(SharedSettings& settings, QWidget* parent) : QMainWindow(
   setCentralWidget(m_editor);
   m_editor->setFocus();
   connect(m_editor, &DataSetEditor::clipboardKeyPressed, this, &MainWindow::onClipboardKey);
+  // Typing, the Edit commands and undoing back to the saved text all tell.
+  connect(m_editor->document(), &QTextDocument::modificationChanged, this, &MainWindow::updateCaption);
 
   createActions();
   createMenus();
@@ -216,8 +221,20 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  exitOnUserClose(closeReasonOf(event));
+  const CloseReason reason = closeReasonOf(event);
+  if (!mayClose(reason)) {
+    event->ignore();
+    return;
+  }
+  exitOnUserClose(reason);
   event->accept();
+}
+
+bool MainWindow::mayClose(CloseReason reason, QWidget* over) {
+  // SIGTERM and the session's end keep ending the program at once; the
+  // program's own closes come after the question was asked, or need none.
+  if (reason != CloseReason::closedByUser) return true;
+  return maybeSave(over);
 }
 
 void MainWindow::exitOnUserClose(CloseReason reason) {
@@ -231,7 +248,72 @@ AboutBox* MainWindow::standingAboutBox() const {
   return nullptr;
 }
 
-void MainWindow::setCurrentFile(const QString& path) { setWindowTitle(captionPrefix + path); }
+void MainWindow::setCurrentFile(const QString& path) {
+  m_currentFile = path;
+  m_captionPath = path.isEmpty() ? untitled : path;
+  m_editor->document()->setModified(false);
+  // Replacing the text (a load, New) says the document changed and then, without
+  // a word, that nothing is left to save: the caption is drawn here, not from that.
+  updateCaption();
+}
+
+void MainWindow::updateCaption() {
+  QString caption = captionPrefix + m_captionPath;
+  if (isModified()) caption += QStringLiteral(" *");
+  setWindowTitle(caption);
+}
+
+bool MainWindow::isModified() const { return m_editor->document()->isModified(); }
+
+void MainWindow::setDataFile(const QString& path) {
+  m_settings.dataFilePath = path;
+  m_settings.outputDirectory = directoryWithSeparator(QFileInfo(path).absolutePath());
+}
+
+bool MainWindow::maybeSave(QWidget* over) {
+  if (!isModified()) return true;
+  const QString name = m_currentFile.isEmpty() ? untitled : m_currentFile;
+  const MessageBox::Answer answer =
+      MessageBox::show(windowOver(over, this), QStringLiteral("Save changes to %1?").arg(name), programTitle,
+                       MessageBox::Buttons::yesNoCancel, MessageBox::Icon::exclamation);
+  if (answer == MessageBox::Answer::no) return true;
+  if (answer != MessageBox::Answer::yes) return false;
+  return saveDocument(over);
+}
+
+bool MainWindow::saveDocument(QWidget* over) {
+  // The user has just said where the text goes: no second question about
+  // replacing that file.
+  if (m_currentFile.isEmpty()) return saveAsSteps(over);
+  const QString path = m_currentFile;
+  if (!writeEditorTo(path, false)) return false;
+  setDataFile(path);
+  return true;
+}
+
+bool MainWindow::saveAsSteps(QWidget* over) {
+  prepareFileDialog();
+  const std::optional<QString> path = m_fileDialog.showSaveAs(windowOver(over, this));
+  if (!path) return false;
+  setDataFile(*path);
+  const bool written = writeEditorTo(m_settings.dataFilePath, true);
+  m_editor->setFocus();
+  return written;
+}
+
+bool MainWindow::confirmRunOnSavedFile(QWidget* over) {
+  if (!isModified()) return true;
+  const QString name = m_settings.dataFilePath.isEmpty() ? untitled : m_settings.dataFilePath;
+  const MessageBox::Answer answer = MessageBox::show(
+      windowOver(over, this),
+      QStringLiteral("The editor holds changes that are not saved. The run reads the data file %1 on disk. "
+                     "Save the changes first?")
+          .arg(name),
+      programTitle, MessageBox::Buttons::yesNoCancel, MessageBox::Icon::none);
+  if (answer == MessageBox::Answer::no) return true;
+  if (answer != MessageBox::Answer::yes) return false;
+  return saveDocument(over);
+}
 
 OpenOutcome MainWindow::openDataSet(const QString& path) {
   try {
@@ -242,7 +324,14 @@ OpenOutcome MainWindow::openDataSet(const QString& path) {
     }
     if (read.status == DataSetText::Status::tooLarge) {
       m_editor->clear();
+      // The empty editor holds nothing to save, least of all over the file, and
+      // what is typed into it next belongs to no file yet (the caption keeps
+      // naming the file last loaded).
+      m_editor->document()->setModified(false);
+      m_currentFile.clear();
       m_tooLargeFilePath = path;
+      // Clearing tells of the change but not that nothing is left to save.
+      updateCaption();
       return OpenOutcome::TooLarge;
     }
     m_editor->setPlainText(read.text);
@@ -256,30 +345,34 @@ OpenOutcome MainWindow::openDataSet(const QString& path) {
   }
 }
 
-void MainWindow::saveDataSet(const QString& path) {
+void MainWindow::saveDataSet(const QString& path) { writeEditorTo(path, true); }
+
+bool MainWindow::writeEditorTo(const QString& path, bool askOverwrite) {
   try {
     if (m_settings.dataFileTooLarge == 1 && isSameFile(path, m_tooLargeFilePath)) {
       MessageBox::show(this,
                        QStringLiteral("This data file is too large to display within VELMORA'S text editor, so "
                                       "the editor's text has not been saved over it."),
                        programTitle, MessageBox::Buttons::ok, MessageBox::Icon::exclamation);
-      return;
+      return false;
     }
     // A dot file is "hidden" here only by convention and is as precious as any
     // other file, so every existing file that is not a directory is asked about.
     const QFileInfo info(path);
-    if (info.exists() && !info.isDir()) {
+    if (askOverwrite && info.exists() && !info.isDir()) {
       const auto answer = MessageBox::show(this, QStringLiteral("Overwrite existing file?"), programTitle,
                                            MessageBox::Buttons::yesNo, MessageBox::Icon::none);
-      if (answer != MessageBox::Answer::yes) return;
+      if (answer != MessageBox::Answer::yes) return false;
     }
     if (!writeDataSetFile(path, m_editor->toPlainText())) {
       showSaveFailure(this);
-      return;
+      return false;
     }
     setCurrentFile(path);
+    return true;
   } catch (...) {
     showSaveFailure(this);
+    return false;
   }
 }
 
@@ -306,72 +399,81 @@ void MainWindow::prepareFileDialog() {
 
 void MainWindow::newFile() {
   trapped([this] {
+    if (!maybeSave()) return;
     m_editor->clear();
-    m_settings.dataFilePath = untitled;
-    setCurrentFile(m_settings.dataFilePath);
+    // "Untitled" is a name in the working directory, where a run would look for it.
+    setDataFile(untitled);
+    setCurrentFile(QString());
     m_editor->setFocus();
   });
 }
 
 void MainWindow::openDataFile() {
   trapped([this] {
+    if (!maybeSave()) return;
     m_settings.dataFileTooLarge = 0;
     prepareFileDialog();
     const std::optional<QString> path = m_fileDialog.showOpen(this);
     if (!path) return;
-    m_settings.dataFilePath = *path;
-    runLoadSteps(true);
+    setDataFile(*path);
+    runLoadSteps();
+  });
+}
+
+void MainWindow::openDataFileAt(const QString& path) {
+  trapped([this, path] {
+    if (!maybeSave()) return;
+    m_settings.dataFileTooLarge = 0;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    // As a file chosen in the Open dialog: the next dialog starts in its folder.
+    QDir::setCurrent(QFileInfo(absolute).absolutePath());
+    setDataFile(absolute);
+    runLoadSteps();
   });
 }
 
 void MainWindow::openRecentFile(int index) {
   trapped([this, index] {
     if (index < 1 || index > m_recentActions.size()) return;
+    if (!maybeSave()) return;
     m_settings.dataFileTooLarge = 0;
-    m_settings.dataFilePath = m_recentActions.at(index - 1)->data().toString();
-    runLoadSteps(false);
+    setDataFile(m_recentActions.at(index - 1)->data().toString());
+    runLoadSteps();
   });
 }
 
-void MainWindow::runLoadSteps(bool fromDialog) {
-  SharedSettings& settings = m_settings;
-  const OpenOutcome outcome = openDataSet(settings.dataFilePath);
+void MainWindow::runLoadSteps() {
+  // Whatever the outcome, dataFilePath names the chosen file and
+  // outputDirectory its folder (setDataFile).
+  const OpenOutcome outcome = openDataSet(m_settings.dataFilePath);
   m_editor->setFocus();
   if (outcome == OpenOutcome::TooLarge) {
-    settings.dataFileTooLarge = 1;
+    m_settings.dataFileTooLarge = 1;
     MessageBox::show(this,
                      QStringLiteral("This data file is too large to display within VELMORA'S text "
                                     "editor.  It can, however, still be analyzed with this program."),
                      QStringLiteral("VELMORA"), MessageBox::Buttons::ok, MessageBox::Icon::none);
   }
-  // The Open dialog left the working directory at the file's folder.
-  const QString directory =
-      fromDialog ? QDir::currentPath() : QFileInfo(settings.dataFilePath).absolutePath();
-  settings.outputDirectory = directoryWithSeparator(directory);
 }
 
 void MainWindow::saveAs() {
-  trapped([this] {
-    prepareFileDialog();
-    const std::optional<QString> path = m_fileDialog.showSaveAs(this);
-    if (!path) return;
-    m_settings.dataFilePath = *path;
-    saveDataSet(m_settings.dataFilePath);
-    m_editor->setFocus();
-  });
+  trapped([this] { saveAsSteps(this); });
 }
 
 void MainWindow::closeDataFile() {
   trapped([this] {
     saveDataSet(m_settings.dataFilePath);
     m_editor->clear();
-    setCurrentFile(untitled);
+    setCurrentFile(QString());
     m_closeAction->setEnabled(false);
     m_editor->setFocus();
   });
 }
 
-void MainWindow::exitProgram() { endProgram(); }
+void MainWindow::exitProgram() {
+  if (!maybeSave()) return;
+  endProgram();
+}
 
 void MainWindow::editMenuOpening() {
   const bool hasSelection = m_editor->textCursor().hasSelection();
@@ -444,6 +546,7 @@ OutputFilesDialog::Context MainWindow::outputFilesDialogContext() {
   // Both are read when Start is pressed, as they stand then.
   context.runSettings = [this] { return runSettingsOf(m_settings); };
   context.editorIsEmpty = [this] { return m_editor->document()->isEmpty(); };
+  context.confirmRunOnSavedFile = [this](QWidget* over) { return confirmRunOnSavedFile(over); };
   // The run holds the event loop until it ends, so SIGTERM stops it through this flag.
   context.stop = &terminationStopFlag();
   context.programDirectory = m_settings.programDirectory;
@@ -464,6 +567,7 @@ void MainWindow::about() {
   }
 
   QPointer<AboutBox> box = new AboutBox(m_settings, this);
+  box->setCloseGuard([this, box](CloseReason reason) { return mayClose(reason, box); });
   connect(box, &AboutBox::closing, this, &MainWindow::exitOnUserClose);
   box->setWindowModality(Qt::ApplicationModal);
   QEventLoop loop;

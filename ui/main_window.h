@@ -10,6 +10,16 @@
 //
 // It opens the output-files dialog and the About box as its own children and
 // hands each what it needs; exitOnUserClose closes them with it.
+//
+// Unsaved work is never lost without a question: the window tracks whether
+// the editor's text was changed since the last load, save, New or Close (never
+// after a load too large for the editor, whose empty editor must not be saved
+// over the file) and shows it as " *" after the caption. Before Exit, the
+// window system's close of this window or of the About box, New, Open Data
+// File and a recent-files entry it asks "Save changes to NAME?" (Yes, No,
+// Cancel; Cancel keeps everything as it was), and before a run the question
+// whether to save the changes the run would not read. SIGTERM and the end of
+// the session end the program as they always did, asking nothing.
 #pragma once
 
 #include <QList>
@@ -70,6 +80,18 @@ class MainWindow : public QMainWindow {
   // start-up box and the termination watch.
   void exitOnUserClose(CloseReason reason);
 
+  // Returns true when a window may close for `reason` as far as the editor's
+  // text is concerned: always, except that the window system's close
+  // (closedByUser) first asks to save unsaved changes, and Cancel, or a save
+  // that fails or is cancelled, returns false. `over` is the window asking
+  // (null: this one). The About boxes use it as their close guard.
+  bool mayClose(CloseReason reason, QWidget* over = nullptr);
+
+  // Opens the data file at `path` as File > Open Data File does with that
+  // file chosen (the program's FILE argument): asks to save unsaved changes,
+  // makes the file's folder the working directory and runs the load steps.
+  void openDataFileAt(const QString& path);
+
  protected:
   // Runs the load steps at the first showing.
   void showEvent(QShowEvent* event) override;
@@ -91,7 +113,7 @@ class MainWindow : public QMainWindow {
   void saveAs();
   // Close: saves the editor to dataFilePath, empties it, disables Close.
   void closeDataFile();
-  // Exit: ends the program at once, asking nothing.
+  // Exit: ends the program at once once unsaved changes are saved or given up.
   void exitProgram();
   // A recent-files entry: 0 is the separator (nothing), entries count from 1.
   void openRecentFile(int index);
@@ -116,11 +138,38 @@ class MainWindow : public QMainWindow {
   void createMenus();
   // Runs the window's load steps once: working directory, size, centring.
   void load();
-  // The load steps shared by Open Data File and the recent-files entries;
-  // `fromDialog` says whether the Open dialog chose the file.
-  void runLoadSteps(bool fromDialog);
-  // Sets the caption to "VELMORA: " followed by `path`.
+  // The load steps shared by Open Data File and the recent-files entries,
+  // over the file dataFilePath names.
+  void runLoadSteps();
+  // The editor's text now belongs to the file at `path` (empty: to no file,
+  // "Untitled") and holds no unsaved changes. Sets the caption to "VELMORA: "
+  // followed by `path` or "Untitled".
   void setCurrentFile(const QString& path);
+  // Shows the caption: "VELMORA: " and the current file, then " *" while the
+  // editor holds changes that are not saved.
+  void updateCaption();
+  // Returns true when the editor holds changes that are not saved.
+  bool isModified() const;
+  // dataFilePath becomes `path`; outputDirectory becomes its folder, since a
+  // run writes beside the file it reads.
+  void setDataFile(const QString& path);
+  // Asks "Save changes to NAME?" over `over` (null: this window) when the
+  // editor holds unsaved changes; returns true when the caller may go on: no
+  // changes, No, or Yes and the save succeeded.
+  bool maybeSave(QWidget* over = nullptr);
+  // Saves the editor's text to the current file without the overwrite
+  // question, or through Save As when there is none; the saved file becomes
+  // the current data file. Returns true when the text was written.
+  bool saveDocument(QWidget* over);
+  // The Save As steps (dialog over `over`, then saveDataSet); returns true
+  // when the text was written.
+  bool saveAsSteps(QWidget* over);
+  // Writes the editor's text to `path`, asking the overwrite question first
+  // when `askOverwrite`; returns true when it was written (see saveDataSet).
+  bool writeEditorTo(const QString& path, bool askOverwrite);
+  // The stale-run question, asked over `over` at Start: returns false when
+  // the run must not go on.
+  bool confirmRunOnSavedFile(QWidget* over);
   // Sizes the window to its outer size and centres it on its screen.
   void placeWindow();
   void prepareFileDialog();
@@ -137,6 +186,13 @@ class MainWindow : public QMainWindow {
   // The data file last found too large for the editor. The editor never held
   // its text, so saving the editor over it would destroy the data set.
   QString m_tooLargeFilePath;
+  // The file the editor's text belongs to, where "Save changes" writes it:
+  // the file last loaded or saved; empty ("Untitled") at start, after New,
+  // Close and a load too large for the editor.
+  QString m_currentFile;
+  // The path the caption names: as m_currentFile, except that a load too
+  // large for the editor leaves the caption as it was.
+  QString m_captionPath = QStringLiteral("Untitled");
   bool m_loaded = false;
   bool m_frameUnknown = false;  // placed before the window system told the frame
 

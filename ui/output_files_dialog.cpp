@@ -18,6 +18,7 @@
 #include "ui/close_reason.h"
 #include "ui/dialog_run_host.h"
 #include "ui/help_viewer.h"
+#include "ui/modal_window_keeper.h"
 #include "ui/twips.h"
 
 namespace velmora::ui {
@@ -116,6 +117,7 @@ OutputFilesDialog::OutputFilesDialog(Context context, QWidget* parent)
   setFont(dialogFont(font(), twipsToPixels(textLineTwips, dpiY)));
   buildControls(dpiX, dpiY);
   placeWindow();
+  new ModalWindowKeeper(this);
 }
 
 OutputFilesDialog::~OutputFilesDialog() = default;
@@ -265,7 +267,7 @@ void OutputFilesDialog::closeEvent(QCloseEvent* event) {
 
 void OutputFilesDialog::start() {
   const RunSettings settings = m_context.runSettings ? m_context.runSettings() : RunSettings{};
-  DialogRunHost host(*this, m_context.editorIsEmpty);
+  DialogRunHost host(*this, m_context);
   RunOptions options;
   options.stop = m_context.stop;
   const RunOutcome outcome = startRun(host, settings, options);

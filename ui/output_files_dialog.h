@@ -10,7 +10,10 @@
 // as a Context. No button is the default or the cancel button: Enter and
 // Escape mean nothing here, except that Enter presses a button that has the
 // focus, as Space does. The window has no close box; it closes through
-// Cancel, at the end of a run, or when the program ends.
+// Cancel, at the end of a run, or when the program ends. It is a dialog with
+// the main window as its transient parent and asks the window manager for no
+// minimise or maximise button; a window manager that minimises it anyway
+// cannot hide it, nor the main window behind it (ModalWindowKeeper).
 #pragma once
 
 #include <QDialog>
@@ -42,6 +45,12 @@ class OutputFilesDialog : public QDialog {
     // Returns true when the main window's editor holds no text; called at
     // Start. Empty: there is no editor, so no data set in it either.
     std::function<bool()> editorIsEmpty;
+    // Called at Start once the names and the data test passed, before the
+    // run reads anything, with the window to ask over: returns false when the
+    // run must not go on yet (the user cancelled, or saving the editor's
+    // changes failed); the dialog then stays open. runSettings is read again
+    // afterwards. Empty: the run goes on.
+    std::function<bool(QWidget* over)> confirmRunOnSavedFile;
     // The folder that holds the help file the Help button opens.
     QString programDirectory;
     // A flag that stops a run at once when requested (SIGTERM); may be null.

@@ -184,6 +184,71 @@ TEST_F(RunTest, DataTest) {
   }
 }
 
+// The host's question comes after the name and data tests and before
+// anything is read: Cancel ends the run with the dialog open; going on reads
+// the file the host names then (the one it just saved the editor to).
+TEST_F(RunTest, TheHostsQuestionBeforeReading) {
+  class AskingHost : public RecordingHost {
+   public:
+    bool goOn = true;
+    std::string savedTo;  // non-empty: the host saved the editor there first
+    int asked = 0;
+    bool confirmRunOnSavedFile(RunSettings& runSettings) override {
+      ++asked;
+      events.push_back("question");
+      if (!savedTo.empty()) {
+        runSettings.dataFilePath = savedTo;
+        runSettings.outputDirectory = directoryPrefixOf(savedTo);
+      }
+      return goOn;
+    }
+  };
+  struct Case {
+    const char* name;
+    bool goOn;
+    bool editorEmpty;
+    const char* populationName;
+    RunOutcome outcome;
+    int asked;
+  } cases[] = {
+      {"a name test fails first", true, false, "", RunOutcome::nameRejected, 0},
+      {"the data test fails first", true, true, "pop", RunOutcome::noDataSet, 0},
+      {"cancelled: nothing is read or written", false, false, "pop", RunOutcome::declined, 1},
+      {"going on runs", true, false, "pop", RunOutcome::completed, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory outputs;
+    AskingHost asking;
+    asking.inputs = host.inputs;
+    asking.inputs.populationName = c.populationName;
+    asking.editorEmpty = c.editorEmpty;
+    asking.goOn = c.goOn;
+    RunSettings here = settings;
+    here.dataFilePath = outputs.file("data.dat");
+    here.outputDirectory = outputs.prefix();
+    writeFile(here.dataFilePath, sampleData);
+    EXPECT_EQ(startRun(asking, here, RunOptions{1}), c.outcome);
+    EXPECT_EQ(asking.asked, c.asked);
+    if (c.outcome == RunOutcome::declined) {
+      EXPECT_EQ(asking.events, (std::vector<std::string>{"question"}));
+      EXPECT_FALSE(std::filesystem::exists(outputs.file("d.dis")));
+    }
+  }
+
+  // The host saved the editor to another file in another folder: the run reads that one and writes beside it.
+  TemporaryDirectory saved;
+  AskingHost asking;
+  asking.inputs = host.inputs;
+  asking.savedTo = saved.file("saved.dat");
+  writeFile(asking.savedTo, "2 1\r\n1 0\r\n1 1\r\n1 0\r\n");
+  writeFile(settings.dataFilePath, "the old file, not a data set");
+  EXPECT_EQ(startRun(asking, settings, RunOptions{1}), RunOutcome::completed);
+  EXPECT_EQ(asking.events.front(), "question");
+  EXPECT_EQ(readFile(saved.file("g.grp")), crlfLines({" 1 regions containing a total of 1 populations", " 1 "}));
+  EXPECT_FALSE(std::filesystem::exists(directory.file("g.grp")));
+}
+
 TEST_F(RunTest, FailuresEndWithTheirMessageAndLeaveNoPartialFile) {
   struct Case {
     const char* name;

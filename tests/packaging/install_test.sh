@@ -182,6 +182,10 @@ if [ "$gui" = ON ]; then
   [ "$resolved" = "$(readlink -f "$prefix/$program_dir/velmora")" ] || fail "launcher resolves to $resolved"
   [ -f "$(dirname "$resolved")/velmora.hlp" ] || fail "no velmora.hlp beside $resolved"
   cmp -s "$source_dir/help/velmora.hlp" "$prefix/$program_dir/velmora.hlp" || fail "velmora.hlp differs from the source"
+  # --version answers through the launcher, with no display at all.
+  version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$launcher" --version 2>&1) ||
+    fail "velmora --version failed: $version"
+  case $version in *1.01*) ;; *) fail "velmora --version printed: $version" ;; esac
 
   # Start the installed program through the launcher, from another directory.
   # It takes its program directory (where it opens velmora.hlp) from the
@@ -225,7 +229,8 @@ if [ "$gui" = ON ]; then
   else
     fail "appstreamcli not found (Debian package appstream)"
   fi
-  for entry in "Exec=velmora" "Icon=$app_id" "Terminal=false" "Name=VELMORA"; do
+  # %f: a file manager's "Open With" hands the chosen data file to the program.
+  for entry in "Exec=velmora %f" "Icon=$app_id" "Terminal=false" "Name=VELMORA" "MimeType=text/plain;"; do
     grep -qx "$entry" "$desktop" || fail "desktop entry lacks $entry"
   done
   grep -q "<id>$app_id</id>" "$metainfo" || fail "metainfo id is not $app_id"

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# A whole run of the desktop program in a real window, driven by the keyboard:
-# under Xvfb with openbox, start VELMORA, let the About box go, open a copy of
-# examples/two_level.dat through File > Open Data File, choose Make files >
-# 2-Level, check that the Output Files dialog is centred and refuses Escape
-# and Alt+F4, type the four names into it, press Start,
-# dismiss "AMOVA imput files created." and compare the files on disk with
-# velmora-prep's for the same data set. Finally File > Exit must end it.
+# A whole run of the desktop program in a real window, driven by the keyboard
+# and the title bars' buttons: under Xvfb with openbox, start VELMORA, check
+# that the About box asks for a dialog's frame in front of the main window,
+# let it go, open a copy of examples/two_level.dat through File > Open Data
+# File, choose Make files > 2-Level, check that the Output Files dialog asks
+# for the same frame, is centred, refuses Escape and Alt+F4, and that its
+# title bar's minimise button (openbox draws one anyway) hides neither it nor
+# the main window for good and its maximise button changes nothing; type the
+# four names into it, press Start, dismiss "AMOVA imput files created." and
+# compare the files on disk with velmora-prep's for the same data set. Then
+# type into the editor (the caption marks it), open Help > About and press
+# the box's close button: the program asks to save; Cancel keeps the box and
+# the program, the minimise button brings both windows back, and at the next
+# close Yes saves the editor's text into the data file and ends the program.
 #
 #   real_window_test.sh VELMORA VELMORA_PREP SOURCE_DIR
 #
@@ -80,6 +87,80 @@ wait_for_window_gone() {
   fail "the window named '$1' is still open after ${deadline_seconds} s"
 }
 
+# Prints the frame of window $1 as "left top right bottom" (inclusive, in
+# root coordinates), from its client geometry and _NET_FRAME_EXTENTS.
+frame_of() {
+  local extents geometry x y width height left right top bottom
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  read -r left right top bottom <<<"$extents"
+  geometry=$(xwininfo -id "$1")
+  x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
+  y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
+  width=$(sed -n 's/^ *Width: *//p' <<<"$geometry")
+  height=$(sed -n 's/^ *Height: *//p' <<<"$geometry")
+  echo "$((x - left)) $((y - top)) $((x + width + right - 1)) $((y + height + bottom - 1))"
+}
+
+# Clicks the title-bar button of window $1 named $2 (minimise, maximise,
+# close). Openbox's default title bar ends in minimise, maximise and close,
+# 16 pixels apart, the close button's middle 10 pixels in from the frame's
+# right edge.
+click_title_button() {
+  local left top right bottom offset
+  read -r left top right bottom < <(frame_of "$1")
+  case $2 in
+    close) offset=10 ;;
+    maximise) offset=26 ;;
+    minimise) offset=42 ;;
+  esac
+  xdotool mousemove --sync $((right - offset)) $((top + 10)) click 1
+}
+
+# Checks that window $1 ($2 names it) asks the window manager for a dialog's
+# frame in front of the main window: the dialog type, the main window as its
+# transient parent, and neither a minimise nor a maximise function.
+check_dialog_frame() {
+  local type transient motif functions
+  type=$(xprop -id "$1" _NET_WM_WINDOW_TYPE)
+  case $type in *"= _NET_WM_WINDOW_TYPE_DIALOG"*) ;; *) fail "$2: not a dialog window: $type" ;; esac
+  transient=$(xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
+  [ "$((transient))" = "$((main_window))" ] || fail "$2: stands in front of $transient, not the main window"
+  motif=$(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
+  read -r flags functions _ <<<"$motif"
+  [ $((flags & 1)) -eq 1 ] || fail "$2: names no window functions ($motif)"
+  [ $((functions & 0x19)) -eq 0 ] || fail "$2: asks for minimise or maximise ($motif)"
+  if xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MAXIMIZE; then
+    fail "$2: the window manager offers to maximise it"
+  fi
+}
+
+# Prints "viewable" when window $1 is mapped and not minimised.
+shown_state() {
+  if xwininfo -id "$1" | grep -q 'Map State: IsViewable' &&
+    xprop -id "$1" WM_STATE | grep -q 'window state: Normal'; then
+    echo viewable
+  else
+    echo hidden
+  fi
+}
+
+# Presses the minimise button of window $1 ($2 names it) and checks that the
+# window manager minimised the main window with it and that both came back.
+minimise_and_return() {
+  local spy=$work/wm_state.$RANDOM end
+  timeout 15 xprop -spy -id "$main_window" WM_STATE >"$spy" 2>&1 &
+  pids+=($!)
+  sleep 0.5
+  click_title_button "$1" minimise
+  end=$((SECONDS + deadline_seconds))
+  until grep -q Iconic "$spy" && [ "$(shown_state "$1")" = viewable ] &&
+    [ "$(shown_state "$main_window")" = viewable ]; do
+    [ "$SECONDS" -lt "$end" ] ||
+      fail "$2: after its minimise button, $2 is $(shown_state "$1") and the main window $(shown_state "$main_window") ($(grep -c Iconic "$spy") minimisations seen)"
+    sleep 0.2
+  done
+}
+
 # Gives window $1 the keyboard focus and waits until it has it.
 focus_window() {
   local end=$((SECONDS + deadline_seconds))
@@ -112,6 +193,7 @@ pids+=("$velmora_pid")
 # The About box stands in front of the main window at start-up: a click closes it.
 main_window=$(wait_for_window '^VELMORA: Untitled$')
 about_box=$(wait_for_window '^About$')
+check_dialog_frame "$about_box" "the About box"
 xdotool mousemove --sync --window "$about_box" 20 20 click 1
 wait_for_window_gone '^About$'
 
@@ -157,6 +239,15 @@ xdotool key alt+F4
 sleep 1
 [ -n "$(xdotool search --onlyvisible --name '^Output Files$' 2>/dev/null || true)" ] ||
   fail "Escape or Alt+F4 closed the dialog"
+
+# The title bar: a dialog's frame; minimised, it comes back with the main
+# window; the maximise button openbox draws changes nothing.
+check_dialog_frame "$dialog" "the Output Files dialog"
+minimise_and_return "$dialog" "the Output Files dialog"
+before=$(frame_of "$dialog")
+click_title_button "$dialog" maximise
+sleep 1
+[ "$(frame_of "$dialog")" = "$before" ] || fail "the maximise button changed the dialog from $before to $(frame_of "$dialog")"
 focus_window "$dialog"
 
 # The focus starts on the measure list; Tab reaches each name field with its
@@ -190,15 +281,43 @@ wanted=$(cd "$work/expected" && ls | sort | tr '\n' ' ')
 [ "$made" = "$wanted" ] || fail "the run wrote '$made', velmora-prep '$wanted'"
 cmp -s "$source_dir/examples/two_level.dat" "$data_file" || fail "the data file changed"
 
-# File > Exit ends the program at once.
+# Typing marks the caption.
 focus_window "$main_window"
-xdotool key --clearmodifiers alt+f
+xdotool key --clearmodifiers ctrl+End
+xdotool type --delay 20 "x"
+wait_for_window "^VELMORA: .*two_level\.dat \*\$" >/dev/null
+
+# Help > About: the second item of the menu, modal until it is closed.
+xdotool key --clearmodifiers alt+h
 sleep 0.5
-xdotool key --clearmodifiers x
+xdotool key Down Return
+about_box=$(wait_for_window '^About$')
+check_dialog_frame "$about_box" "the About box from the menu"
+minimise_and_return "$about_box" "the About box"
+
+# Its close button asks to save; Cancel (Escape) keeps the box, the text and the program.
+click_title_button "$about_box" close
+question=$(wait_for_window '^VELMORA$')
+focus_window "$question"
+xdotool key Escape
+wait_for_window_gone '^VELMORA$'
+sleep 0.5
+[ "$(shown_state "$about_box")" = viewable ] || fail "Cancel closed the About box"
+kill -0 "$velmora_pid" 2>/dev/null || fail "Cancel ended the program"
+wait_for_window "^VELMORA: .*two_level\.dat \*\$" >/dev/null
+cmp -s "$source_dir/examples/two_level.dat" "$data_file" || fail "Cancel wrote the data file"
+
+# Closed again and answered Yes, the text goes into the data file and the program ends.
+click_title_button "$about_box" close
+question=$(wait_for_window '^VELMORA$')
+focus_window "$question"
+xdotool key y
 end=$((SECONDS + deadline_seconds))
 while kill -0 "$velmora_pid" 2>/dev/null; do
-  [ "$SECONDS" -lt "$end" ] || fail "File > Exit did not end the program"
+  [ "$SECONDS" -lt "$end" ] || fail "Yes did not end the program"
   sleep 0.2
 done
 wait "$velmora_pid" || fail "the program ended with status $?"
+{ cat "$source_dir/examples/two_level.dat"; printf 'x\r\n'; } >"$work/saved.dat"
+cmp -s "$work/saved.dat" "$data_file" || fail "Yes did not save the editor's text into the data file"
 echo "real_window_test: files made through the windows equal velmora-prep's: $wanted"

@@ -214,7 +214,11 @@ void TestEditMenu::fonts() {
   action(*m_window, "fontsAction")->trigger();
   QCOMPARE(editorOf(*m_window)->font().pointSizeF(), 14.0);
   QCOMPARE(FontDialog::requests().size(), 2);
-  QCOMPARE(FontDialog::requests().constFirst(), before);
+  // The dialog starts on the editor's font as drawn, the family it lists.
+  QCOMPARE(FontDialog::requests().constFirst().family(), QFontInfo(before).family());
+  QCOMPARE(FontDialog::requests().constFirst().pointSizeF(), 9.75);
+  // A font changes how the text looks, not the text: nothing to save.
+  QVERIFY(!m_window->windowTitle().endsWith(" *"));
 }
 
 QTEST_MAIN(TestEditMenu)

@@ -1,7 +1,9 @@
 // The File commands of the main window, driven through their menu items with
 // the file dialogs and message boxes answered by the test seam: captions, the
 // shared settings, the Close item, the recent-files list, the messages and the
-// bytes on disk after each scenario.
+// bytes on disk after each scenario; and unsaved changes, marked in the
+// caption and asked about, with each answer, before every command that would
+// lose them.
 
 #include <QAction>
 #include <QComboBox>
@@ -12,9 +14,12 @@
 #include <QLineEdit>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTimer>
 #include <QtTest>
 
+#include "ui/about_box.h"
+#include "ui/close_reason.h"
 #include "ui/data_set_editor.h"
 #include "ui/file_dialog.h"
 #include "ui/main_window.h"
@@ -25,6 +30,8 @@
 
 using velmora::testing::child;
 using velmora::testing::trigger;
+using velmora::ui::AboutBox;
+using velmora::ui::CloseReason;
 using velmora::ui::DataSetEditor;
 using velmora::ui::FileDialog;
 using velmora::ui::MainWindow;
@@ -35,25 +42,37 @@ namespace {
 constexpr qint64 testCapacity = 64;
 const QByteArray smallData = "2 3 1 0\r\n1 1 0 1\r\n1 2 1 1\r\n";
 
-// The messages the File commands show, by short name.
+// The messages the File commands show, by short name; "saveChanges NAME" is
+// the question before unsaved changes would be lost.
 MessageBox::Shown expectedMessage(const QString& name) {
   using B = MessageBox::Buttons;
   using I = MessageBox::Icon;
-  if (name == "overwrite") return {"Overwrite existing file?", "VELMORA", B::yesNo, I::none};
+  if (name == "overwrite") return {"Overwrite existing file?", "VELMORA", B::yesNo, I::none, {}};
   if (name == "saveFailure")
-    return {"Error occurred trying to close file, please retry.", "VELMORA", B::ok, I::exclamation};
+    return {"Error occurred trying to close file, please retry.", "VELMORA", B::ok, I::exclamation, {}};
   if (name == "openFailure")
     return {"Error encountered while trying to open file, please retry.", "Text Editor", B::ok,
-            I::exclamation};
+            I::exclamation, {}};
   if (name == "tooLarge")
     return {"This data file is too large to display within VELMORA'S text editor.  It can, "
             "however, still be analyzed with this program.",
-            "VELMORA", B::ok, I::none};
+            "VELMORA", B::ok, I::none, {}};
   if (name == "tooLargeRefused")
     return {"This data file is too large to display within VELMORA'S text editor, so the "
             "editor's text has not been saved over it.",
-            "VELMORA", B::ok, I::exclamation};
+            "VELMORA", B::ok, I::exclamation, {}};
+  if (name.startsWith("saveChanges "))
+    return {"Save changes to " + name.section(' ', 1) + "?", "VELMORA", B::yesNoCancel, I::exclamation, {}};
   qFatal("unknown message %s", qPrintable(name));
+}
+
+// Replaces the editor's whole text with `text` as typing over a selection of
+// everything does: an edit, unlike loading a text.
+void typeOver(DataSetEditor* editor, const QString& text) {
+  QTextCursor cursor = editor->textCursor();
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(text);
+  editor->setTextCursor(cursor);
 }
 
 QString describe(const MessageBox::Shown& box) {
@@ -84,6 +103,9 @@ class TestFileCommands : public QObject {
   void allFilesShowsNamesWithoutDot();
   void filterLabelsShowUnchanged();
   void realDialogStartsFromTheLastPath();
+  void captionMarksUnsavedChanges();
+  void unsavedChangesAreAskedAbout_data();
+  void unsavedChangesAreAskedAbout();
 
  private:
   void writeFixture(const QString& dir);
@@ -91,17 +113,19 @@ class TestFileCommands : public QObject {
 
   velmora::ui::SharedSettings m_settings;
   QString m_startDirectory;
+  int m_ended = 0;  // how often the program was ended
 };
 
 void TestFileCommands::initTestCase() {
   MessageBox::setTestMode(true);
   FileDialog::setTestMode(true);
-  velmora::ui::setEndProgramHandler([] { QFAIL("no File command may end the program"); });
+  velmora::ui::setEndProgramHandler([this] { ++m_ended; });
   m_startDirectory = QDir::currentPath();
 }
 
 void TestFileCommands::init() {
   m_settings = {};
+  m_ended = 0;
   MessageBox::clearTestState();
   FileDialog::clearTestState();
 }
@@ -151,11 +175,13 @@ void TestFileCommands::runStep(MainWindow& window, const QString& dir, const QSt
   } else if (verb == "recent") {
     trigger("recentFileAction" + argument);
   } else if (verb == "type") {
-    child<DataSetEditor>(&window, "dataSetEditor")->setPlainText(argument);
+    typeOver(child<DataSetEditor>(&window, "dataSetEditor"), argument);
   } else if (verb == "yes") {
     MessageBox::queueAnswer(MessageBox::Answer::yes);
   } else if (verb == "no") {
     MessageBox::queueAnswer(MessageBox::Answer::no);
+  } else if (verb == "cancel") {
+    MessageBox::queueAnswer(MessageBox::Answer::cancel);
   } else if (verb == "remove") {
     QVERIFY(QFile::remove(path));
   } else {
@@ -209,21 +235,26 @@ void TestFileCommands::scenarios_data() {
   QTest::newRow("cancelled Save As changes nothing")
       << L{"open small.txt", "saveas-cancel"} << "VELMORA: $D/small.txt" << "$D/small.txt" << "$D/"
       << 0 << true << L{"$D/small.txt"} << L{} << small << L{"small.txt=" + smallData};
+  // A run writes beside the file it reads: Save As moves outputDirectory too.
   QTest::newRow("Save As a new file")
-      << L{"type 1 2\n3 4", "saveas new.txt"} << "VELMORA: $D/new.txt" << "$D/new.txt" << "" << 0
+      << L{"type 1 2\n3 4", "saveas new.txt"} << "VELMORA: $D/new.txt" << "$D/new.txt" << "$D/" << 0
       << false << L{} << L{} << "1 2\n3 4" << L{"new.txt=1 2\r\n3 4\r\n"};
+  QTest::newRow("Save As into another folder after a load")
+      << L{"open small.txt", "type 7", "saveas sub/seven.dat"} << "VELMORA: $D/sub/seven.dat"
+      << "$D/sub/seven.dat" << "$D/sub/" << 0 << true << L{"$D/small.txt"} << L{} << "7"
+      << L{"sub/seven.dat=7\r\n", "small.txt=" + smallData};
   QTest::newRow("Save As onto a file, No")
-      << L{"type x", "no", "saveas existing.txt"} << untitled << "$D/existing.txt" << "" << 0
+      << L{"type x", "no", "saveas existing.txt"} << untitled + " *" << "$D/existing.txt" << "$D/" << 0
       << false << L{} << L{"overwrite"} << "x" << L{"existing.txt=keep\r\n"};
   QTest::newRow("Save As onto a file, Yes")
       << L{"type x", "yes", "saveas existing.txt"} << "VELMORA: $D/existing.txt"
-      << "$D/existing.txt" << "" << 0 << false << L{} << L{"overwrite"} << "x"
+      << "$D/existing.txt" << "$D/" << 0 << false << L{} << L{"overwrite"} << "x"
       << L{"existing.txt=x\r\n"};
   QTest::newRow("Save As onto a dot file asks too")
-      << L{"type x", "saveas .hidden"} << untitled << "$D/.hidden" << "" << 0 << false << L{}
+      << L{"type x", "saveas .hidden"} << untitled + " *" << "$D/.hidden" << "$D/" << 0 << false << L{}
       << L{"overwrite"} << "x" << L{".hidden=keep\r\n"};
   QTest::newRow("Save As into a missing folder fails")
-      << L{"saveas nowhere/x.txt"} << untitled << "$D/nowhere/x.txt" << "" << 0 << false << L{}
+      << L{"saveas nowhere/x.txt"} << untitled << "$D/nowhere/x.txt" << "$D/nowhere/" << 0 << false << L{}
       << L{"saveFailure"} << "" << L{"nowhere/x.txt=<missing>"};
   QTest::newRow("Close after a load, Yes")
       << L{"open small.txt", "type 9 9", "yes", "close"} << untitled << "$D/small.txt" << "$D/" << 0
@@ -267,6 +298,9 @@ void TestFileCommands::scenarios_data() {
   QTest::newRow("Save As elsewhere while too large writes")
       << L{"open big.txt", "saveas other.txt"} << "VELMORA: $D/other.txt" << "$D/other.txt" << "$D/"
       << 1 << false << L{} << L{"tooLarge"} << "" << L{"other.txt=\r\n"};
+  QTest::newRow("New moves outputDirectory to where Untitled would be read")
+      << L{"open sub/inner.txt", "new"} << untitled << "Untitled" << "$D/sub/" << 0 << true
+      << L{"$D/sub/inner.txt"} << L{} << "" << L{};
 }
 
 void TestFileCommands::scenarios() {
@@ -299,6 +333,7 @@ void TestFileCommands::scenarios() {
     if (QTest::currentTestFailed()) return;
   }
 
+  QCOMPARE(m_ended, 0);
   QCOMPARE(window.windowTitle(), expand(caption));
   QCOMPARE(m_settings.dataFilePath, expand(dataFilePath));
   QCOMPARE(m_settings.outputDirectory, expand(outputDirectory));
@@ -311,7 +346,7 @@ void TestFileCommands::scenarios() {
 
   QStringList shown, expected;
   for (const MessageBox::Shown& box : MessageBox::shown()) shown.append(describe(box));
-  for (const QString& name : messages) expected.append(describe(expectedMessage(name)));
+  for (const QString& name : messages) expected.append(describe(expectedMessage(expand(name))));
   QCOMPARE(shown, expected);
 
   QCOMPARE(editor->toPlainText(), editorText);
@@ -431,6 +466,202 @@ void TestFileCommands::realDialogStartsFromTheLastPath() {
   FileDialog::queueCancel();
   QVERIFY(!fileDialog.showOpen(nullptr).has_value());
   QCOMPARE(FileDialog::requests().constFirst().fileName, dir + "/README");
+}
+
+// The caption says " *" exactly while the editor holds changes that no load,
+// save, New or Close has taken up; a load too large for the editor leaves
+// nothing to save.
+void TestFileCommands::captionMarksUnsavedChanges() {
+  QTemporaryDir temporary;
+  QVERIFY(temporary.isValid());
+  const QString dir = QFileInfo(temporary.path()).canonicalFilePath();
+  writeFixture(dir);
+  m_settings.programDirectory = dir;
+  MainWindow window(m_settings);
+  auto* editor = child<DataSetEditor>(&window, "dataSetEditor");
+  editor->setCapacity(testCapacity);
+  window.show();
+
+  QStringList captions;
+  auto note = [&] { captions.append(window.windowTitle().replace(dir, "$D")); };
+  note();
+  QTest::keyClicks(editor, "1 2");
+  note();
+  editor->undo();  // back to the text as it stood: nothing to save
+  note();
+  FileDialog::queuePath(dir + "/small.txt");
+  trigger(&window, "openAction");
+  note();
+  editor->moveCursor(QTextCursor::End);
+  QTest::keyClicks(editor, "3");
+  note();
+  FileDialog::queuePath(dir + "/saved.txt");
+  trigger(&window, "saveAsAction");
+  note();
+  editor->selectAll();
+  trigger(&window, "cutAction");
+  note();
+  MessageBox::queueAnswer(MessageBox::Answer::no);  // Save changes to saved.txt? No
+  FileDialog::queuePath(dir + "/big.txt");
+  trigger(&window, "openAction");
+  note();
+  trigger(&window, "newAction");  // nothing to ask about after the too-large load
+  note();
+
+  QCOMPARE(captions, QStringList({"VELMORA: Untitled", "VELMORA: Untitled *", "VELMORA: Untitled",
+                                  "VELMORA: $D/small.txt", "VELMORA: $D/small.txt *", "VELMORA: $D/saved.txt",
+                                  "VELMORA: $D/saved.txt *", "VELMORA: $D/saved.txt", "VELMORA: Untitled"}));
+  QStringList texts;
+  for (const MessageBox::Shown& box : MessageBox::shown()) texts.append(QString(box.text).replace(dir, "$D"));
+  QCOMPARE(texts, QStringList({"Save changes to $D/saved.txt?", expectedMessage("tooLarge").text}));
+  QCOMPARE(readAll(dir + "/big.txt"), QByteArray(testCapacity + 1, '1'));
+  QCOMPARE(readAll(dir + "/saved.txt"), smallData + "3\r\n");
+}
+
+// Every command that would replace the editor's text or end the program asks
+// first: Cancel keeps everything (text, caption, files, settings), No goes on
+// without saving, Yes saves to the current file without an overwrite
+// question (through Save As for an Untitled text) and then goes on; a save
+// that fails or is cancelled counts as Cancel.
+void TestFileCommands::unsavedChangesAreAskedAbout_data() {
+  QTest::addColumn<QString>("command");   // new, open, recent, exit, closeWindow, closeAbout
+  QTest::addColumn<QString>("document");  // loaded: small.txt; untitled: after New; tooLarge: after a load too large
+  QTest::addColumn<QString>("answer");    // yes, no, cancel; yes-saveas-cancel; yes-fails
+  const QStringList commands = {"new", "open", "recent", "exit", "closeWindow", "closeAbout"};
+  for (const QString& command : commands) {
+    for (const char* answer : {"yes", "no", "cancel"}) {
+      QTest::addRow("%s, loaded file, %s", qPrintable(command), answer) << command << "loaded" << QString(answer);
+    }
+    QTest::addRow("%s, Untitled, yes", qPrintable(command)) << command << "untitled" << "yes";
+  }
+  QTest::newRow("new, Untitled, yes, Save As cancelled") << "new" << "untitled" << "yes-saveas-cancel";
+  QTest::newRow("exit, loaded file, yes, the save fails") << "exit" << "loaded" << "yes-fails";
+  QTest::newRow("open, Untitled, no") << "open" << "untitled" << "no";
+  // Typed into the editor a load too large for it emptied: that text belongs
+  // to no file, least of all the one named in the caption.
+  QTest::newRow("exit, typed after a load too large, yes") << "exit" << "tooLarge" << "yes";
+}
+
+void TestFileCommands::unsavedChangesAreAskedAbout() {
+  QFETCH(QString, command);
+  QFETCH(QString, document);
+  QFETCH(QString, answer);
+  QTemporaryDir temporary;
+  QVERIFY(temporary.isValid());
+  const QString dir = QFileInfo(temporary.path()).canonicalFilePath();
+  writeFixture(dir);
+  m_settings.programDirectory = dir;
+  auto* window = new MainWindow(m_settings);
+  auto* editor = child<DataSetEditor>(window, "dataSetEditor");
+  editor->setCapacity(testCapacity);
+  window->show();
+
+  // existing.txt is the recent-files entry 1 and the file Open chooses.
+  FileDialog::queuePath(dir + "/existing.txt");
+  trigger(window, "openAction");
+  const QString loaded = answer == "yes-fails" ? dir + "/sub/inner.txt" : dir + "/small.txt";
+  FileDialog::queuePath(loaded);
+  trigger(window, "openAction");
+  if (document == "untitled") trigger(window, "newAction");
+  if (document == "tooLarge") {
+    FileDialog::queuePath(dir + "/big.txt");
+    trigger(window, "openAction");
+  }
+  typeOver(editor, "9 9");
+  const QString captionBefore = window->windowTitle();
+  QVERIFY(captionBefore.endsWith(" *"));
+  if (answer == "yes-fails") {
+    QVERIFY(QFile::remove(loaded));
+    QVERIFY(QDir(dir).rmdir("sub"));
+  }
+  const velmora::ui::SharedSettings settingsBefore = m_settings;
+  MessageBox::clearTestState();
+  FileDialog::clearTestState();
+
+  const bool saves = answer.startsWith("yes");
+  const bool throughSaveAs = saves && document != "loaded";
+  MessageBox::queueAnswer(saves ? MessageBox::Answer::yes
+                                : answer == "no" ? MessageBox::Answer::no : MessageBox::Answer::cancel);
+  if (throughSaveAs) {
+    if (answer == "yes-saveas-cancel") FileDialog::queueCancel();
+    else FileDialog::queuePath(dir + "/saved.txt");
+  }
+  if (command == "open") FileDialog::queuePath(dir + "/existing.txt");
+
+  bool aboutStayed = false;
+  if (command == "new") {
+    trigger(window, "newAction");
+  } else if (command == "open") {
+    trigger(window, "openAction");
+  } else if (command == "recent") {
+    trigger(window, "recentFileAction1");
+  } else if (command == "exit") {
+    trigger(window, "exitAction");
+  } else if (command == "closeWindow") {
+    velmora::ui::CloseReasonScope scope(CloseReason::closedByUser);
+    window->close();
+  } else if (command == "closeAbout") {
+    // The box is modal: close it through the window system from its own event loop.
+    QTimer::singleShot(0, this, [&] {
+      auto* box = qobject_cast<AboutBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      {
+        velmora::ui::CloseReasonScope scope(CloseReason::closedByUser);
+        box->close();
+      }
+      aboutStayed = box->isVisible();
+      if (aboutStayed) box->close();  // as a click would
+    });
+    trigger(window, "aboutAction");
+  }
+
+  const bool written = saves && answer != "yes-saveas-cancel" && answer != "yes-fails";
+  const bool goesOn = answer == "no" || written;
+  const bool ends = command == "exit" || command == "closeWindow" || command == "closeAbout";
+
+  // The question, naming the file the text belongs to; never a second one about overwriting.
+  QStringList texts;
+  for (const MessageBox::Shown& box : MessageBox::shown()) texts.append(QString(box.text).replace(dir, "$D"));
+  const QString name = document == "loaded" ? QString(loaded).replace(dir, "$D") : QString("Untitled");
+  QStringList expectedTexts{"Save changes to " + name + "?"};
+  if (answer == "yes-fails") expectedTexts.append(expectedMessage("saveFailure").text);
+  QCOMPARE(texts, expectedTexts);
+  QCOMPARE(MessageBox::shown().constFirst().buttons, MessageBox::Buttons::yesNoCancel);
+
+  // What was saved, where.
+  if (document == "loaded" && answer != "yes-fails")
+    QCOMPARE(readAll(loaded), written ? QByteArray("9 9\r\n") : smallData);
+  QCOMPARE(readAll(dir + "/saved.txt"), throughSaveAs && written ? QByteArray("9 9\r\n") : QByteArray("<missing>"));
+  QCOMPARE(readAll(dir + "/big.txt"), QByteArray(testCapacity + 1, '1'));
+  QCOMPARE(readAll(dir + "/existing.txt"), QByteArray("keep\r\n"));
+  if (written && ends) {
+    // The saved file became the current data file, and its folder the output folder.
+    const QString savedTo = throughSaveAs ? dir + "/saved.txt" : loaded;
+    QCOMPARE(m_settings.dataFilePath, savedTo);
+    QCOMPARE(m_settings.outputDirectory, dir + "/");
+  }
+
+  QCOMPARE(m_ended, goesOn && ends ? 1 : 0);
+  QCOMPARE(aboutStayed, command == "closeAbout" && !goesOn);
+  if (!goesOn) {
+    // Everything as it was: the text, its mark, the settings; no dialog opened.
+    QCOMPARE(editor->toPlainText(), "9 9");
+    QCOMPARE(window->windowTitle(), captionBefore);
+    QCOMPARE(m_settings.dataFilePath, settingsBefore.dataFilePath);
+    QCOMPARE(m_settings.outputDirectory, settingsBefore.outputDirectory);
+    QCOMPARE(m_settings.dataFileTooLarge, settingsBefore.dataFileTooLarge);
+    for (const FileDialog::Request& request : FileDialog::requests()) QCOMPARE(request.kind, FileDialog::Kind::saveAs);
+    QVERIFY(window->isVisible());
+  } else if (command == "new") {
+    QCOMPARE(editor->toPlainText(), "");
+    QCOMPARE(window->windowTitle(), "VELMORA: Untitled");
+  } else if (command == "open" || command == "recent") {
+    QCOMPARE(editor->toPlainText(), "keep\n");
+    QCOMPARE(window->windowTitle(), "VELMORA: " + dir + "/existing.txt");
+  } else if (command == "closeWindow" || command == "closeAbout") {
+    QVERIFY(!window->isVisible());
+  }
+  delete window;
 }
 
 QTEST_MAIN(TestFileCommands)

@@ -1,15 +1,19 @@
 // The help window and the help file: the table of contents, keywords,
-// navigation, failures reported inside the window, and the help file's own
+// navigation, failures reported inside the window, where the window opens,
+// lines that wrap instead of scrolling sideways, Find, and the help file's own
 // keywords and links.
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
@@ -63,6 +67,12 @@ class TestHelp : public QObject {
   void helpAskedFromADialogBelongsToIt();
   void everyKeywordTheProgramOpensIsFiled();
   void everyLinkOfTheHelpFileLeadsToATopic();
+  void placement_data();
+  void placement();
+  void theWindowOpensBesideItsCallerOnTheScreen();
+  void noPageScrollsSideways_data();
+  void noPageScrollsSideways();
+  void findSearchesThePage();
 
  private:
   QTemporaryDir m_dir;
@@ -243,6 +253,136 @@ void TestHelp::everyLinkOfTheHelpFileLeadsToATopic() {
     QVERIFY2(keywords.contains(match.captured(1)), qPrintable("#" + match.captured(1)));
   }
   QVERIFY(links > 0);
+}
+
+void TestHelp::placement_data() {
+  QTest::addColumn<QRect>("caller");  // the frame of the window asking
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<QRect>("area");
+  QTest::addColumn<QRect>("placed");
+  const QSize help(770, 630);
+  const QRect xga(0, 0, 1024, 768), sxga(0, 0, 1280, 1024);
+  // The main window (555 x 341) and the dialog (430 x 286) centred on 1024 x 768, as they open.
+  QTest::newRow("main window on 1024 x 768: centred over it") << QRect(234, 213, 555, 341) << help << xga
+                                                           << QRect(127, 69, 770, 630);
+  QTest::newRow("dialog on 1024 x 768: centred over it") << QRect(297, 241, 430, 286) << help << xga
+                                                      << QRect(127, 69, 770, 630);
+  QTest::newRow("room on the right") << QRect(10, 100, 400, 300) << help << sxga << QRect(418, 100, 770, 630);
+  QTest::newRow("room on the left only") << QRect(860, 100, 400, 300) << help << sxga << QRect(82, 100, 770, 630);
+  QTest::newRow("beside, but kept above the screen's bottom") << QRect(10, 700, 400, 300) << help << sxga
+                                                             << QRect(418, 394, 770, 630);
+  QTest::newRow("a caller partly off the screen") << QRect(-300, -50, 555, 341) << help << xga
+                                                 << QRect(0, 0, 770, 630);
+  QTest::newRow("a screen smaller than the window") << QRect(0, 0, 300, 200) << help << QRect(0, 0, 640, 480)
+                                                   << QRect(0, 0, 640, 480);
+  QTest::newRow("a second screen to the right, less its panel") << QRect(1290, 10, 400, 300) << help
+                                                               << QRect(1280, 24, 1280, 1000)
+                                                               << QRect(1698, 24, 770, 630);
+  QTest::newRow("no caller: the screen's middle") << QRect() << help << xga << QRect(127, 69, 770, 630);
+}
+
+void TestHelp::placement() {
+  QFETCH(QRect, caller);
+  QFETCH(QSize, size);
+  QFETCH(QRect, area);
+  QFETCH(QRect, placed);
+  const QRect given = HelpViewer::placement(caller, size, area);
+  QCOMPARE(given, placed);
+  QVERIFY(area.contains(given));
+}
+
+void TestHelp::theWindowOpensBesideItsCallerOnTheScreen() {
+  QWidget caller;
+  caller.resize(300, 200);
+  caller.move(20, 20);
+  caller.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&caller));
+  HelpViewer* viewer = HelpViewer::open(&caller, m_sample, "table of contents");
+  QVERIFY(viewer != nullptr);
+  QVERIFY(QTest::qWaitForWindowExposed(viewer));
+  const QRect area = caller.screen()->availableGeometry();
+  QVERIFY2(area.contains(viewer->frameGeometry()), "the help window lies within the screen");
+  QCOMPARE(viewer->frameGeometry(),
+           HelpViewer::placement(caller.frameGeometry(), QSize(760, 600) + (viewer->frameGeometry().size() - viewer->size()), area));
+
+  // Moved by the user and asked again by the same window, it stays where it was put.
+  viewer->move(viewer->pos() + QPoint(-5, -5));
+  const QPoint moved = viewer->pos();
+  HelpViewer::open(&caller, m_sample, "far");
+  QCOMPARE(viewer->pos(), moved);
+}
+
+void TestHelp::noPageScrollsSideways_data() {
+  QTest::addColumn<int>("width");
+  QTest::newRow("as it opens on a small screen") << 760;
+  QTest::newRow("narrow") << 420;
+}
+
+void TestHelp::noPageScrollsSideways() {
+  QFETCH(int, width);
+  const QString html = readText(sourceHelpFile);
+  QVERIFY(!html.isEmpty());
+  HelpViewer* viewer = HelpViewer::open(nullptr, sourceHelpFile, "table of contents");
+  QVERIFY(viewer != nullptr);
+  viewer->resize(width, 500);
+  QVERIFY(QTest::qWaitForWindowExposed(viewer));
+  QTextBrowser* browser = browserOf(viewer);
+  // Every topic, the one with velmora-amova's usage line among them.
+  const QStringList keywords = HelpViewer::keywordsIn(html);
+  QVERIFY(keywords.contains("velmora-amova"));
+  for (const QString& keyword : keywords) {
+    QVERIFY(viewer->showKeyword(sourceHelpFile, keyword));
+    QCoreApplication::processEvents();
+    QVERIFY2(browser->document()->size().width() <= browser->viewport()->width() + 1,
+             qPrintable(QString("%1: %2 wide in %3").arg(keyword).arg(browser->document()->size().width())
+                            .arg(browser->viewport()->width())));
+    QCOMPARE(browser->horizontalScrollBar()->maximum(), 0);
+  }
+}
+
+void TestHelp::findSearchesThePage() {
+  HelpViewer* viewer = HelpViewer::open(nullptr, m_sample, "table of contents");
+  QVERIFY(viewer != nullptr);
+  QApplication::setActiveWindow(viewer);
+  QVERIFY(QTest::qWaitForWindowActive(viewer));
+  QTextBrowser* browser = browserOf(viewer);
+  auto* bar = child<QWidget>(viewer, "findBar");
+  auto* field = child<QLineEdit>(viewer, "findField");
+  auto* status = child<QLabel>(viewer, "findStatus");
+  QVERIFY(!bar->isVisible());
+
+  QTest::keyClick(browser, Qt::Key_F, Qt::ControlModifier);
+  QVERIFY(bar->isVisible());
+  QCOMPARE(QApplication::focusWidget(), field);
+
+  // Found as it is typed, regardless of case: "Far" is the link in the contents.
+  QTest::keyClicks(field, "far");
+  QCOMPARE(browser->textCursor().selectedText(), "Far");
+  const int first = browser->textCursor().selectionStart();
+  QTest::keyClick(field, Qt::Key_Return);
+  QCOMPARE(browser->textCursor().selectedText().toLower(), "far");
+  const int second = browser->textCursor().selectionStart();
+  QVERIFY(second > first);
+  QVERIFY(browser->verticalScrollBar()->value() > 1000);  // scrolled to the far topic
+  QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+  QCOMPARE(browser->textCursor().selectionStart(), first);
+  // Past the last place the search goes on from the top.
+  QTest::keyClick(field, Qt::Key_Return);
+  QTest::keyClick(field, Qt::Key_Return);
+  QCOMPARE(browser->textCursor().selectionStart(), first);
+  QCOMPARE(status->text(), "Continued from the top");
+
+  QTest::keyClicks(field, "zzz");
+  QCOMPARE(status->text(), "\"farzzz\" is not on this page");
+  QCOMPARE(browser->textCursor().selectionStart(), first);  // the last place found stays selected
+
+  QTest::keyClick(field, Qt::Key_Escape);
+  QVERIFY(!bar->isVisible());
+  QCOMPARE(QApplication::focusWidget(), browser);
+  // The Find button opens it again, the text ready to be typed over.
+  child<QPushButton>(viewer, "findButton")->click();
+  QVERIFY(bar->isVisible());
+  QCOMPARE(field->selectedText(), "farzzz");
 }
 
 QTEST_MAIN(TestHelp)

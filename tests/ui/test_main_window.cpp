@@ -1,8 +1,10 @@
 // The main window: its menus as the user sees them, the editor, the load
 // steps (working directory, size in twips, centring), the editor filling the
 // window at every size, the Make files, Help and Exit items, and the closing
-// rules of exitOnUserClose for the four close reasons. (SIGTERM and the
-// start-up box's close are the start-up sequence's wiring: test_start_up.)
+// rules of exitOnUserClose for the four close reasons, unsaved changes asked
+// about only when the user closes. (SIGTERM and the start-up box's close are
+// the start-up sequence's wiring: test_start_up; the question and its answers
+// before each command: test_file_commands.)
 
 #include <QAction>
 #include <QApplication>
@@ -86,7 +88,7 @@ class TestMainWindow : public QObject {
   void makeFilesOpensTheDialog();
   void makeFilesSetsTheAnalysis();
   void helpItems();
-  void exitAsksNothing();
+  void exitWithNothingUnsavedAsksNothing();
   void closeReasons_data();
   void closeReasons();
   void exitOnUserCloseClosesInOrder();
@@ -291,10 +293,11 @@ void TestMainWindow::helpItems() {
   QCOMPARE(m_ended, 0);
 }
 
-void TestMainWindow::exitAsksNothing() {
+void TestMainWindow::exitWithNothingUnsavedAsksNothing() {
   MainWindow window(m_settings);
   window.show();
-  child<DataSetEditor>(&window, "dataSetEditor")->setPlainText("unsaved");
+  // Text put there as a load puts it, not typed: nothing to save.
+  child<DataSetEditor>(&window, "dataSetEditor")->setPlainText("as loaded");
   trigger(&window, "exitAction");
   QCOMPARE(m_ended, 1);
   QVERIFY(velmora::ui::MessageBox::shown().isEmpty());
@@ -304,15 +307,17 @@ void TestMainWindow::exitAsksNothing() {
 void TestMainWindow::closeReasons_data() {
   QTest::addColumn<CloseReason>("reason");
   QTest::addColumn<bool>("endsProgram");
-  QTest::newRow("window system's close") << CloseReason::closedByUser << true;
-  QTest::newRow("program's own close") << CloseReason::closedByProgram << false;
-  QTest::newRow("session ending") << CloseReason::sessionEnding << false;
-  QTest::newRow("SIGTERM") << CloseReason::terminatedByTaskManager << true;
+  QTest::addColumn<bool>("asks");  // about the unsaved text first
+  QTest::newRow("window system's close") << CloseReason::closedByUser << true << true;
+  QTest::newRow("program's own close") << CloseReason::closedByProgram << false << false;
+  QTest::newRow("session ending") << CloseReason::sessionEnding << false << false;
+  QTest::newRow("SIGTERM") << CloseReason::terminatedByTaskManager << true << false;
 }
 
 void TestMainWindow::closeReasons() {
   QFETCH(CloseReason, reason);
   QFETCH(bool, endsProgram);
+  QFETCH(bool, asks);
   auto* window = new MainWindow(m_settings);
   // The About box and the dialog stand in front of the main window, as its children.
   auto* aboutBox = new AboutBox(m_settings, window);
@@ -320,11 +325,14 @@ void TestMainWindow::closeReasons() {
   window->show();
   aboutBox->show();
   dialog->show();
+  QTest::keyClicks(child<DataSetEditor>(window, "dataSetEditor"), "unsaved");
+  velmora::ui::MessageBox::queueAnswer(velmora::ui::MessageBox::Answer::no);
 
   {
     velmora::ui::CloseReasonScope scope(reason);
-    QVERIFY(window->close());  // never cancelled
+    QVERIFY(window->close());  // never cancelled once answered
   }
+  QCOMPARE(velmora::ui::MessageBox::shown().size(), asks ? 1 : 0);
   QCOMPARE(m_ended, endsProgram ? 1 : 0);
   QCOMPARE(aboutBox->isVisible(), !endsProgram);
   QCOMPARE(dialog->isVisible(), !endsProgram);

@@ -1,8 +1,10 @@
 // The output-files dialog through the real main window: its layout and
 // defaults at every opening, the keys, the name tests and the data test as the
-// user meets them, whole runs whose files must equal velmora-prep's for the
-// same data set, the status lines as they are painted, and failed runs that
-// must close the dialog and leave the main window and the settings alone.
+// user meets them, the question about unsaved changes the run would not read,
+// whole runs whose files must equal velmora-prep's for the same data set (in
+// the folder of the file the run reads), the status lines as they are
+// painted, and failed runs that must close the dialog, say what went wrong as
+// velmora-prep does and leave the main window and the settings alone.
 //
 // The dialog is modal: each case opens it through the Make files items and
 // works on it from a timer inside its event loop, reaching its parts by their
@@ -23,11 +25,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <random>
 
+#include "engine/engine_error.h"
 #include "engine/messages.h"
 #include "ui/data_set_editor.h"
 #include "ui/dialog_run_host.h"
@@ -94,6 +98,14 @@ void typeNames(OutputFilesDialog& dialog, const Names& names) {
   groupFileField(dialog)->setText(names.group);
   populationNameField(dialog)->setText(names.population);
   fingerprintFileField(dialog)->setText(names.fingerprint);
+}
+
+// Replaces the editor's whole text with `text` as typing over everything does.
+void typeOver(QPlainTextEdit* editor, const QString& text) {
+  QTextCursor cursor = editor->textCursor();
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(text);
+  editor->setTextCursor(cursor);
 }
 
 // Returns the texts of the message boxes shown since the last clear.
@@ -201,6 +213,11 @@ class TestOutputFilesDialog : public QObject {
   void rowCaptionDrawingIsCoalesced();
   void failedRuns_data();
   void failedRuns();
+  void staleRunQuestion_data();
+  void staleRunQuestion();
+  void everyFailureKindSaysWhatWentWrong_data();
+  void everyFailureKindSaysWhatWentWrong();
+  void notesFollowTheCompletionMessage();
 
  private:
   // Opens the dialog through "2-Level" (`level` 2) or "3-Level" (3), runs
@@ -215,6 +232,9 @@ class TestOutputFilesDialog : public QObject {
   // Runs velmora-prep over `dataFile` into `outputDirectory`; returns its files.
   QMap<QString, QByteArray> commandLineFiles(const QString& dataFile, int level, const Names& names, int measure,
                                              const QString& outputDirectory);
+  // Runs velmora-prep as commandLineFiles does, expecting it to fail; returns
+  // the line it prints after the program's message (what went wrong, and where).
+  QString commandLineWhere(const QString& dataFile, const Names& names, const QString& outputDirectory);
   QString dataPath() const { return m_directory->filePath("data.dat"); }
 
   // Returns the main window's editor.
@@ -308,6 +328,19 @@ QMap<QString, QByteArray> TestOutputFilesDialog::commandLineFiles(const QString&
     return {};
   }
   return filesIn(outputDirectory);
+}
+
+QString TestOutputFilesDialog::commandLineWhere(const QString& dataFile, const Names& names,
+                                                const QString& outputDirectory) {
+  const QString program = QStringLiteral(VELMORA_BIN_DIR "/velmora-prep");
+  if (!QFileInfo::exists(program)) return QStringLiteral("velmora-prep is not built");
+  QProcess process;
+  process.start(program, {"--levels", "2", "--distance-file", names.distance, "--group-file", names.group,
+                          "--population-name", names.population, "--output-dir", outputDirectory, "--quiet",
+                          dataFile});
+  if (!process.waitForFinished(60000)) return QStringLiteral("velmora-prep did not end");
+  const QStringList lines = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+  return lines.size() == 2 ? lines.at(1) : QStringLiteral("velmora-prep said: ") + lines.join(" | ");
 }
 
 void TestOutputFilesDialog::layout_data() {
@@ -690,22 +723,36 @@ void TestOutputFilesDialog::failedRuns_data() {
   QTest::addColumn<QString>("failure");
   QTest::addColumn<RunOutcome>("outcome");
   QTest::addColumn<QString>("message");
-  QTest::newRow("bad marker state") << "marker" << RunOutcome::markerCodeError << messages::markerCode;
-  QTest::newRow("missing data file") << "missing" << RunOutcome::generalError << messages::generalError;
-  QTest::newRow("output directory below a file") << "unwritable" << RunOutcome::generalError << messages::generalError;
-  QTest::newRow("empty distance file name") << "emptyName" << RunOutcome::generalError << messages::generalError;
+  QTest::addColumn<QString>("where");  // a part of what the box says went wrong
+  QTest::newRow("bad marker state") << "marker" << RunOutcome::markerCodeError << messages::markerCode
+                                    << "matches neither the presence code";
+  QTest::newRow("a word in the data") << "word" << RunOutcome::generalError << messages::generalError
+                                      << "is not a number";
+  QTest::newRow("a population above the limit") << "limit" << RunOutcome::generalError << messages::generalError
+                                                << "above 255";
+  QTest::newRow("missing data file") << "missing" << RunOutcome::generalError << messages::generalError
+                                     << "cannot open";
+  QTest::newRow("output directory below a file") << "unwritable" << RunOutcome::generalError << messages::generalError
+                                                 << "cannot create";
+  QTest::newRow("empty distance file name") << "emptyName" << RunOutcome::generalError << messages::generalError
+                                            << "it names a directory";
 }
 
 void TestOutputFilesDialog::failedRuns() {
   QFETCH(QString, failure);
   QFETCH(RunOutcome, outcome);
   QFETCH(QString, message);
+  QFETCH(QString, where);
   const QByteArray good = readFile(VELMORA_SOURCE_DIR "/examples/two_level.dat");
   loadDataSet(good);
   Names names;
-  if (failure == "marker") {
+  if (failure == "marker" || failure == "word" || failure == "limit") {
     QByteArray bad = good;
-    bad.replace("3 0 1 0 0 0 0 0 1 0 0", "3 0 1 0 0 2 0 0 1 0 0");
+    const QByteArray record = "3 0 1 0 0 0 0 0 1 0 0";
+    QVERIFY(bad.contains(record));
+    bad.replace(record, failure == "marker" ? "3 0 1 0 0 2 0 0 1 0 0"
+                        : failure == "word" ? "3 0 1 0 0 x 0 0 1 0 0"
+                                            : "300 0 1 0 0 0 0 0 1 0 0");
     writeFile(dataPath(), bad);
   } else if (failure == "missing") {
     QFile::remove(dataPath());
@@ -724,6 +771,11 @@ void TestOutputFilesDialog::failedRuns() {
 
   QCOMPARE(run(2, names), outcome);
   QCOMPARE(messageTexts(), QStringList({message}));
+  // The fixed sentence keeps its words; below it, what went wrong and where,
+  // as velmora-prep says it for the same file.
+  const QString informative = MessageBox::shown().constFirst().informativeText;
+  QVERIFY2(informative.contains(where), qPrintable(informative));
+  QCOMPARE(informative, commandLineWhere(dataPath(), names, m_settings.outputDirectory));
   QCOMPARE(pointerChanges(), QStringList({"busy", "arrow"}));
   QCOMPARE(filesIn(m_directory->path(), {"data.dat", "plain"}).size(), 0);
   // The main window and the settings are as they were.
@@ -743,6 +795,167 @@ void TestOutputFilesDialog::failedRuns() {
   MessageBox::clearTestState();
   QCOMPARE(run(2, Names()), RunOutcome::completed);
   QCOMPARE(messageTexts(), QStringList({messages::filesCreated}));
+}
+
+void TestOutputFilesDialog::staleRunQuestion_data() {
+  QTest::addColumn<QString>("document");  // loaded, untitled, savedAs (typed after New, saved into sub/ before Start)
+  QTest::addColumn<QString>("answer");    // none: no question expected; yes, no, cancel; yes-saveas-cancel
+  QTest::addColumn<QString>("population");  // the generic population name typed (empty: a name test fails)
+  QTest::addColumn<bool>("emptied");        // the edit empties the editor (the data test fails)
+  QTest::addColumn<RunOutcome>("outcome");
+  QTest::newRow("loaded file, nothing changed") << "loaded" << "none" << "pop" << false << RunOutcome::completed;
+  QTest::newRow("loaded file, Cancel") << "loaded" << "cancel" << "pop" << false << RunOutcome::declined;
+  QTest::newRow("loaded file, No: the file as saved") << "loaded" << "no" << "pop" << false << RunOutcome::completed;
+  QTest::newRow("loaded file, Yes: saved, then read") << "loaded" << "yes" << "pop" << false << RunOutcome::completed;
+  QTest::newRow("Untitled, Yes: Save As into another folder") << "untitled" << "yes" << "pop" << false
+                                                             << RunOutcome::completed;
+  QTest::newRow("Untitled, Yes, Save As cancelled") << "untitled" << "yes-saveas-cancel" << "pop" << false
+                                                   << RunOutcome::declined;
+  QTest::newRow("saved with Save As into another folder first") << "savedAs" << "none" << "pop" << false
+                                                                << RunOutcome::completed;
+  QTest::newRow("a name test speaks first") << "loaded" << "none" << "" << false << RunOutcome::nameRejected;
+  QTest::newRow("the data test speaks first") << "loaded" << "none" << "pop" << true << RunOutcome::noDataSet;
+}
+
+// With unsaved changes, Start asks before the run reads the file on disk:
+// Cancel keeps the dialog open and reads nothing, No runs on the file as
+// saved, Yes saves first; the run always writes beside the file it reads.
+void TestOutputFilesDialog::staleRunQuestion() {
+  QFETCH(QString, document);
+  QFETCH(QString, answer);
+  QFETCH(QString, population);
+  QFETCH(bool, emptied);
+  QFETCH(RunOutcome, outcome);
+  const QByteArray original = readFile(VELMORA_SOURCE_DIR "/examples/two_level.dat");
+  const QByteArray edited = randomDataSet(20, 12, 3).replace("\r\n", "\n");
+  const QString otherFolder = m_directory->filePath("sub");
+  QVERIFY(QDir().mkpath(otherFolder));
+  const QString savedAs = otherFolder + "/edited.dat";
+
+  // Opened as the user opens it, so that the editor's text belongs to the file.
+  writeFile(dataPath(), original);
+  velmora::ui::FileDialog::queuePath(dataPath());
+  velmora::testing::trigger(m_window.get(), "openAction");
+  QCOMPARE(m_window->windowTitle(), "VELMORA: " + dataPath());
+  if (document != "loaded") {
+    velmora::testing::trigger(m_window.get(), "newAction");
+    QCOMPARE(m_settings.dataFilePath, "Untitled");
+  }
+  if (document != "loaded" || answer != "none" || emptied) typeOver(editor(), emptied ? QString() : QString(edited));
+  if (document == "savedAs") {
+    velmora::ui::FileDialog::queuePath(savedAs);
+    velmora::testing::trigger(m_window.get(), "saveAsAction");
+    QVERIFY(!m_window->windowTitle().endsWith(" *"));
+  }
+  const QString runsOn = m_settings.dataFilePath;
+  MessageBox::clearTestState();
+  if (answer == "yes" || answer == "yes-saveas-cancel") MessageBox::queueAnswer(MessageBox::Answer::yes);
+  if (answer == "no") MessageBox::queueAnswer(MessageBox::Answer::no);
+  if (answer == "cancel") MessageBox::queueAnswer(MessageBox::Answer::cancel);
+  if (document == "untitled" && answer == "yes") velmora::ui::FileDialog::queuePath(savedAs);
+  if (answer == "yes-saveas-cancel") velmora::ui::FileDialog::queueCancel();
+
+  const Names names{"a.dis", "a.grp", population, ""};
+  std::optional<RunOutcome> ended;
+  bool stayedOpen = false;
+  QStringList fieldsAfter;
+  inDialog(2, [&](OutputFilesDialog& dialog) {
+    typeNames(dialog, names);
+    ended = pressStart(dialog);
+    stayedOpen = dialog.isVisible();
+    fieldsAfter = {distanceFileField(dialog)->text(), populationNameField(dialog)->text()};
+  });
+  QCOMPARE(ended, outcome);
+
+  QStringList expected;
+  if (outcome == RunOutcome::nameRejected) expected.append(messages::populationNameMissing);
+  if (outcome == RunOutcome::noDataSet) expected.append(messages::noDataSet);
+  if (answer != "none") {
+    expected.append("The editor holds changes that are not saved. The run reads the data file " + runsOn +
+                    " on disk. Save the changes first?");
+  }
+  if (outcome == RunOutcome::completed) expected.append(messages::filesCreated);
+  QCOMPARE(messageTexts(), expected);
+  if (answer != "none") QCOMPARE(MessageBox::shown().constFirst().buttons, MessageBox::Buttons::yesNoCancel);
+
+  if (outcome == RunOutcome::declined) {
+    // Back in the dialog as after a name test; nothing read, nothing written.
+    QVERIFY(stayedOpen);
+    QCOMPARE(fieldsAfter, QStringList({"a.dis", population}));
+    QVERIFY(Pointer::changes().isEmpty());
+    QCOMPARE(filesIn(m_directory->path(), {"data.dat"}).size(), 0);
+    QCOMPARE(filesIn(otherFolder).size(), 0);
+    QVERIFY(m_window->windowTitle().endsWith(" *"));
+    QCOMPARE(readFile(dataPath()), original);
+    return;
+  }
+  if (outcome != RunOutcome::completed) return;
+
+  // The run read the file it names now, and wrote beside it.
+  const bool readsEdits = answer == "yes" || document == "savedAs";
+  const QString readFrom = document == "loaded" ? dataPath() : savedAs;
+  QCOMPARE(m_settings.dataFilePath, readFrom);
+  QCOMPARE(m_settings.outputDirectory, QFileInfo(readFrom).absolutePath() + "/");
+  QCOMPARE(readFile(readFrom), readsEdits ? QByteArray(edited).replace("\n", "\r\n") + "\r\n" : original);
+  QTemporaryDir expectedDirectory;
+  const QMap<QString, QByteArray> expectedFiles =
+      commandLineFiles(readFrom, 2, names, 0, expectedDirectory.path() + "/");
+  QVERIFY(!expectedFiles.isEmpty());
+  QCOMPARE(filesIn(QFileInfo(readFrom).absolutePath(), {"data.dat", "edited.dat"}), expectedFiles);
+  if (document != "loaded") QCOMPARE(filesIn(m_directory->path(), {"data.dat"}).size(), 0);
+  // Answered No, the changes are still there, still unsaved.
+  QCOMPARE(m_window->windowTitle().endsWith(" *"), answer == "no");
+}
+
+// What went wrong goes under the fixed sentence, whatever the failure, paths
+// in the file system's encoding included.
+void TestOutputFilesDialog::everyFailureKindSaysWhatWentWrong_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("where");
+  using velmora::ErrorKind;
+  QTest::newRow("marker code") << int(ErrorKind::markerCode) << messages::markerCode
+                               << "line 5, record 3, marker 3: 2 matches neither code";
+  QTest::newRow("malformed input") << int(ErrorKind::malformedInput) << messages::generalError
+                                   << R"(line 7: "x" is not a number)";
+  QTest::newRow("limit exceeded") << int(ErrorKind::limitExceeded) << messages::generalError
+                                  << "N is 40000, above the limit of 32767 individuals";
+  QTest::newRow("cannot open") << int(ErrorKind::cannotOpen) << messages::generalError
+                               << QString::fromUtf8("cannot open /home/ana/données.dat: No such file or directory");
+  QTest::newRow("cannot write") << int(ErrorKind::cannotWrite) << messages::generalError
+                                << "cannot create /usr/share/doc/a.dis: Permission denied";
+  QTest::newRow("out of memory") << int(ErrorKind::outOfMemory) << messages::generalError
+                                 << "not enough memory for the run's tables";
+}
+
+void TestOutputFilesDialog::everyFailureKindSaysWhatWentWrong() {
+  QFETCH(int, kind);
+  QFETCH(QString, message);
+  QFETCH(QString, where);
+  OutputFilesDialog dialog({}, m_window.get());
+  velmora::ui::DialogRunHost host(dialog, {});
+  host.showFailure(message.toStdString(),
+                   velmora::EngineError(velmora::ErrorKind(kind), QFile::encodeName(where).toStdString()));
+  QCOMPARE(MessageBox::shown().size(), 1);
+  const MessageBox::Shown box = MessageBox::shown().constFirst();
+  QCOMPARE(box.text, message);
+  QCOMPARE(box.informativeText, where);
+  QCOMPARE(box.title, "VELMORA");
+  QCOMPARE(box.buttons, MessageBox::Buttons::ok);
+  QCOMPARE(box.icon, MessageBox::Icon::none);
+}
+
+void TestOutputFilesDialog::notesFollowTheCompletionMessage() {
+  OutputFilesDialog dialog({}, m_window.get());
+  velmora::ui::DialogRunHost host(dialog, {});
+  host.closeDialog();
+  host.showSuccess(messages::filesCreated);
+  host.showNote("line 18 onwards looks like more records than the 15 the header gives");
+  QCOMPARE(messageTexts(), QStringList({messages::filesCreated,
+                                        "Note: line 18 onwards looks like more records than the 15 the header gives"}));
+  const MessageBox::Shown note = MessageBox::shown().constLast();
+  QCOMPARE(note.title, "VELMORA");
+  QCOMPARE(note.buttons, MessageBox::Buttons::ok);
 }
 
 QTEST_MAIN(TestOutputFilesDialog)

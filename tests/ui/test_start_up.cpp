@@ -1,7 +1,9 @@
 // The start-up sequence and its wiring: the About box recording the program's
-// directory and standing in front of the shown main window, and the ways the
+// directory and standing in front of the shown main window, the ways the
 // program ends that it connects to the main window (the start-up box's close
-// through the window system, SIGTERM).
+// through the window system, asking first about unsaved changes; SIGTERM,
+// asking nothing), a data file given on the command line, and the command
+// line itself.
 
 #include <QApplication>
 #include <QPointer>
@@ -9,6 +11,7 @@
 #include <QtTest>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
@@ -21,9 +24,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "app/command_line.h"
 #include "app/start_up.h"
 #include "ui/about_box.h"
 #include "ui/close_reason.h"
+#include "ui/data_set_editor.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/output_files_dialog.h"
@@ -50,6 +55,13 @@ class TestStartUp : public QObject {
   void closingTheStartUpBoxByTheWindowSystemEndsTheProgram();
   void sigtermEndsTheProgram();
   void sigtermDuringARunStopsItAndLeavesNothingBehind();
+  void closingTheStartUpBoxAsksAboutUnsavedChanges_data();
+  void closingTheStartUpBoxAsksAboutUnsavedChanges();
+  void aDataFileOnTheCommandLineIsOpened();
+  void commandLine_data();
+  void commandLine();
+  void helpAndVersionNeedNoDisplay_data();
+  void helpAndVersionNeedNoDisplay();
 
  private:
   SharedSettings m_settings;
@@ -117,13 +129,155 @@ void TestStartUp::closingTheStartUpBoxByTheWindowSystemEndsTheProgram() {
 }
 
 void TestStartUp::sigtermEndsTheProgram() {
+  velmora::ui::MessageBox::setTestMode(true);
+  velmora::ui::MessageBox::clearTestState();
   m_window = velmora::app::startUp(m_settings);
   QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
   QPointer<AboutBox> box = child<AboutBox>(m_window.get(), "aboutBox");
+  // Unsaved text does not hold up an end from outside: nothing is asked.
+  QTest::keyClicks(child<velmora::ui::DataSetEditor>(m_window.get(), "dataSetEditor"), "unsaved");
   QCOMPARE(std::raise(SIGTERM), 0);
   QTRY_COMPARE(m_ended, 1);
   QVERIFY(!m_window->isVisible());
   QVERIFY(box.isNull() || !box->isVisible());
+  QVERIFY(velmora::ui::MessageBox::shown().isEmpty());
+}
+
+void TestStartUp::closingTheStartUpBoxAsksAboutUnsavedChanges_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("endsProgram");
+  QTest::newRow("Cancel: the box and the text stay") << int(velmora::ui::MessageBox::Answer::cancel) << false;
+  QTest::newRow("No: the program ends") << int(velmora::ui::MessageBox::Answer::no) << true;
+}
+
+void TestStartUp::closingTheStartUpBoxAsksAboutUnsavedChanges() {
+  QFETCH(int, answer);
+  QFETCH(bool, endsProgram);
+  velmora::ui::MessageBox::setTestMode(true);
+  velmora::ui::MessageBox::clearTestState();
+  m_window = velmora::app::startUp(m_settings);
+  QPointer<AboutBox> box = child<AboutBox>(m_window.get(), "aboutBox");
+  auto* editor = child<velmora::ui::DataSetEditor>(m_window.get(), "dataSetEditor");
+  QTest::keyClicks(editor, "2 1");
+  velmora::ui::MessageBox::queueAnswer(velmora::ui::MessageBox::Answer(answer));
+  {
+    velmora::ui::CloseReasonScope scope(CloseReason::closedByUser);
+    box->close();
+  }
+  QCOMPARE(velmora::ui::MessageBox::shown().size(), 1);
+  QCOMPARE(velmora::ui::MessageBox::shown().constFirst().text, "Save changes to Untitled?");
+  QCOMPARE(m_ended, endsProgram ? 1 : 0);
+  QCOMPARE(m_window->isVisible(), !endsProgram);
+  if (!endsProgram) {
+    QVERIFY(box->isVisible());
+    QCOMPARE(editor->toPlainText(), "2 1");
+    QCOMPARE(m_window->windowTitle(), "VELMORA: Untitled *");
+    // Its timed closing goes on, and a click still closes it without a question.
+    QVERIFY(child<QTimer>(box, "closingTimer")->isActive());
+    box->close();
+    QCOMPARE(velmora::ui::MessageBox::shown().size(), 1);
+    QCOMPARE(m_ended, 0);
+  }
+}
+
+// `velmora FILE`: the file opens as through File > Open Data File, once the
+// windows stand; a relative FILE was made absolute where the program started.
+void TestStartUp::aDataFileOnTheCommandLineIsOpened() {
+  velmora::ui::MessageBox::setTestMode(true);
+  velmora::ui::MessageBox::clearTestState();
+  QTemporaryDir directory;
+  QVERIFY(directory.isValid());
+  const QString path = QFileInfo(directory.path()).canonicalFilePath() + "/data.dat";
+  {
+    QFile data(path);
+    QVERIFY(data.open(QIODevice::WriteOnly));
+    data.write("2 1\r\n1 0\r\n1 1\r\n1 0\r\n");
+  }
+  m_window = velmora::app::startUp(m_settings, path);
+  auto* editor = child<velmora::ui::DataSetEditor>(m_window.get(), "dataSetEditor");
+  QTRY_COMPARE(m_window->windowTitle(), "VELMORA: " + path);
+  QCOMPARE(editor->toPlainText(), "2 1\n1 0\n1 1\n1 0\n");
+  QCOMPARE(m_settings.dataFilePath, path);
+  QCOMPARE(m_settings.outputDirectory, QFileInfo(path).absolutePath() + "/");
+  QCOMPARE(m_settings.dataFileTooLarge, 0);
+  QCOMPARE(velmora::testing::recentFiles(m_window.get()), QStringList{path});
+  QCOMPARE(QDir::currentPath(), QFileInfo(path).absolutePath());
+  QVERIFY(child<AboutBox>(m_window.get(), "aboutBox")->isVisible());
+
+  // A file that cannot be read says so, as File > Open does.
+  m_window.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  m_window = velmora::app::startUp(m_settings, path + ".missing");
+  QTRY_COMPARE(velmora::ui::MessageBox::shown().size(), 1);
+  QCOMPARE(velmora::ui::MessageBox::shown().constFirst().text,
+           "Error encountered while trying to open file, please retry.");
+  QCOMPARE(m_window->windowTitle(), "VELMORA: Untitled");
+}
+
+void TestStartUp::commandLine_data() {
+  using Action = velmora::app::DesktopCommandLine::Action;
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("action");
+  QTest::addColumn<QString>("dataFile");
+  QTest::addColumn<QString>("error");
+  QTest::newRow("nothing") << QStringList{} << int(Action::start) << "" << "";
+  QTest::newRow("a file") << QStringList{"data/oaks.dat"} << int(Action::start) << "data/oaks.dat" << "";
+  QTest::newRow("--help") << QStringList{"--help"} << int(Action::help) << "" << "";
+  QTest::newRow("-h after a file") << QStringList{"a.dat", "-h"} << int(Action::help) << "" << "";
+  QTest::newRow("--version") << QStringList{"--version"} << int(Action::version) << "" << "";
+  QTest::newRow("an unknown option") << QStringList{"--levels"} << int(Action::usageError) << ""
+                                     << "unknown option --levels";
+  QTest::newRow("two files") << QStringList{"a.dat", "b.dat"} << int(Action::usageError) << ""
+                             << "one data file at most, not 2";
+  QTest::newRow("a file named like an option, after --") << QStringList{"--", "--help"} << int(Action::start)
+                                                        << "--help" << "";
+  QTest::newRow("a lone dash is a file name") << QStringList{"-"} << int(Action::start) << "-" << "";
+}
+
+void TestStartUp::commandLine() {
+  QFETCH(QStringList, arguments);
+  QFETCH(int, action);
+  QFETCH(QString, dataFile);
+  QFETCH(QString, error);
+  const velmora::app::DesktopCommandLine parsed = velmora::app::parseDesktopCommandLine(arguments);
+  QCOMPARE(int(parsed.action), action);
+  QCOMPARE(parsed.dataFile, dataFile);
+  QCOMPARE(parsed.error, error);
+}
+
+// The program itself: --help and --version print and end even where no
+// display can be opened; a wrong command line says why and ends with 2.
+void TestStartUp::helpAndVersionNeedNoDisplay_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QString>("output");  // the start of standard output, or of standard error for status 2
+  QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: velmora [FILE]\n";
+  QTest::newRow("--version") << QStringList{"--version"} << 0 << "velmora (VELMORA) 1.01\n";
+  QTest::newRow("two files") << QStringList{"a.dat", "b.dat"} << 2
+                             << "velmora: one data file at most, not 2\nTry 'velmora --help'.\n";
+}
+
+void TestStartUp::helpAndVersionNeedNoDisplay() {
+  QFETCH(QStringList, arguments);
+  QFETCH(int, status);
+  QFETCH(QString, output);
+  const QString program = QStringLiteral(VELMORA_BIN_DIR "/velmora");
+  if (!QFileInfo::exists(program)) QSKIP("the program is not built");
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove("DISPLAY");
+  environment.remove("WAYLAND_DISPLAY");
+  // The usage error comes after the application object: that one needs a platform.
+  if (status == 0) environment.remove("QT_QPA_PLATFORM");
+  else environment.insert("QT_QPA_PLATFORM", "offscreen");
+  process.setProcessEnvironment(environment);
+  process.start(program, arguments);
+  QVERIFY(process.waitForFinished(30000));
+  QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(process.exitCode(), status);
+  const QString printed = QString::fromLocal8Bit(status == 0 ? process.readAllStandardOutput()
+                                                             : process.readAllStandardError());
+  QVERIFY2(printed.startsWith(output) || printed.endsWith(output), qPrintable(printed));
 }
 
 void TestStartUp::sigtermDuringARunStopsItAndLeavesNothingBehind() {
