@@ -102,7 +102,7 @@ std::string setOperands(const std::string& name) {
 TEST(Program, HelpVersionAndUsageErrors) {
   ProgramRun run = runProgram("--help");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("Usage: velmora-amova [--permutations N] [--seed S]"), std::string::npos);
+  EXPECT_NE(run.out.find("Usage: velmora-amova [--pairwise] [--permutations N] [--seed S]"), std::string::npos);
   run = runProgram("--version");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "velmora-amova (VELMORA) 1.01\n");
