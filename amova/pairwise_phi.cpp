@@ -1,6 +1,7 @@
 #include "amova/pairwise_phi.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -225,7 +226,8 @@ PairwiseResult pairwisePhiPT(const AmovaDesign& design, const AnalysisDistances&
   // Tasks: every pair's permutations in runs of permutationsPerTask.
   const int64_t tasksPerPair = (settings.permutations + permutationsPerTask - 1) / permutationsPerTask;
   const int64_t taskCount = tasksPerPair * static_cast<int64_t>(wanted.size());
-  std::vector<int64_t> atLeast(static_cast<std::size_t>(taskCount), 0);
+  // Counts are whole numbers, so the order in which tasks add theirs does not matter.
+  std::vector<std::atomic<int64_t>> atLeast(wanted.size());
   std::vector<Scratch> scratch(static_cast<std::size_t>(workerCount(control)));
   ProgressMeter meter(control, "pairwise permutations", settings.permutations * static_cast<int64_t>(wanted.size()));
   runTasks(
@@ -247,7 +249,7 @@ PairwiseResult pairwisePhiPT(const AmovaDesign& design, const AnalysisDistances&
             ++count;
           }
         }
-        atLeast[static_cast<std::size_t>(task)] = count;
+        atLeast[pair].fetch_add(count, std::memory_order_relaxed);
         meter.add(end - first);
       },
       &meter);
@@ -257,9 +259,7 @@ PairwiseResult pairwisePhiPT(const AmovaDesign& design, const AnalysisDistances&
     if (!setups[pair].tested) continue;
     PermutationOutcome& test = result.pairs[pair].test;
     test.permutations = settings.permutations;
-    for (int64_t t = 0; t < tasksPerPair; ++t) {
-      test.atLeastObserved += atLeast[pair * static_cast<std::size_t>(tasksPerPair) + static_cast<std::size_t>(t)];
-    }
+    test.atLeastObserved = atLeast[pair].load();
     test.pValue = static_cast<double>(1 + test.atLeastObserved) / static_cast<double>(1 + test.permutations);
   }
   return result;
