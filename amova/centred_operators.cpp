@@ -13,6 +13,17 @@ void centre(const double* x, double* centred, std::size_t n) noexcept {
   for (std::size_t i = 0; i < n; ++i) centred[i] = x[i] - mean;
 }
 
+Eigen::VectorXd centredStart(Eigen::Index n) {
+  Eigen::VectorXd start(n);
+  uint64_t state = 0x5EED5EEDull;
+  for (Eigen::Index i = 0; i < n; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    start[i] = static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
+  }
+  centre(start.data(), start.data(), static_cast<std::size_t>(n));
+  return start;
+}
+
 CentredOperator::CentredOperator(const TriangleProduct<float>& distances, ProgressMeter* meter)
     : m_distances(distances), m_meter(meter), m_centred(static_cast<std::size_t>(distances.size())) {}
 

@@ -88,7 +88,38 @@ class CailliezOperator {
   mutable std::vector<double> m_product;
 };
 
+// An operator shifted by σ·I. Spectra's convergence test is relative to each
+// Ritz value, which would hold eigenvalues near 0 to a precision beyond that
+// of the products (and never call them converged); shifted by about the
+// largest eigenvalue, all are held to the same precision relative to it. The
+// eigenvectors and the Krylov spaces stay as they are.
+template <class Op>
+class Shifted {
+ public:
+  using Scalar = double;
+  Shifted(const Op& op, double shift) : m_op(op), m_shift(shift) {}
+
+  Eigen::Index rows() const noexcept { return m_op.rows(); }
+  Eigen::Index cols() const noexcept { return m_op.cols(); }
+  // Stores (A + σI) x in y.
+  void perform_op(const double* x, double* y) const {
+    m_op.perform_op(x, y);
+    for (Eigen::Index i = 0; i < rows(); ++i) y[i] += m_shift * x[i];
+  }
+  // Returns σ.
+  double shift() const noexcept { return m_shift; }
+
+ private:
+  const Op& m_op;
+  double m_shift;
+};
+
 // Stores J x in `centred` (x minus its mean); n values.
 void centre(const double* x, double* centred, std::size_t n) noexcept;
+
+// Returns a start vector for Lanczos and Arnoldi runs: n pseudo-random values,
+// the same on every run, centred (so orthogonal to the constant vector, whose
+// eigenvalue 0 the centred matrices all have and no question is about).
+Eigen::VectorXd centredStart(Eigen::Index n);
 
 }  // namespace velmora::amova

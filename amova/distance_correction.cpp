@@ -61,12 +61,7 @@ double iterativeCailliez(const DistanceTriangle& distances, const AnalysisContro
   // subspace without the eigenvalue 0 that the constant vector brings (a
   // Jordan block, slow to converge); the constant is never there.
   Eigen::VectorXd start(2 * n);
-  uint64_t state = 0x5EED;
-  for (Eigen::Index i = 0; i < start.size(); ++i) {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    start[i] = static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
-  }
-  centre(start.data(), start.data(), static_cast<std::size_t>(n));
+  start << centredStart(n), centredStart(n).reverse();
   centre(start.data() + n, start.data() + n, static_cast<std::size_t>(n));
   for (Eigen::Index wanted = 3; wanted <= 24; wanted *= 2) {
     const Eigen::Index nev = std::min<Eigen::Index>(wanted, 2 * n - 2);

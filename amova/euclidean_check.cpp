@@ -19,12 +19,14 @@ namespace {
 
 constexpr double notLooked = std::numeric_limits<double>::quiet_NaN();
 
+using ShiftedCentred = Shifted<CentredOperator>;
+
 // Spectra's Lanczos solver, telling also the Ritz values that have not
 // converged: each is the Rayleigh quotient of a vector, so the least one is
 // an upper bound of the smallest eigenvalue whatever the convergence.
-class RitzSolver : public Spectra::SymEigsSolver<CentredOperator> {
+class RitzSolver : public Spectra::SymEigsSolver<ShiftedCentred> {
  public:
-  RitzSolver(CentredOperator& op, Eigen::Index nev, Eigen::Index ncv) : SymEigsSolver(op, nev, ncv) {}
+  RitzSolver(ShiftedCentred& op, Eigen::Index nev, Eigen::Index ncv) : SymEigsSolver(op, nev, ncv) {}
   // Returns Ritz value i in the order of the last sorting.
   double ritzValue(Eigen::Index i) const { return m_ritz_val[i]; }
 };
@@ -35,15 +37,18 @@ struct Extreme {
 };
 
 // Returns the largest (or smallest) eigenvalue of `op` found with a Krylov
-// space of `ncv` vectors and at most `restarts` restarts.
-Extreme extremeEigenvalue(CentredOperator& op, bool largest, Eigen::Index ncv, Eigen::Index restarts,
-                          double tolerance) {
+// space of `ncv` vectors and at most `restarts` restarts, converged to
+// `tolerance` times `shift` (about the largest eigenvalue) or more.
+Extreme extremeEigenvalue(const CentredOperator& op, bool largest, double shift, Eigen::Index ncv,
+                          Eigen::Index restarts, double tolerance) {
   const Eigen::Index n = op.rows();
-  RitzSolver solver(op, 1, std::min(ncv, n));
-  solver.init();
+  ShiftedCentred shifted(op, shift);
+  RitzSolver solver(shifted, 1, std::min(ncv, n));
+  const Eigen::VectorXd start = centredStart(n);
+  solver.init(start.data());
   const Spectra::SortRule rule = largest ? Spectra::SortRule::LargestAlge : Spectra::SortRule::SmallestAlge;
   solver.compute(rule, restarts, tolerance, rule);
-  return {solver.ritzValue(0), solver.info() == Spectra::CompInfo::Successful};
+  return {solver.ritzValue(0) - shift, solver.info() == Spectra::CompInfo::Successful};
 }
 
 // Returns whether every eigenvalue of G lies above `shift` (G - shift·I positive definite).
@@ -52,28 +57,38 @@ bool allAbove(const DistanceTriangle& distances, double shift, const AnalysisCon
   return choleskySucceeds(shifted, control);
 }
 
-// Returns the smallest eigenvalue of G, at most `upper` (G - upper·I is not
-// positive definite), with `estimate` a Ritz value near it.
+// Returns the smallest eigenvalue of G, known to be at most `upper` (G - upper·I
+// is not positive definite), with `estimate` a Ritz value near it: one
+// factorization proves it when the estimate is good; otherwise factorizations
+// step down from it, four times further each, to a point below every
+// eigenvalue, then bisect.
 double exactSmallest(const DistanceTriangle& distances, double estimate, double upper, double largest,
                      const AnalysisControl& control) {
   const double floor = 1e-12 * largest;
-  if (estimate <= upper) {
-    const double margin = std::max(1e-9 * std::fabs(estimate), floor);
-    if (allAbove(distances, estimate - margin, control)) return estimate;
-    upper = estimate - margin;
+  // The constant vector has the eigenvalue 0, which the Lanczos runs leave out.
+  const double start = std::min({estimate, upper, 0.0});
+  // No eigenvalue lies below -‖½Δ‖, and ‖Δ‖ is at most its largest row sum.
+  const double bound = -0.5 * largestRowSum(distances) * (1.0 + 1e-9) - floor;
+  double high = start;
+  double step = std::max(1e-9 * std::fabs(start), floor);
+  double low = std::max(start - step, bound);
+  bool proven = true;  // the estimate itself, to within the first step
+  while (low > bound && !allAbove(distances, low, control)) {
+    proven = false;
+    high = low;
+    step *= 4.0;
+    low = std::max(start - step, bound);
   }
-  // Bisection between a bound below every eigenvalue (|λ| <= ‖½Δ‖ <= half the
-  // largest row sum) and `upper`.
-  double lower = -0.5 * largestRowSum(distances) * (1.0 + 1e-9) - floor;
-  while (upper - lower > std::max(1e-10 * std::fabs(upper), floor)) {
-    const double middle = 0.5 * (lower + upper);
+  if (proven && low > bound) return start;
+  while (high - low > std::max(1e-10 * std::fabs(high), floor)) {
+    const double middle = 0.5 * (low + high);
     if (allAbove(distances, middle, control)) {
-      lower = middle;
+      low = middle;
     } else {
-      upper = middle;
+      high = middle;
     }
   }
-  return 0.5 * (lower + upper);
+  return 0.5 * (low + high);
 }
 
 // Returns `value` in a short form for a note.
@@ -111,7 +126,7 @@ EuclideanCheck checkEuclidean(const DistanceTriangle& distances, const AnalysisC
   const TriangleProduct<float> product(distances.row(0), n, control);
   ProgressMeter meter(control, "checking the distances", 0);
   CentredOperator op(product, &meter);
-  const Extreme largest = extremeEigenvalue(op, true, 20, 100, 1e-12);
+  const Extreme largest = extremeEigenvalue(op, true, 0.0, 20, 100, 1e-12);
   check.largest = largest.value;
   check.smallest = notLooked;
   check.exact = false;
@@ -129,7 +144,7 @@ EuclideanCheck checkEuclidean(const DistanceTriangle& distances, const AnalysisC
     const bool euclidean = allAbove(distances, threshold, control);
     check.verdict = euclidean ? EuclideanVerdict::euclidean : EuclideanVerdict::notEuclidean;
     if (!euclidean || settings.needSmallest) {
-      const Extreme smallest = extremeEigenvalue(op, false, 40, 300, 1e-10);
+      const Extreme smallest = extremeEigenvalue(op, false, check.largest, 80, 40, 1e-11);
       // G - threshold·I is not positive definite when the distances are not
       // Euclidean; otherwise G - 0·I is not (its eigenvalue for 1 is 0).
       const double upper = euclidean ? 0.0 : threshold;
@@ -141,7 +156,8 @@ EuclideanCheck checkEuclidean(const DistanceTriangle& distances, const AnalysisC
   }
 
   check.method = EigenMethod::iterative;
-  const Extreme smallest = extremeEigenvalue(op, false, 40, settings.iterativeRestarts, 1e-10);
+  const Extreme smallest =
+      extremeEigenvalue(op, false, check.largest, settings.smallestKrylov, settings.iterativeRestarts, 1e-11);
   check.smallest = smallest.value;
   check.products = op.products();
   // The largest eigenvalue has converged to 1e-12 of itself; the margin keeps

@@ -40,6 +40,7 @@ struct EuclideanSettings {
   // Restarts of the Lanczos solver for the smallest eigenvalue above exactLimit
   // (40 products first, then 20 per restart).
   int iterativeRestarts = 8;
+  int smallestKrylov = 40;  // vectors of the Krylov space for the smallest eigenvalue there
   // Find the smallest eigenvalue exactly even when the distances are Euclidean
   // (for the Lingoes correction); up to exactLimit only.
   bool needSmallest = false;

@@ -19,26 +19,6 @@ namespace {
 // Axes whose eigenvalue is at most this share of the first are dropped, as ade4 does.
 constexpr double axisTolerance = 1e-7;
 
-// The weighted operator shifted by σ·I: Spectra's convergence test is
-// relative to each Ritz value, which would hold small eigenvalues to a
-// precision beyond that of the products; shifted by about the largest, all
-// are held to the same precision relative to it. The eigenvectors stay.
-class ShiftedOperator {
- public:
-  using Scalar = double;
-  ShiftedOperator(const WeightedCentredOperator& op, double shift) : m_op(op), m_shift(shift) {}
-  Eigen::Index rows() const noexcept { return m_op.rows(); }
-  Eigen::Index cols() const noexcept { return m_op.cols(); }
-  void perform_op(const double* x, double* y) const {
-    m_op.perform_op(x, y);
-    for (Eigen::Index i = 0; i < rows(); ++i) y[i] += m_shift * x[i];
-  }
-
- private:
-  const WeightedCentredOperator& m_op;
-  double m_shift;
-};
-
 // The leading eigenpairs found: values largest first, vectors as columns.
 struct Leading {
   Eigen::VectorXd values;
@@ -76,10 +56,11 @@ Leading iterativeLeading(const DistanceTriangle& distances, const std::vector<do
   const TriangleProduct<float> product(distances.row(0), n, control);
   ProgressMeter meter(control, "principal coordinates", 0);
   WeightedCentredOperator op(product, weights, &meter);
-  ShiftedOperator shifted(op, std::max(trace, 0.0));
+  // Shifted by the trace (at least the largest eigenvalue when the distances are Euclidean).
+  Shifted<WeightedCentredOperator> shifted(op, std::max(trace, 0.0));
   const Eigen::Index nev = std::min<Eigen::Index>(count, n - 1);
   const Eigen::Index ncv = std::min<Eigen::Index>(std::max<Eigen::Index>(2 * nev + 1, 24), n);
-  Spectra::SymEigsSolver<ShiftedOperator> solver(shifted, nev, ncv);
+  Spectra::SymEigsSolver<Shifted<WeightedCentredOperator>> solver(shifted, nev, ncv);
   solver.init();
   solver.compute(Spectra::SortRule::LargestAlge, 2000, 1e-12, Spectra::SortRule::LargestAlge);
   if (solver.info() != Spectra::CompInfo::Successful) {
