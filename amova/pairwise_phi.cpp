@@ -15,14 +15,14 @@ namespace velmora::amova {
 namespace {
 
 constexpr double tieTolerance = 1e-10;
-// Permutations of one pair computed by one task.
-constexpr int64_t permutationsPerTask = 32;
+// About this many look-ups make one task: a few milliseconds, so that a stop
+// is seen soon and the progress moves, whatever the size of the pairs.
+constexpr double lookUpsPerTask = 4e6;
+constexpr int64_t largestTask = 64;  // permutations
 
 // What the permutations of one pair need, made once.
 struct PairSetup {
-  std::size_t first = 0;   // index in design.populations of the smaller population (group A)
-  std::size_t second = 0;  // and of the other
-  int64_t sizeA = 0;
+  int64_t sizeA = 0;  // individuals of the smaller population, group A
   int64_t sizeB = 0;
   std::vector<int32_t> fingerprints;  // the pair's distinct fingerprints, ascending
   std::vector<int32_t> individuals;   // each individual's place in `fingerprints`, ascending
@@ -68,11 +68,8 @@ PairSetup setUp(const AmovaDesign& design, const DistanceTriangle& distances, st
   PairSetup setup;
   const Population& pa = design.populations[a];
   const Population& pb = design.populations[b];
-  const bool aFirst = pa.size <= pb.size;
-  setup.first = aFirst ? a : b;
-  setup.second = aFirst ? b : a;
-  const Population& small = design.populations[setup.first];
-  const Population& large = design.populations[setup.second];
+  const Population& small = pa.size <= pb.size ? pa : pb;
+  const Population& large = pa.size <= pb.size ? pb : pa;
   setup.sizeA = small.size;
   setup.sizeB = large.size;
   setup.coefficients = pairCoefficients(setup.sizeA, setup.sizeB);
@@ -223,9 +220,19 @@ PairwiseResult pairwisePhiPT(const AmovaDesign& design, const AnalysisDistances&
       &setupMeter);
   if (settings.permutations <= 0) return result;
 
-  // Tasks: every pair's permutations in runs of permutationsPerTask.
-  const int64_t tasksPerPair = (settings.permutations + permutationsPerTask - 1) / permutationsPerTask;
-  const int64_t taskCount = tasksPerPair * static_cast<int64_t>(wanted.size());
+  // Tasks: every pair's permutations in runs of about the same work.
+  std::vector<int64_t> perTask(wanted.size(), settings.permutations);
+  std::vector<int64_t> taskBegin(wanted.size() + 1, 0);
+  for (std::size_t pair = 0; pair < wanted.size(); ++pair) {
+    const PairSetup& setup = setups[pair];
+    if (setup.tested) {
+      const double cost = 0.5 * static_cast<double>(setup.sizeA) * static_cast<double>(setup.sizeA) +
+                          static_cast<double>(setup.individuals.size());
+      perTask[pair] = std::clamp<int64_t>(static_cast<int64_t>(lookUpsPerTask / cost), 1, largestTask);
+    }
+    taskBegin[pair + 1] = taskBegin[pair] + (settings.permutations + perTask[pair] - 1) / perTask[pair];
+  }
+  const int64_t taskCount = taskBegin.back();
   // Counts are whole numbers, so the order in which tasks add theirs does not matter.
   std::vector<std::atomic<int64_t>> atLeast(wanted.size());
   std::vector<Scratch> scratch(static_cast<std::size_t>(workerCount(control)));
@@ -233,10 +240,11 @@ PairwiseResult pairwisePhiPT(const AmovaDesign& design, const AnalysisDistances&
   runTasks(
       control, taskCount,
       [&](int64_t task, int worker) {
-        const std::size_t pair = static_cast<std::size_t>(task / tasksPerPair);
+        const std::size_t pair = static_cast<std::size_t>(std::upper_bound(taskBegin.begin(), taskBegin.end(), task) -
+                                                          taskBegin.begin() - 1);
         const PairSetup& setup = setups[pair];
-        const int64_t first = (task % tasksPerPair) * permutationsPerTask;
-        const int64_t end = std::min(settings.permutations, first + permutationsPerTask);
+        const int64_t first = (task - taskBegin[pair]) * perTask[pair];
+        const int64_t end = std::min(settings.permutations, first + perTask[pair]);
         if (!setup.tested) {
           meter.add(end - first);
           return;
