@@ -19,37 +19,6 @@ std::vector<std::pair<std::string, PermutationTest>> testsOf(bool threeLevel) {
 
 }  // namespace
 
-AmovaReport analyseInput(const AmovaInput& input, const std::string& distancePath, const PermutationSettings& settings,
-                         const TestProgress& progress) {
-  const AmovaDesign& design = input.design;
-  AmovaReport report;
-  report.distancePath = distancePath;
-  report.fingerprintCount = input.distances.fingerprintCount();
-  report.individualCount = design.individualCount;
-  report.populationCount = static_cast<int64_t>(design.populations.size());
-  report.regionCount = static_cast<int64_t>(design.regions.size());
-  report.seed = settings.seed;
-  report.notes = design.notes;
-
-  const std::vector<double> cross = crossSums(design, input.distances, settings.threadCount);
-  const AmovaLayout layout = layoutOf(design);
-  report.table = amovaTable(amovaCoefficients(layout), sumsOfSquares(cross, layout));
-
-  for (const auto& [name, test] : testsOf(report.table.threeLevel)) {
-    PermutationSettings own = settings;
-    own.progress = nullptr;
-    if (progress) {
-      own.progress = [&progress, name = name](int64_t done, int64_t total) { progress(name, done, total); };
-    }
-    StatisticTest result;
-    result.name = name;
-    result.value = statisticOf(test, report.table);
-    result.outcome = runPermutationTest(test, design, input.distances, cross, report.table, own);
-    report.tests.push_back(result);
-  }
-  return report;
-}
-
 AnalysisDistances PreparedInput::distances(const AmovaInput& input) const {
   if (corrected.kind == DistanceCorrection::none) return {&input.distances, nullptr};
   return {&corrected.rounded, &corrected.remainder};
