@@ -69,6 +69,33 @@ Eigen::MatrixXd centredMatrix(const DistanceTriangle& distances, bool squareRoot
   return matrix;
 }
 
+Eigen::MatrixXd cailliezMatrix(const DistanceTriangle& distances, double c, const AnalysisControl& control) {
+  const int32_t n = distances.fingerprintCount();
+  std::vector<double> means = rowSums(distances, false);
+  std::vector<double> rootMeans = rowSums(distances, true);
+  double grand = 0.0;
+  double rootGrand = 0.0;
+  for (int32_t i = 0; i < n; ++i) {
+    means[static_cast<std::size_t>(i)] /= static_cast<double>(n);
+    rootMeans[static_cast<std::size_t>(i)] /= static_cast<double>(n);
+    grand += means[static_cast<std::size_t>(i)];
+    rootGrand += rootMeans[static_cast<std::size_t>(i)];
+  }
+  grand /= static_cast<double>(n);
+  rootGrand /= static_cast<double>(n);
+  Eigen::MatrixXd matrix(n, n);
+  fillSymmetric(matrix, control, [&](int32_t i, int32_t j) {
+    const double v = i == j ? 0.0 : distances.row(i)[j];
+    const auto si = static_cast<std::size_t>(i);
+    const auto sj = static_cast<std::size_t>(j);
+    const double squares = (v - means[si]) - (means[sj] - grand);
+    const double roots = (std::sqrt(v) - rootMeans[si]) - (rootMeans[sj] - rootGrand);
+    const double value = -0.5 * squares - c * roots;
+    return i == j ? value + 0.5 * c * c : value;
+  });
+  return matrix;
+}
+
 Eigen::MatrixXd weightedCentredMatrix(const DistanceTriangle& distances, const std::vector<double>& weights,
                                       const AnalysisControl& control) {
   const int32_t n = distances.fingerprintCount();

@@ -17,6 +17,7 @@
 
 #include "amova/centred_matrices.h"
 #include "amova/centred_operators.h"
+#include "amova/tiled_cholesky.h"
 #include "amova/triangle_product.h"
 
 namespace velmora::amova {
@@ -48,32 +49,79 @@ double denseCailliez(const DistanceTriangle& distances, const AnalysisControl& c
   return largestReal(solver.eigenvalues());
 }
 
-// Returns the Cailliez constant from Arnoldi's method on the 2F x 2F operator.
-double iterativeCailliez(const DistanceTriangle& distances, const AnalysisControl& control) {
+// Returns the Cailliez constant by bisection: the distances √Δ + c are
+// Euclidean exactly when cailliezMatrix(c) is positive definite, which one
+// factorization decides. That holds for every c above the constant, and it
+// is monotone in c wherever c >= -2 λ_min(G₂); the bisection relies on that,
+// which nearly Euclidean distances (the only ones Arnoldi's method leaves to
+// it) meet up to rounding.
+double bisectedCailliez(const DistanceTriangle& distances, double scale, const AnalysisControl& control) {
+  ProgressMeter meter(control, "Cailliez constant", 0);
+  auto euclidean = [&](double c) {
+    Eigen::MatrixXd matrix = cailliezMatrix(distances, c, control);
+    meter.add(1);
+    meter.poll();
+    return choleskySucceeds(matrix, control);
+  };
+  // The constant is at least 0 (the constant vector has the eigenvalue 0 in
+  // any case) and, for the distances that come here, small: the search
+  // starts far below the mean distance and goes up four times at a step.
+  double low = 0.0;
+  double high = 1e-6 * scale;
+  for (int step = 0; !euclidean(high); ++step) {
+    if (step == 64) throw AnalysisRefused("the Cailliez constant could not be computed");
+    low = high;
+    high *= 4.0;
+  }
+  while (high - low > std::max(1e-9 * high, 1e-13 * scale)) {
+    const double middle = 0.5 * (low + high);
+    if (euclidean(middle)) {
+      high = middle;
+    } else {
+      low = middle;
+    }
+  }
+  return high;
+}
+
+// Returns the Cailliez constant from Arnoldi's method on the 2F x 2F operator,
+// or by bisection when that does not converge within `restarts` restarts
+// (the rightmost eigenvalues then crowd near 0, as for nearly Euclidean distances).
+double iterativeCailliez(const DistanceTriangle& distances, int restarts, const AnalysisControl& control) {
   const int32_t n = distances.fingerprintCount();
   std::vector<double> roots(distances.valueCount());
-  for (std::size_t i = 0; i < roots.size(); ++i) roots[i] = std::sqrt(static_cast<double>(distances.row(0)[i]));
-  const TriangleProduct<float> squares(distances.row(0), n, control);
-  const TriangleProduct<double> rootProduct(roots.data(), n, control);
-  ProgressMeter meter(control, "Cailliez constant", 0);
-  CailliezOperator op(squares, rootProduct, &meter);
-  // Started with both halves centred, the Krylov space stays in the invariant
-  // subspace without the eigenvalue 0 that the constant vector brings (a
-  // Jordan block, slow to converge); the constant is never there.
-  Eigen::VectorXd start(2 * n);
-  start << centredStart(n), centredStart(n).reverse();
-  centre(start.data() + n, start.data() + n, static_cast<std::size_t>(n));
-  for (Eigen::Index wanted = 3; wanted <= 24; wanted *= 2) {
-    const Eigen::Index nev = std::min<Eigen::Index>(wanted, 2 * n - 2);
-    const Eigen::Index ncv = std::min<Eigen::Index>(std::max<Eigen::Index>(2 * nev + 1, 20), 2 * n);
-    Spectra::GenEigsSolver<CailliezOperator> solver(op, nev, ncv);
-    solver.init(start.data());
-    solver.compute(Spectra::SortRule::LargestReal, 1000, 1e-12, Spectra::SortRule::LargestReal);
-    const double largest = largestReal(solver.eigenvalues());
-    if (std::isfinite(largest)) return std::max(largest, 0.0);
-    if (nev == 2 * n - 2) break;
+  double scale = 0.0;  // the mean distance
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    roots[i] = std::sqrt(static_cast<double>(distances.row(0)[i]));
+    scale += roots[i];
   }
-  throw AnalysisRefused("the Cailliez constant could not be computed: the iterative solver did not converge");
+  scale /= static_cast<double>(std::max<std::size_t>(roots.size(), 1));
+  if (!(scale > 0.0)) return 0.0;
+  if (restarts > 0) {
+    const TriangleProduct<float> squares(distances.row(0), n, control);
+    const TriangleProduct<double> rootProduct(roots.data(), n, control);
+    ProgressMeter meter(control, "Cailliez constant", 0);
+    CailliezOperator op(squares, rootProduct, &meter);
+    // Shifted by the mean distance, the convergence test holds every Ritz
+    // value to about 1e-12 of it, the constant near 0 included.
+    Shifted<CailliezOperator> shifted(op, scale);
+    // Started with both halves centred, the Krylov space stays in the invariant
+    // subspace without the eigenvalue 0 that the constant vector brings (a
+    // Jordan block, slow to converge); the constant is never there.
+    Eigen::VectorXd start(2 * n);
+    start << centredStart(n), centredStart(n).reverse();
+    centre(start.data() + n, start.data() + n, static_cast<std::size_t>(n));
+    const Eigen::Index nev = std::min<Eigen::Index>(3, 2 * n - 2);
+    const Eigen::Index ncv = std::min<Eigen::Index>(20, 2 * n);
+    Spectra::GenEigsSolver<Shifted<CailliezOperator>> solver(shifted, nev, ncv);
+    solver.init(start.data());
+    solver.compute(Spectra::SortRule::LargestReal, restarts, 1e-12, Spectra::SortRule::LargestReal);
+    if (solver.info() == Spectra::CompInfo::Successful) {
+      const double largest = largestReal(solver.eigenvalues());
+      if (std::isfinite(largest)) return std::max(largest - scale, 0.0);
+    }
+  }
+  return bisectedCailliez(distances, scale, control);
 }
 
 // Returns the float nearest to `value`, and what is left over as a float.
@@ -103,7 +151,7 @@ double cailliezConstant(const DistanceTriangle& distances, const AnalysisControl
   throwIfCancelled(control);
   if (distances.fingerprintCount() < 2) return 0.0;
   if (distances.fingerprintCount() <= settings.cailliezDenseLimit) return denseCailliez(distances, control);
-  return iterativeCailliez(distances, control);
+  return iterativeCailliez(distances, settings.cailliezRestarts, control);
 }
 
 CorrectedDistances correctDistances(const DistanceTriangle& distances, DistanceCorrection kind, double constant) {

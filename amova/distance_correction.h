@@ -39,9 +39,11 @@ struct CorrectedDistances {
 };
 
 struct CorrectionSettings {
-  // The Cailliez matrix is decomposed whole up to this F (2F x 2F), above by
-  // Spectra's Arnoldi solver.
+  // The Cailliez matrix is decomposed whole up to this F (2F x 2F); above,
+  // Spectra's Arnoldi solver has this many restarts before bisection with
+  // Cholesky factorizations takes over (0: bisection at once).
   int32_t cailliezDenseLimit = 200;
+  int cailliezRestarts = 30;
 };
 
 // Returns the name of `kind` as the output shows it ("Cailliez", "Lingoes", "none").

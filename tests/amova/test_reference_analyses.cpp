@@ -164,11 +164,12 @@ TEST(ReferenceAnalyses, CailliezAndLingoesCorrections) {
   report = runAmova(input, "dist", options, control());
   expectTable(report, "cailliez", "non_euclidean");
   EXPECT_NE(report.distanceCorrection.find("Cailliez"), std::string::npos);
-  // The constant by the dense 2F x 2F matrix and by Arnoldi's method.
-  for (int32_t denseLimit : {200, 0}) {
-    SCOPED_TRACE(denseLimit);
+  // The constant by the dense 2F x 2F matrix, by Arnoldi's method and by bisection.
+  for (const auto& [denseLimit, restarts] : {std::pair{200, 30}, std::pair{0, 30}, std::pair{0, 0}}) {
+    SCOPED_TRACE(std::to_string(denseLimit) + ", " + std::to_string(restarts));
     CorrectionSettings settings;
     settings.cailliezDenseLimit = denseLimit;
+    settings.cailliezRestarts = restarts;
     expectRelative(cailliezConstant(input.distances, control(), settings), std::stod(cailliez[0].fields[0]),
                    "Cailliez constant");
   }
