@@ -56,26 +56,23 @@ void TriangleProduct<Value>::applyBlock(std::size_t k, const double* x) const {
   for (int32_t b = first; b < end; ++b) {
     const Value* row = m_values + rowOffset(b);
     const double xb = x[b];
-    // Four sums in a fixed order: fast, and the same on every run.
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    // Eight sums in a fixed order: fast (they fill vector registers), and the same on every run.
+    double sums[8] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     int32_t a = 0;
-    for (; a + 4 <= b; a += 4) {
-      const double v0 = row[a], v1 = row[a + 1], v2 = row[a + 2], v3 = row[a + 3];
-      s0 += v0 * x[a];
-      s1 += v1 * x[a + 1];
-      s2 += v2 * x[a + 2];
-      s3 += v3 * x[a + 3];
-      buffer[a] += v0 * xb;
-      buffer[a + 1] += v1 * xb;
-      buffer[a + 2] += v2 * xb;
-      buffer[a + 3] += v3 * xb;
+    for (; a + 8 <= b; a += 8) {
+      for (int k = 0; k < 8; ++k) {
+        const double v = row[a + k];
+        sums[k] += v * x[a + k];
+        buffer[a + k] += v * xb;
+      }
     }
     for (; a < b; ++a) {
       const double v = row[a];
-      s0 += v * x[a];
+      sums[0] += v * x[a];
       buffer[a] += v * xb;
     }
-    m_direct[static_cast<std::size_t>(b)] = (s0 + s1) + (s2 + s3);
+    m_direct[static_cast<std::size_t>(b)] =
+        ((sums[0] + sums[4]) + (sums[1] + sums[5])) + ((sums[2] + sums[6]) + (sums[3] + sums[7]));
   }
 }
 
