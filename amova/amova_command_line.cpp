@@ -28,6 +28,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine commandLine;
   std::vector<std::string> operands;
   bool optionsEnded = false;
+  bool permutationsGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string argument = arguments[i];
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
@@ -50,6 +51,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       commandLine.csv = true;
       continue;
     }
+    if (argument == "--pairwise") {
+      commandLine.pairwise = true;
+      continue;
+    }
+    if (argument == "--clone-correct") {
+      commandLine.cloneCorrect = true;
+      continue;
+    }
     std::string name = argument;
     std::string value;
     bool hasValue = false;
@@ -58,7 +67,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       value = argument.substr(equals + 1);
       hasValue = true;
     }
-    if (name != "--permutations" && name != "--seed" && name != "--threads") {
+    if (name != "--permutations" && name != "--seed" && name != "--threads" && name != "--correction") {
       return usageError("unknown option '" + argument + "'");
     }
     if (!hasValue) {
@@ -68,6 +77,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (name == "--permutations") {
       if (!parseNumber<int64_t>(value, 0, 100000000, commandLine.permutations)) {
         return usageError("--permutations takes a whole number from 0 to 100000000, not '" + value + "'");
+      }
+      permutationsGiven = true;
+    } else if (name == "--correction") {
+      if (value == "none") {
+        commandLine.correction = DistanceCorrection::none;
+      } else if (value == "cailliez") {
+        commandLine.correction = DistanceCorrection::cailliez;
+      } else if (value == "lingoes") {
+        commandLine.correction = DistanceCorrection::lingoes;
+      } else {
+        return usageError("--correction takes none, cailliez or lingoes, not '" + value + "'");
       }
     } else if (name == "--seed") {
       if (!parseNumber<uint64_t>(value, 0, UINT64_MAX, commandLine.seed)) {
@@ -83,6 +103,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     return usageError("expected DISTANCE_FILE GROUP_FILE POPULATION_BASE, got " + std::to_string(operands.size()) +
                       (operands.size() == 1 ? " operand" : " operands"));
   }
+  if (commandLine.pairwise && !permutationsGiven) commandLine.permutations = 999;
   commandLine.distancePath = operands[0];
   commandLine.groupPath = operands[1];
   commandLine.populationBase = operands[2];
@@ -90,8 +111,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string usageText() {
-  return "Usage: velmora-amova [--permutations N] [--seed S] [--threads T] [--csv]\n"
-         "                     DISTANCE_FILE GROUP_FILE POPULATION_BASE\n"
+  return "Usage: velmora-amova [--pairwise] [--permutations N] [--seed S] [--threads T]\n"
+         "                     [--clone-correct] [--correction none|cailliez|lingoes]\n"
+         "                     [--csv] DISTANCE_FILE GROUP_FILE POPULATION_BASE\n"
          "\n"
          "Analysis of molecular variance (AMOVA, Excoffier, Smouse & Quattro 1992) of the\n"
          "files VELMORA writes: the distance file, the group file and the population files\n"
@@ -106,19 +128,35 @@ std::string usageText() {
          "p = (1 + permuted values >= observed) / (1 + permutations).\n"
          "Populations and regions without individuals take no part; a note says so.\n"
          "\n"
+         "A note on standard error says when the distances are not Euclidean (the\n"
+         "smallest eigenvalue of their double-centred matrix below -1e-05 times the\n"
+         "largest); above 5000 fingerprints an iterative solver with a fixed budget\n"
+         "decides, and the note says when it could not.\n"
+         "\n"
          "Options:\n"
-         "  --permutations N  permutations per test, 0 to 100000000 (default 9999)\n"
+         "  --pairwise        Phi_PT of every pair of populations instead: the matrix\n"
+         "                    with Phi_PT below the diagonal and p-values above (each\n"
+         "                    pair's individuals permuted between its two populations);\n"
+         "                    negative estimates are printed as they are\n"
+         "  --permutations N  permutations per test, 0 to 100000000 (default 9999;\n"
+         "                    999 per pair with --pairwise)\n"
          "  --seed S          seed of the permutations (default 1); the same seed gives\n"
          "                    the same p-values whatever the number of threads\n"
          "  --threads T       threads to use (default: all cores)\n"
-         "  --csv             print two CSV tables instead:\n"
-         "                    source,df,ssd,msd,sigma2,percent and\n"
-         "                    statistic,value,p_value,permutations (NA: undefined)\n"
+         "  --clone-correct   count every distinct fingerprint once in each population\n"
+         "  --correction C    none (default), cailliez or lingoes: make the distances\n"
+         "                    Euclidean first; lingoes adds 2c to every squared\n"
+         "                    distance, cailliez c to every distance; up to 5000\n"
+         "                    fingerprints\n"
+         "  --csv             print CSV tables instead: source,df,ssd,msd,sigma2,percent\n"
+         "                    and statistic,value,p_value,permutations; with --pairwise\n"
+         "                    population_1,population_2,phi_pt,p_value,permutations\n"
+         "                    (NA: undefined)\n"
          "  --help            show this text\n"
          "  --version         show the version\n"
          "\n"
          "Exit status: 0 done, 1 malformed or inconsistent files (the message names the\n"
-         "file and line), 2 bad command line.\n";
+         "file and line) or an analysis that cannot be done on them, 2 bad command line.\n";
 }
 
 }  // namespace velmora::amova

@@ -1,6 +1,7 @@
 // The command line of velmora-amova:
 //
-//   velmora-amova [--permutations N] [--seed S] [--threads T] [--csv]
+//   velmora-amova [--pairwise] [--permutations N] [--seed S] [--threads T]
+//                 [--clone-correct] [--correction none|cailliez|lingoes] [--csv]
 //                 DISTANCE_FILE GROUP_FILE POPULATION_BASE
 #pragma once
 
@@ -8,16 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "amova/distance_correction.h"
+
 namespace velmora::amova {
 
 struct CommandLine {
   enum class Action { run, help, version, usageError };
   Action action = Action::run;
   std::string error;  // for usageError
-  int64_t permutations = 9999;
+  bool pairwise = false;
+  int64_t permutations = 9999;  // 999 with --pairwise unless given
   uint64_t seed = 1;
   unsigned threadCount = 0;  // 0: all cores
   bool csv = false;
+  bool cloneCorrect = false;
+  DistanceCorrection correction = DistanceCorrection::none;
   std::string distancePath;
   std::string groupPath;
   std::string populationBase;

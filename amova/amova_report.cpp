@@ -1,37 +1,10 @@
 #include "amova/amova_report.h"
 
-#include <cmath>
-#include <cstdio>
+#include "amova/report_text.h"
 
 namespace velmora::amova {
 
 namespace {
-
-// Returns `value` printed with printf `format`, or "undefined" for NaN.
-std::string number(const char* format, double value) {
-  if (!std::isfinite(value)) return std::isnan(value) ? "undefined" : (value > 0 ? "inf" : "-inf");
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, format, value);
-  return buffer;
-}
-
-// Returns `value` in full precision for CSV, or "NA" when undefined.
-std::string csvNumber(double value) {
-  if (!std::isfinite(value)) return "NA";
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.17g", value);
-  return buffer;
-}
-
-// Returns `text` right-aligned in `width` columns.
-std::string right(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-// Returns `text` left-aligned in `width` columns.
-std::string left(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
 
 struct NamedRow {
   const char* name;
@@ -64,32 +37,42 @@ std::string formatReport(const AmovaReport& report) {
     text += " and " + std::to_string(report.regionCount) + " regions";
   }
   text += "\n";
+  if (!report.cloneCorrection.empty()) text += report.cloneCorrection + "\n";
+  if (!report.distanceCorrection.empty()) text += report.distanceCorrection + "\n";
   for (const std::string& note : report.notes) text += note + "\n";
   text += "\n";
 
   const std::size_t nameWidth = 34;
-  text += left("Source of variation", nameWidth) + right("df", 10) + right("SSD", 17) + right("MSD", 17) +
-          right("Variance", 17) + right("% of", 11) + "\n";
-  text += left("", nameWidth) + right("", 10) + right("", 17) + right("", 17) + right("component", 17) +
-          right("variation", 11) + "\n";
+  text += alignLeft("Source of variation", nameWidth) + alignRight("df", 10) + alignRight("SSD", 17) +
+          alignRight("MSD", 17) + alignRight("Variance", 17) + alignRight("% of", 11) + "\n";
+  text += alignLeft("", nameWidth) + alignRight("", 10) + alignRight("", 17) + alignRight("", 17) +
+          alignRight("component", 17) + alignRight("variation", 11) + "\n";
   for (const NamedRow& named : rowsOf(report.table)) {
     const AmovaRow& row = *named.row;
-    text += left(named.name, nameWidth) + right(std::to_string(row.df), 10) + right(number("%.6f", row.ssd), 17) +
-            right(number("%.6f", row.msd), 17) + right(number("%.6f", row.sigma2), 17) +
-            right(number("%.2f", row.percent), 11) + "\n";
+    text += alignLeft(named.name, nameWidth) + alignRight(std::to_string(row.df), 10) +
+            alignRight(formatNumber("%.6f", row.ssd), 17) + alignRight(formatNumber("%.6f", row.msd), 17) +
+            alignRight(formatNumber("%.6f", row.sigma2), 17) + alignRight(formatNumber("%.2f", row.percent), 11) + "\n";
   }
   text += "\n";
-  text += left("Statistic", 12) + right("Value", 12) + right("p-value", 12) + right("Permutations", 14) + "\n";
+  text += alignLeft("Statistic", 12) + alignRight("Value", 12) + alignRight("p-value", 12) +
+          alignRight("Permutations", 14) + "\n";
   for (const StatisticTest& test : report.tests) {
     const bool tested = test.outcome.permutations > 0;
-    text += left(test.name, 12) + right(number("%.6f", test.value), 12) +
-            right(tested ? number("%.6f", test.outcome.pValue) : std::string("not tested"), 12) +
-            right(std::to_string(test.outcome.permutations), 14) + "\n";
+    text += alignLeft(test.name, 12) + alignRight(formatNumber("%.6f", test.value), 12) +
+            alignRight(tested ? formatNumber("%.6f", test.outcome.pValue) : std::string("not tested"), 12) +
+            alignRight(std::to_string(test.outcome.permutations), 14) + "\n";
   }
   if (!report.tests.empty() && report.tests.front().outcome.permutations > 0) {
     text += "Seed of the permutations: " + std::to_string(report.seed) + "\n";
   }
   return text;
+}
+
+std::vector<std::string> sideLines(const AmovaReport& report) {
+  std::vector<std::string> lines = report.notes;
+  if (!report.cloneCorrection.empty()) lines.push_back(report.cloneCorrection);
+  if (!report.distanceCorrection.empty()) lines.push_back(report.distanceCorrection);
+  return lines;
 }
 
 std::string formatCsv(const AmovaReport& report) {

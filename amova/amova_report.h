@@ -1,5 +1,8 @@
 // The printed forms of an AMOVA: the table for people and two CSV tables for
 // scripts (source,df,ssd,msd,sigma2,percent and statistic,value,p_value,permutations).
+//
+// The desktop program shows and saves exactly these texts, so that its tables
+// and CSV files equal the command line's byte for byte.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +10,7 @@
 #include <vector>
 
 #include "amova/amova_analysis.h"
+#include "amova/euclidean_check.h"
 #include "amova/permutation_test.h"
 
 namespace velmora::amova {
@@ -27,7 +31,16 @@ struct AmovaReport {
   AmovaTable table;
   std::vector<StatisticTest> tests;
   std::vector<std::string> notes;
+  // Lines on how the input was changed before the analysis: the clone
+  // correction and the correction of the distances ("" when not done).
+  std::string cloneCorrection;
+  std::string distanceCorrection;  // Whether the distances as read are Euclidean (its note goes to the error stream).
+  EuclideanCheck check;
 };
+
+// Returns the lines that go to the error stream with --csv: the notes, then
+// the clone and distance corrections.
+std::vector<std::string> sideLines(const AmovaReport& report);
 
 // Returns the table for people, notes first.
 std::string formatReport(const AmovaReport& report);

@@ -1,22 +1,64 @@
-// One whole AMOVA: from the files read to the report, tests included.
+// One whole analysis of the files VELMORA wrote, from the files read to the
+// report: the AMOVA with its tests, or pairwise Phi_PT.
+//
+// Both start the same way (prepareInput): the clone correction of the
+// design when asked, the check whether the distances are Euclidean, and the
+// correction of the distances when asked. The command line and the desktop
+// program call these same functions, so that their results agree.
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <string>
 
 #include "amova/amova_files.h"
 #include "amova/amova_report.h"
+#include "amova/analysis_control.h"
+#include "amova/analysis_distances.h"
+#include "amova/distance_correction.h"
+#include "amova/euclidean_check.h"
+#include "amova/pairwise_report.h"
 #include "amova/permutation_test.h"
 
 namespace velmora::amova {
 
-// Called with the test's name ("Phi_ST", ...), the permutations done and their number.
-using TestProgress = std::function<void(const std::string& test, int64_t done, int64_t total)>;
+struct AnalysisOptions {
+  int64_t permutations = 9999;
+  uint64_t seed = 1;
+  bool cloneCorrect = false;
+  DistanceCorrection correction = DistanceCorrection::none;
+  EuclideanSettings euclidean;
+  CorrectionSettings correctionSettings;
+};
 
-// Returns the report of `input` read from `distancePath`: the table, then the
-// tests of Phi_ST (and Phi_SC, Phi_CT with more than one region) under
-// `settings` (its own progress callback is not used; `progress` may be empty).
-AmovaReport analyseInput(const AmovaInput& input, const std::string& distancePath, const PermutationSettings& settings,
-                         const TestProgress& progress = {});
+// The input as an analysis uses it.
+struct PreparedInput {
+  AmovaDesign design;  // clone-corrected when asked
+  int64_t individualsAsRead = 0;
+  bool cloneCorrected = false;
+  EuclideanCheck check;          // of the distances as read
+  CorrectedDistances corrected;  // kind none when not corrected
+
+  // Returns the distances to analyse: those of `input`, or the corrected ones.
+  AnalysisDistances distances(const AmovaInput& input) const;
+  // Returns the clone-correction line, "" when not corrected.
+  std::string cloneCorrectionLine() const;
+  // Returns the distance-correction line, "" when not corrected.
+  std::string distanceCorrectionLine() const;
+};
+
+// Returns `input` prepared under `options`. Throws AnalysisRefused (a
+// correction above correctionLimit fingerprints), AnalysisCancelled.
+PreparedInput prepareInput(const AmovaInput& input, const AnalysisOptions& options, const AnalysisControl& control);
+
+// Returns the AMOVA of `input` read from `distancePath` under `options`:
+// the table of the distances whole, the tests on the walked triangle. The
+// stages are reported through `control` ("checking the distances",
+// "Phi_ST permutations", ...). Throws what prepareInput() throws.
+AmovaReport runAmova(const AmovaInput& input, const std::string& distancePath, const AnalysisOptions& options,
+                     const AnalysisControl& control);
+
+// Returns pairwise Phi_PT of `input` under `options`. Throws what prepareInput() throws.
+PairwiseReport runPairwise(const AmovaInput& input, const std::string& distancePath, const AnalysisOptions& options,
+                           const AnalysisControl& control);
 
 }  // namespace velmora::amova

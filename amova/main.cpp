@@ -5,7 +5,6 @@
 #include <exception>
 #include <new>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "amova/amova_command_line.h"
@@ -13,6 +12,18 @@
 #include "amova/amova_files.h"
 #include "amova/amova_report.h"
 #include "amova/amova_run.h"
+#include "amova/analysis_control.h"
+#include "amova/pairwise_report.h"
+#include "engine/worker_group.h"
+
+namespace {
+
+// Prints `lines` on the error stream, each after the program's name.
+void printSideLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::fprintf(stderr, "velmora-amova: %s\n", line.c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using velmora::amova::CommandLine;
@@ -32,48 +43,82 @@ int main(int argc, char** argv) {
       break;
   }
 
-  unsigned threads = commandLine.threadCount;
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  const int threads = velmora::effectiveThreadCount(static_cast<int>(commandLine.threadCount));
   // Progress only where someone watches; a pipe or a log stays clean.
   const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+  auto clearProgress = [&] {
+    if (showProgress) std::fputs("\r\033[K", stderr);
+  };
   try {
     if (showProgress) std::fputs("velmora-amova: reading the files ...\r", stderr);
     const velmora::amova::AmovaInput input = velmora::amova::loadAmovaInput(
-        commandLine.distancePath, commandLine.groupPath, commandLine.populationBase, threads);
-    velmora::amova::PermutationSettings settings;
-    settings.permutations = commandLine.permutations;
-    settings.seed = commandLine.seed;
-    settings.threadCount = threads;
-    velmora::amova::TestProgress progress;
+        commandLine.distancePath, commandLine.groupPath, commandLine.populationBase, static_cast<unsigned>(threads));
+    velmora::amova::AnalysisOptions options;
+    options.permutations = commandLine.permutations;
+    options.seed = commandLine.seed;
+    options.cloneCorrect = commandLine.cloneCorrect;
+    options.correction = commandLine.correction;
+    velmora::amova::AnalysisControl control;
+    control.threadCount = threads;
     if (showProgress) {
-      progress = [](const std::string& test, int64_t done, int64_t total) {
-        std::fprintf(stderr, "\rvelmora-amova: %s permutations %lld of %lld   ", test.c_str(),
-                     static_cast<long long>(done), static_cast<long long>(total));
+      control.progress = [](const std::string& stage, int64_t done, int64_t total) {
+        if (total > 0) {
+          std::fprintf(stderr, "\r\033[Kvelmora-amova: %s %lld of %lld", stage.c_str(), static_cast<long long>(done),
+                       static_cast<long long>(total));
+        } else {
+          std::fprintf(stderr, "\r\033[Kvelmora-amova: %s (%lld products)", stage.c_str(),
+                       static_cast<long long>(done));
+        }
       };
     }
-    const velmora::amova::AmovaReport report =
-        velmora::amova::analyseInput(input, commandLine.distancePath, settings, progress);
-    if (showProgress) std::fputs("\r\033[K", stderr);
-    if (commandLine.csv) {
-      // Notes go to the error stream so that the standard output stays CSV.
-      for (const std::string& note : report.notes) std::fprintf(stderr, "velmora-amova: %s\n", note.c_str());
-      std::fputs(velmora::amova::formatCsv(report).c_str(), stdout);
+    const bool corrected = commandLine.correction != velmora::amova::DistanceCorrection::none;
+    std::string output;
+    if (commandLine.pairwise) {
+      const velmora::amova::PairwiseReport report =
+          velmora::amova::runPairwise(input, commandLine.distancePath, options, control);
+      clearProgress();
+      const std::string note = velmora::amova::euclideanNote(report.check, !corrected);
+      if (!note.empty()) printSideLines({note});
+      if (commandLine.csv) {
+        printSideLines(velmora::amova::sideLines(report));
+        output = velmora::amova::formatPairwiseCsv(report);
+      } else {
+        output = velmora::amova::formatPairwiseReport(report);
+      }
     } else {
-      std::fputs(velmora::amova::formatReport(report).c_str(), stdout);
+      const velmora::amova::AmovaReport report =
+          velmora::amova::runAmova(input, commandLine.distancePath, options, control);
+      clearProgress();
+      const std::string note = velmora::amova::euclideanNote(report.check, !corrected);
+      if (!note.empty()) printSideLines({note});
+      if (commandLine.csv) {
+        // Notes go to the error stream so that the standard output stays CSV.
+        printSideLines(velmora::amova::sideLines(report));
+        output = velmora::amova::formatCsv(report);
+      } else {
+        output = velmora::amova::formatReport(report);
+      }
     }
+    std::fputs(output.c_str(), stdout);
     if (std::fflush(stdout) != 0) {
       std::fprintf(stderr, "velmora-amova: cannot write the output\n");
       return 1;
     }
     return 0;
   } catch (const velmora::amova::AmovaFileError& error) {
-    if (showProgress) std::fputs("\r\033[K", stderr);
+    clearProgress();
+    std::fprintf(stderr, "velmora-amova: %s\n", error.what());
+    return 1;
+  } catch (const velmora::amova::AnalysisRefused& error) {
+    clearProgress();
     std::fprintf(stderr, "velmora-amova: %s\n", error.what());
     return 1;
   } catch (const std::bad_alloc&) {
+    clearProgress();
     std::fprintf(stderr, "velmora-amova: not enough memory\n");
     return 1;
   } catch (const std::exception& error) {
+    clearProgress();
     std::fprintf(stderr, "velmora-amova: %s\n", error.what());
     return 1;
   }

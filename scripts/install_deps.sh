@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config          # the toolchain
   libgtest-dev libgmock-dev                 # GoogleTest
+  libeigen3-dev libspectra-dev              # dense and iterative eigen-solvers of the analyses
   qt6-base-dev qt6-base-dev-tools           # Qt 6 Widgets and Qt Test
   fonts-dejavu-core                         # a monospaced font for the editor, also offscreen
   xvfb xauth openbox xdotool x11-utils      # the test in a real window

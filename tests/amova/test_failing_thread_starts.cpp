@@ -63,14 +63,35 @@ class FailingThreadStarts : public ::testing::Test {
   }
   ~FailingThreadStarts() override { WorkerGroup::failStartsFrom(0); }
 
-  // Returns the input read and analysed with 4 threads.
+  // Returns the input read and analysed with 4 threads: the table from the
+  // cross sums and the three permutation tests, the stages whose threads the
+  // cases below count (the Euclidean check of a whole run is left out so that
+  // the start numbers stay those of these stages).
   std::pair<AmovaInput, AmovaReport> analyse() {
     AmovaInput input = loadAmovaInput(directory.file("dist"), directory.file("groups"), directory.file("pop"), 4);
     PermutationSettings settings;
     settings.permutations = 199;
     settings.seed = 11;
     settings.threadCount = 4;
-    AmovaReport report = analyseInput(input, directory.file("dist"), settings);
+    const AmovaDesign& design = input.design;
+    AmovaReport report;
+    report.distancePath = directory.file("dist");
+    report.fingerprintCount = input.distances.fingerprintCount();
+    report.individualCount = design.individualCount;
+    report.populationCount = static_cast<int64_t>(design.populations.size());
+    report.regionCount = static_cast<int64_t>(design.regions.size());
+    report.seed = settings.seed;
+    const std::vector<double> cross = crossSums(design, input.distances, settings.threadCount);
+    const AmovaLayout layout = layoutOf(design);
+    report.table = amovaTable(amovaCoefficients(layout), sumsOfSquares(cross, layout));
+    for (const auto& [name, test] : {std::pair{"Phi_ST", PermutationTest::phiST}, std::pair{"Phi_SC", PermutationTest::phiSC},
+                                     std::pair{"Phi_CT", PermutationTest::phiCT}}) {
+      StatisticTest result;
+      result.name = name;
+      result.value = statisticOf(test, report.table);
+      result.outcome = runPermutationTest(test, design, input.distances, cross, report.table, settings);
+      report.tests.push_back(result);
+    }
     return {std::move(input), std::move(report)};
   }
 

@@ -67,9 +67,11 @@ expected=(
   "x $bindir/velmora-prep"
   "x $bindir/velmora-amova"
   "x $bindir/velmora-convert"
+  "x $bindir/velmora-pcoa"
   "f $mandir/man1/velmora-prep.1"
   "f $mandir/man1/velmora-amova.1"
   "f $mandir/man1/velmora-convert.1"
+  "f $mandir/man1/velmora-pcoa.1"
   "f $docdir/README.md"
 )
 for example in "$source_dir"/examples/*.dat; do
@@ -114,7 +116,7 @@ for example in "$source_dir"/examples/*.dat; do
 done
 
 # ---------------------------------------------------- command-line programs
-for program in velmora-prep velmora-amova velmora-convert; do
+for program in velmora-prep velmora-amova velmora-convert velmora-pcoa; do
   version=$("$prefix/$bindir/$program" --version 2>&1) || fail "$program --version failed"
   case $version in *1.01*) ;; *) fail "$program --version printed: $version" ;; esac
 done
@@ -141,11 +143,13 @@ for entry in "${runs[@]}"; do
   [ -f "$run_dir/back.dat" ] && "$prefix/$bindir/velmora-prep" --levels "$levels" --distance-file back.dis \
     --group-file back.grp --population-name bk --quiet "$run_dir/back.dat" >/dev/null 2>&1 &&
     cmp -s "$run_dir/ex.dis" "$run_dir/back.dis" || fail "the example $name through CSV gives other distances"
+  (cd "$run_dir" && "$prefix/$bindir/velmora-pcoa" ex.dis ex.grp pop >"$work/pcoa.out" 2>&1) \
+    || fail "velmora-pcoa on the files of $name: $(cat "$work/pcoa.out")"
 done
 
 # ---------------------------------------------------------- manual pages
 if command -v groff >/dev/null 2>&1; then
-  for page in velmora-prep velmora-amova velmora-convert; do
+  for page in velmora-prep velmora-amova velmora-convert velmora-pcoa; do
     file=$prefix/$mandir/man1/$page.1
     warnings=$(groff -man -Tutf8 -ww -z "$file" 2>&1)
     [ -z "$warnings" ] || fail "$page.1: groff warns: $warnings"
@@ -162,7 +166,7 @@ fi
 if command -v man >/dev/null 2>&1; then
   found=$(man -M "$prefix/$mandir" -w velmora-prep 2>/dev/null)
   [ "$found" = "$prefix/$mandir/man1/velmora-prep.1" ] || fail "man does not find velmora-prep in $prefix/$mandir: $found"
-  for page in velmora-prep velmora-amova velmora-convert; do
+  for page in velmora-prep velmora-amova velmora-convert velmora-pcoa; do
     warnings=$(MANWIDTH=80 man --warnings -l "$prefix/$mandir/man1/$page.1" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man -l $page.1 warns: $warnings"
   done

@@ -1,0 +1,22 @@
+#include "amova/analysis_distances.h"
+
+#include "amova/amova_analysis.h"
+
+namespace velmora::amova {
+
+std::vector<double> walkedCrossSums(const AmovaDesign& design, const AnalysisDistances& distances,
+                                    unsigned threadCount) {
+  return crossSums(design, *distances.walked, threadCount);
+}
+
+std::vector<double> wholeCrossSums(const AmovaDesign& design, const AnalysisDistances& distances,
+                                   const std::vector<double>& walked, unsigned threadCount) {
+  std::vector<double> whole = walked;
+  if (distances.remainder != nullptr) {
+    const std::vector<double> rest = crossSums(design, *distances.remainder, threadCount);
+    for (std::size_t i = 0; i < whole.size(); ++i) whole[i] += rest[i];
+  }
+  return whole;
+}
+
+}  // namespace velmora::amova

@@ -1,0 +1,117 @@
+#include "amova/pcoa_command_line.h"
+
+#include <charconv>
+
+#include "amova/pcoa.h"
+
+namespace velmora::amova {
+
+namespace {
+
+// Returns whether `text` is a whole number in [low, high], stored in `value`.
+template <class Integer>
+bool parseNumber(const std::string& text, Integer low, Integer high, Integer& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return !text.empty() && ec == std::errc() && ptr == end && value >= low && value <= high;
+}
+
+// Returns a usage error with `message`.
+PcoaCommandLine usageError(std::string message) {
+  PcoaCommandLine commandLine;
+  commandLine.action = PcoaCommandLine::Action::usageError;
+  commandLine.error = std::move(message);
+  return commandLine;
+}
+
+}  // namespace
+
+PcoaCommandLine parsePcoaCommandLine(const std::vector<std::string>& arguments) {
+  PcoaCommandLine commandLine;
+  std::vector<std::string> operands;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      operands.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument == "--help" || argument == "-h") {
+      commandLine.action = PcoaCommandLine::Action::help;
+      return commandLine;
+    }
+    if (argument == "--version") {
+      commandLine.action = PcoaCommandLine::Action::version;
+      return commandLine;
+    }
+    if (argument == "--csv") {
+      commandLine.csv = true;
+      continue;
+    }
+    std::string name = argument;
+    std::string value;
+    bool hasValue = false;
+    if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+      hasValue = true;
+    }
+    if (name != "--axes" && name != "--threads") return usageError("unknown option '" + argument + "'");
+    if (!hasValue) {
+      if (i + 1 == arguments.size()) return usageError("option '" + name + "' needs a value");
+      value = arguments[++i];
+    }
+    if (name == "--axes") {
+      if (!parseNumber<int>(value, 1, largestAxisCount, commandLine.axes)) {
+        return usageError("--axes takes a whole number from 1 to " + std::to_string(largestAxisCount) + ", not '" +
+                          value + "'");
+      }
+    } else if (!parseNumber<unsigned>(value, 1, 4096, commandLine.threadCount)) {
+      return usageError("--threads takes a whole number from 1 to 4096, not '" + value + "'");
+    }
+  }
+  if (operands.size() != 3) {
+    return usageError("expected DISTANCE_FILE GROUP_FILE POPULATION_BASE, got " + std::to_string(operands.size()) +
+                      (operands.size() == 1 ? " operand" : " operands"));
+  }
+  commandLine.distancePath = operands[0];
+  commandLine.groupPath = operands[1];
+  commandLine.populationBase = operands[2];
+  return commandLine;
+}
+
+std::string pcoaUsageText() {
+  return "Usage: velmora-pcoa [--axes K] [--threads T] [--csv]\n"
+         "                    DISTANCE_FILE GROUP_FILE POPULATION_BASE\n"
+         "\n"
+         "Principal coordinates analysis (PCoA) of the individuals in the files VELMORA\n"
+         "writes: the distance file, the group file and the population files\n"
+         "POPULATION_BASE1.pop, POPULATION_BASE2.pop, ... (POPULATION_BASE is the path\n"
+         "prefix, e.g. out/pop). The distances are taken as squared distances, and each\n"
+         "fingerprint is weighted by its share of the individuals.\n"
+         "\n"
+         "Prints the eigenvalues of the axes with their percent of the total variation\n"
+         "(the trace) and the cumulative percent, then the coordinates of each\n"
+         "fingerprint and the populations it occurs in. Axes with an eigenvalue above\n"
+         "1e-07 times the largest are kept, at most K. Each axis is turned so that the\n"
+         "fingerprint with the largest absolute coordinate on it is positive. A note on\n"
+         "standard error says when the distances are not Euclidean; the percents are then\n"
+         "of the trace, which the eigenvalues, some negative, add up to.\n"
+         "\n"
+         "Options:\n"
+         "  --axes K      axes to keep, 1 to 100 (default 10)\n"
+         "  --threads T   threads to use (default: all cores)\n"
+         "  --csv         print two CSV tables instead: axis,eigenvalue,percent and\n"
+         "                fingerprint,weight,axis_1,...,axis_K\n"
+         "  --help        show this text\n"
+         "  --version     show the version\n"
+         "\n"
+         "Exit status: 0 done, 1 malformed or inconsistent files (the message names the\n"
+         "file and line) or an analysis that cannot be done on them, 2 bad command line.\n";
+}
+
+}  // namespace velmora::amova

@@ -1,0 +1,29 @@
+// The command line of velmora-pcoa:
+//
+//   velmora-pcoa [--axes K] [--threads T] [--csv] DISTANCE_FILE GROUP_FILE POPULATION_BASE
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velmora::amova {
+
+struct PcoaCommandLine {
+  enum class Action { run, help, version, usageError };
+  Action action = Action::run;
+  std::string error;  // for usageError
+  int axes = 10;
+  unsigned threadCount = 0;  // 0: all cores
+  bool csv = false;
+  std::string distancePath;
+  std::string groupPath;
+  std::string populationBase;
+};
+
+// Returns the command line read from `arguments` (without the program name).
+PcoaCommandLine parsePcoaCommandLine(const std::vector<std::string>& arguments);
+
+// Returns the text of --help.
+std::string pcoaUsageText();
+
+}  // namespace velmora::amova

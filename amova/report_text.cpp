@@ -1,0 +1,30 @@
+#include "amova/report_text.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace velmora::amova {
+
+std::string formatNumber(const char* format, double value) {
+  if (!std::isfinite(value)) return std::isnan(value) ? "undefined" : (value > 0 ? "inf" : "-inf");
+  return formatNumberOr(format, value, "");
+}
+
+std::string formatNumberOr(const char* format, double value, const std::string& missing) {
+  if (!std::isfinite(value)) return missing;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+std::string csvNumber(double value) { return formatNumberOr("%.17g", value, "NA"); }
+
+std::string alignRight(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string alignLeft(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+}  // namespace velmora::amova
