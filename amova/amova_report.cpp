@@ -1,5 +1,9 @@
 #include "amova/amova_report.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "amova/report_text.h"
 
 namespace velmora::amova {
@@ -42,16 +46,40 @@ std::string formatReport(const AmovaReport& report) {
   for (const std::string& note : report.notes) text += note + "\n";
   text += "\n";
 
-  const std::size_t nameWidth = 34;
-  text += alignLeft("Source of variation", nameWidth) + alignRight("df", 10) + alignRight("SSD", 17) +
-          alignRight("MSD", 17) + alignRight("Variance", 17) + alignRight("% of", 11) + "\n";
-  text += alignLeft("", nameWidth) + alignRight("", 10) + alignRight("", 17) + alignRight("", 17) +
-          alignRight("component", 17) + alignRight("variation", 11) + "\n";
-  for (const NamedRow& named : rowsOf(report.table)) {
-    const AmovaRow& row = *named.row;
-    text += alignLeft(named.name, nameWidth) + alignRight(std::to_string(row.df), 10) +
-            alignRight(formatNumber("%.6f", row.ssd), 17) + alignRight(formatNumber("%.6f", row.msd), 17) +
-            alignRight(formatNumber("%.6f", row.sigma2), 17) + alignRight(formatNumber("%.2f", row.percent), 11) + "\n";
+  // Columns of 80 characters: the longest source, then df and the four
+  // numbers. A column of numbers too wide for its place gets fewer decimals
+  // (the same for the whole column, so that they stay aligned), at least two.
+  constexpr std::size_t nameWidth = 32;
+  constexpr std::size_t dfWidth = 6;
+  constexpr std::size_t numberWidth = 11;
+  constexpr std::size_t percentWidth = 8;
+  const std::vector<NamedRow> rows = rowsOf(report.table);
+  const auto columnOf = [&](double AmovaRow::*field) {
+    std::vector<std::string> texts;
+    for (int decimals = 6; decimals >= 2; --decimals) {
+      const std::string format = "%." + std::to_string(decimals) + "f";
+      texts.clear();
+      std::size_t widest = 0;
+      for (const NamedRow& named : rows) {
+        texts.push_back(formatNumber(format.c_str(), named.row->*field));
+        widest = std::max(widest, texts.back().size());
+      }
+      if (widest < numberWidth) break;
+    }
+    return texts;
+  };
+  const std::vector<std::string> ssd = columnOf(&AmovaRow::ssd);
+  const std::vector<std::string> msd = columnOf(&AmovaRow::msd);
+  const std::vector<std::string> sigma2 = columnOf(&AmovaRow::sigma2);
+  text += alignLeft("Source of variation", nameWidth) + alignRight("df", dfWidth) + alignRight("SSD", numberWidth) +
+          alignRight("MSD", numberWidth) + alignRight("Variance", numberWidth) + alignRight("Percent", percentWidth) +
+          "\n";
+  text += alignLeft("", nameWidth + dfWidth + 2 * numberWidth) + alignRight("component", numberWidth) + "\n";
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const AmovaRow& row = *rows[r].row;
+    text += alignLeft(rows[r].name, nameWidth) + alignRight(std::to_string(row.df), dfWidth) +
+            alignRight(ssd[r], numberWidth) + alignRight(msd[r], numberWidth) + alignRight(sigma2[r], numberWidth) +
+            alignRight(formatNumber("%.2f", row.percent), percentWidth) + "\n";
   }
   text += "\n";
   text += alignLeft("Statistic", 12) + alignRight("Value", 12) + alignRight("p-value", 12) +

@@ -1,5 +1,7 @@
 #include "amova/pcoa_report.h"
 
+#include <algorithm>
+
 #include "amova/report_text.h"
 
 namespace velmora::amova {
@@ -7,6 +9,8 @@ namespace velmora::amova {
 namespace {
 
 constexpr std::size_t columnWidth = 13;
+// 12 + 5 x 13 = 77 columns.
+constexpr std::size_t axesPerBlock = 5;
 
 // Returns the population numbers joined by commas.
 std::string joined(const std::vector<int32_t>& numbers) {
@@ -55,17 +59,26 @@ std::string formatPcoaReport(const PcoaResult& result, const std::string& distan
             "\n";
   }
   text += '\n';
-  text += alignLeft("Fingerprint", 12) + alignRight("Weight", 11);
-  for (std::size_t k = 0; k < result.axisCount(); ++k) text += alignRight("Axis " + std::to_string(k + 1), columnWidth);
-  text += "  Populations\n";
-  for (std::size_t f = 0; f < result.fingerprints.size(); ++f) {
-    const PcoaFingerprint& fingerprint = result.fingerprints[f];
-    text +=
-        alignLeft(std::to_string(fingerprint.number), 12) + alignRight(formatNumber("%.6f", fingerprint.weight), 11);
-    for (std::size_t k = 0; k < result.axisCount(); ++k) {
-      text += alignRight(formatNumber("%.6f", result.coordinate(f, k)), columnWidth);
+  // The fingerprints with their weights and populations, then their
+  // coordinates in blocks of a few axes, so that every line fits 80 columns.
+  text += alignLeft("Fingerprint", 12) + alignRight("Weight", 11) + "  Populations\n";
+  for (const PcoaFingerprint& fingerprint : result.fingerprints) {
+    text += alignLeft(std::to_string(fingerprint.number), 12) +
+            alignRight(formatNumber("%.6f", fingerprint.weight), 11) + "  " + joined(fingerprint.populations) + "\n";
+  }
+  for (std::size_t first = 0; first < result.axisCount(); first += axesPerBlock) {
+    const std::size_t end = std::min(result.axisCount(), first + axesPerBlock);
+    text += '\n';
+    text += alignLeft("Fingerprint", 12);
+    for (std::size_t k = first; k < end; ++k) text += alignRight("Axis " + std::to_string(k + 1), columnWidth);
+    text += '\n';
+    for (std::size_t f = 0; f < result.fingerprints.size(); ++f) {
+      text += alignLeft(std::to_string(result.fingerprints[f].number), 12);
+      for (std::size_t k = first; k < end; ++k) {
+        text += alignRight(formatNumber("%.6f", result.coordinate(f, k)), columnWidth);
+      }
+      text += '\n';
     }
-    text += "  " + joined(fingerprint.populations) + "\n";
   }
   return text;
 }

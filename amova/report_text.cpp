@@ -1,5 +1,6 @@
 #include "amova/report_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -17,7 +18,14 @@ std::string formatNumberOr(const char* format, double value, const std::string& 
   return buffer;
 }
 
-std::string csvNumber(double value) { return formatNumberOr("%.17g", value, "NA"); }
+std::string csvNumber(double value) {
+  if (!std::isfinite(value)) return "NA";
+  // The shortest text that reads back to the very same double: 0.0026, not
+  // 0.0025999999999999999.
+  char buffer[64];
+  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
 
 std::string alignRight(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;

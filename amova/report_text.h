@@ -13,7 +13,8 @@ std::string formatNumber(const char* format, double value);
 // Returns `value` printed with printf `format`, or `missing` when it is not finite.
 std::string formatNumberOr(const char* format, double value, const std::string& missing);
 
-// Returns `value` in full precision (%.17g) for CSV, or "NA" when it is not finite.
+// Returns `value` for CSV as the shortest text that reads back to the same
+// double, or "NA" when it is not finite.
 std::string csvNumber(double value);
 
 // Returns `text` right-aligned in `width` columns (whole when longer).

@@ -11,6 +11,8 @@
 
 #include "amova/amova_analysis.h"
 #include "amova/amova_files.h"
+#include "amova/amova_report.h"
+#include "amova/report_text.h"
 #include "amova_test_support.h"
 
 namespace velmora::amova {
@@ -158,6 +160,48 @@ TEST(AmovaTable, TwoPopulationsApartByHand) {
   EXPECT_DOUBLE_EQ(table.amongPopulations.sigma2, 2.0);
   EXPECT_DOUBLE_EQ(table.phiST, 1.0);
   EXPECT_DOUBLE_EQ(table.amongPopulations.percent, 100.0);
+}
+
+TEST(AmovaReport, CsvNumbersAreTheShortestTextThatReadsBack) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.0026, "0.0026"},
+      {0.003, "0.003"},
+      {1.0 / 3.0, "0.3333333333333333"},
+      {100, "100"},
+      {-0.125, "-0.125"},
+      {1e-20, "1e-20"},
+      {std::nan(""), "NA"},
+      {INFINITY, "NA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(csvNumber(c.value), c.text);
+    if (std::isfinite(c.value)) {
+      EXPECT_EQ(std::stod(csvNumber(c.value)), c.value);
+    }
+  }
+}
+
+TEST(AmovaReport, TheTableFitsEightyColumns) {
+  // A three-level table with small values, and one with sums of squares in
+  // the millions (large data sets): a column too wide gets fewer decimals.
+  for (double scale : {1.0, 2.5e6}) {
+    SCOPED_TRACE(scale);
+    AmovaReport report;
+    report.distancePath = "d.dis";
+    report.table.threeLevel = true;
+    AmovaRow row{32766, 12.25 * scale, 4.5 * scale, 0.968750 * scale, 29.523809523809518};
+    report.table.amongRegions = row;
+    report.table.amongPopulations = row;
+    report.table.withinPopulations = row;
+    report.table.total = row;
+    std::istringstream lines(formatReport(report));
+    std::string line;
+    while (std::getline(lines, line)) EXPECT_LE(line.size(), 80u) << line;
+  }
 }
 
 }  // namespace

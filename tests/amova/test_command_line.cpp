@@ -406,8 +406,9 @@ TEST(Program, Pcoa) {
   EXPECT_EQ(run.err, "");
   for (const char* text : {"Principal coordinates analysis (PCoA)\n", "Total variation (trace): 24.928010\n",
                            "\n1             6.497671           26.07         26.07\n",
-                           "Fingerprint      Weight       Axis 1       Axis 2       Axis 3  Populations\n",
-                           "\n1              0.066667    -0.307698     0.970363     1.427221  1\n"}) {
+                           "Fingerprint      Weight  Populations\n1              0.066667  1\n",
+                           "Fingerprint        Axis 1       Axis 2       Axis 3\n"
+                           "1               -0.307698     0.970363     1.427221\n"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
   }
 

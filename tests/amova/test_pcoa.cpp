@@ -103,8 +103,8 @@ TEST(Pcoa, FewerAxesThanAskedFor) {
   EXPECT_EQ(none.axisCount(), 0u);
   EXPECT_EQ(none.trace, 0.0);
   EXPECT_EQ(formatPcoaCsv(none),
-            "axis,eigenvalue,percent\n\nfingerprint,weight\n1,0.33333333333333331\n"
-            "2,0.33333333333333331\n3,0.33333333333333331\n");
+            "axis,eigenvalue,percent\n\nfingerprint,weight\n1,0.3333333333333333\n"
+            "2,0.3333333333333333\n3,0.3333333333333333\n");
 }
 
 }  // namespace
