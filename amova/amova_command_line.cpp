@@ -67,14 +67,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       value = argument.substr(equals + 1);
       hasValue = true;
     }
-    if (name != "--permutations" && name != "--seed" && name != "--threads" && name != "--correction") {
+    if (name != "--permutations" && name != "--seed" && name != "--threads" && name != "--correction" &&
+        name != "--labels") {
       return usageError("unknown option '" + argument + "'");
     }
     if (!hasValue) {
       if (i + 1 == arguments.size()) return usageError("option '" + name + "' needs a value");
       value = arguments[++i];
     }
-    if (name == "--permutations") {
+    if (name == "--labels") {
+      if (value.empty()) return usageError("--labels needs a file");
+      commandLine.labelsPath = value;
+    } else if (name == "--permutations") {
       if (!parseNumber<int64_t>(value, 0, 100000000, commandLine.permutations)) {
         return usageError("--permutations takes a whole number from 0 to 100000000, not '" + value + "'");
       }
@@ -113,6 +117,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 std::string usageText() {
   return "Usage: velmora-amova [--pairwise] [--permutations N] [--seed S] [--threads T]\n"
          "                     [--clone-correct] [--correction none|cailliez|lingoes]\n"
+         "                     [--labels LABELS.csv]\n"
          "                     [--csv] DISTANCE_FILE GROUP_FILE POPULATION_BASE\n"
          "\n"
          "Analysis of molecular variance (AMOVA, Excoffier, Smouse & Quattro 1992) of the\n"
@@ -148,6 +153,8 @@ std::string usageText() {
          "                    Euclidean first; lingoes adds 2c to every squared\n"
          "                    distance, cailliez c to every distance; up to 5000\n"
          "                    fingerprints\n"
+         "  --labels FILE     the labels file of the data set (as velmora-convert writes\n"
+         "                    it): the text names the populations (CSV stays as it is)\n"
          "  --csv             print CSV tables instead: source,df,ssd,msd,sigma2,percent\n"
          "                    and statistic,value,p_value,permutations; with --pairwise\n"
          "                    population_1,population_2,phi_pt,p_value,permutations\n"

@@ -27,6 +27,7 @@ struct CommandLine {
   std::string distancePath;
   std::string groupPath;
   std::string populationBase;
+  std::string labelsPath;  // --labels: population names for the text ("" : none)
 };
 
 // Returns the command line read from `arguments` (without the program name).

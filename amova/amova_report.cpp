@@ -41,6 +41,9 @@ std::string formatReport(const AmovaReport& report) {
     text += " and " + std::to_string(report.regionCount) + " regions";
   }
   text += "\n";
+  for (const std::string& line : populationLegend(report.populationNumbers, report.populationNames)) {
+    text += line + "\n";
+  }
   if (!report.cloneCorrection.empty()) text += report.cloneCorrection + "\n";
   if (!report.distanceCorrection.empty()) text += report.distanceCorrection + "\n";
   for (const std::string& note : report.notes) text += note + "\n";

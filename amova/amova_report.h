@@ -12,6 +12,7 @@
 #include "amova/amova_analysis.h"
 #include "amova/euclidean_check.h"
 #include "amova/permutation_test.h"
+#include "amova/population_names.h"
 
 namespace velmora::amova {
 
@@ -31,6 +32,8 @@ struct AmovaReport {
   AmovaTable table;
   std::vector<StatisticTest> tests;
   std::vector<std::string> notes;
+  std::vector<int32_t> populationNumbers;  // of the populations taking part, in region order
+  PopulationNames populationNames;         // from a labels file; empty: none (the text shows numbers alone)
   // Lines on how the input was changed before the analysis: the clone
   // correction and the correction of the distances ("" when not done).
   std::string cloneCorrection;

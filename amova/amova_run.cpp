@@ -65,6 +65,7 @@ AmovaReport runAmova(const AmovaInput& input, const std::string& distancePath, c
   report.individualCount = design.individualCount;
   report.populationCount = static_cast<int64_t>(design.populations.size());
   report.regionCount = static_cast<int64_t>(design.regions.size());
+  for (const Population& population : design.populations) report.populationNumbers.push_back(population.number);
   report.seed = options.seed;
   report.notes = design.notes;
   report.cloneCorrection = prepared.cloneCorrectionLine();

@@ -15,6 +15,7 @@
 #include "amova/analysis_control.h"
 #include "amova/pairwise_report.h"
 #include "engine/worker_group.h"
+#include "formats/labels.h"
 
 namespace {
 
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
     if (showProgress) std::fputs("\r\033[K", stderr);
   };
   try {
+    // Read first: a labels file that cannot be read ends the run before the long work.
+    velmora::amova::PopulationNames names;
+    if (!commandLine.labelsPath.empty()) names = velmora::formats::Labels::read(commandLine.labelsPath).populationNames();
     if (showProgress) std::fputs("velmora-amova: reading the files ...\r", stderr);
     const velmora::amova::AmovaInput input = velmora::amova::loadAmovaInput(
         commandLine.distancePath, commandLine.groupPath, commandLine.populationBase, static_cast<unsigned>(threads));
@@ -74,8 +78,9 @@ int main(int argc, char** argv) {
     const bool corrected = commandLine.correction != velmora::amova::DistanceCorrection::none;
     std::string output;
     if (commandLine.pairwise) {
-      const velmora::amova::PairwiseReport report =
+      velmora::amova::PairwiseReport report =
           velmora::amova::runPairwise(input, commandLine.distancePath, options, control);
+      report.populationNames = names;
       clearProgress();
       const std::string note = velmora::amova::euclideanNote(report.check, !corrected);
       if (!note.empty()) printSideLines({note});
@@ -86,8 +91,9 @@ int main(int argc, char** argv) {
         output = velmora::amova::formatPairwiseReport(report);
       }
     } else {
-      const velmora::amova::AmovaReport report =
+      velmora::amova::AmovaReport report =
           velmora::amova::runAmova(input, commandLine.distancePath, options, control);
+      report.populationNames = names;
       clearProgress();
       const std::string note = velmora::amova::euclideanNote(report.check, !corrected);
       if (!note.empty()) printSideLines({note});

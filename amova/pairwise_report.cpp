@@ -31,6 +31,7 @@ std::string formatPairwiseReport(const PairwiseReport& report) {
           (report.fingerprintCount == 1 ? " fingerprint)\n" : " fingerprints)\n");
   text += "Individuals: " + std::to_string(report.individualCount) + " in " + std::to_string(populationCount) +
           (populationCount == 1 ? " population\n" : " populations\n");
+  for (const std::string& line : populationLegend(result.populations, report.populationNames)) text += line + "\n";
   if (!report.cloneCorrection.empty()) text += report.cloneCorrection + "\n";
   if (!report.distanceCorrection.empty()) text += report.distanceCorrection + "\n";
   for (const std::string& note : report.notes) text += note + "\n";

@@ -12,6 +12,7 @@
 
 #include "amova/euclidean_check.h"
 #include "amova/pairwise_phi.h"
+#include "amova/population_names.h"
 
 namespace velmora::amova {
 
@@ -23,6 +24,7 @@ struct PairwiseReport {
   uint64_t seed = 0;
   PairwiseResult result;
   std::vector<std::string> notes;
+  PopulationNames populationNames;  // from a labels file; empty: none (the text shows numbers alone)
   std::string cloneCorrection;     // "" when not done
   std::string distanceCorrection;  // "" when not done  // Whether the distances as read are Euclidean (its note goes to
                                    // the error stream).

@@ -60,12 +60,17 @@ PcoaCommandLine parsePcoaCommandLine(const std::vector<std::string>& arguments) 
       value = argument.substr(equals + 1);
       hasValue = true;
     }
-    if (name != "--axes" && name != "--threads") return usageError("unknown option '" + argument + "'");
+    if (name != "--axes" && name != "--threads" && name != "--labels") {
+      return usageError("unknown option '" + argument + "'");
+    }
     if (!hasValue) {
       if (i + 1 == arguments.size()) return usageError("option '" + name + "' needs a value");
       value = arguments[++i];
     }
-    if (name == "--axes") {
+    if (name == "--labels") {
+      if (value.empty()) return usageError("--labels needs a file");
+      commandLine.labelsPath = value;
+    } else if (name == "--axes") {
       if (!parseNumber<int>(value, 1, largestAxisCount, commandLine.axes)) {
         return usageError("--axes takes a whole number from 1 to " + std::to_string(largestAxisCount) + ", not '" +
                           value + "'");
@@ -85,7 +90,7 @@ PcoaCommandLine parsePcoaCommandLine(const std::vector<std::string>& arguments) 
 }
 
 std::string pcoaUsageText() {
-  return "Usage: velmora-pcoa [--axes K] [--threads T] [--csv]\n"
+  return "Usage: velmora-pcoa [--axes K] [--threads T] [--labels LABELS.csv] [--csv]\n"
          "                    DISTANCE_FILE GROUP_FILE POPULATION_BASE\n"
          "\n"
          "Principal coordinates analysis (PCoA) of the individuals in the files VELMORA\n"
@@ -105,6 +110,8 @@ std::string pcoaUsageText() {
          "Options:\n"
          "  --axes K      axes to keep, 1 to 100 (default 10)\n"
          "  --threads T   threads to use (default: all cores)\n"
+         "  --labels FILE the labels file of the data set (as velmora-convert writes it):\n"
+         "                the text names the populations (the CSV tables stay as they are)\n"
          "  --csv         print two CSV tables instead: axis,eigenvalue,percent and\n"
          "                fingerprint,weight,axis_1,...,axis_K\n"
          "  --help        show this text\n"

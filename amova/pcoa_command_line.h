@@ -18,6 +18,7 @@ struct PcoaCommandLine {
   std::string distancePath;
   std::string groupPath;
   std::string populationBase;
+  std::string labelsPath;  // --labels: population names for the text ("" : none)
 };
 
 // Returns the command line read from `arguments` (without the program name).

@@ -14,6 +14,7 @@
 #include "amova/pcoa_command_line.h"
 #include "amova/pcoa_report.h"
 #include "engine/worker_group.h"
+#include "formats/labels.h"
 
 int main(int argc, char** argv) {
   using velmora::amova::PcoaCommandLine;
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
   };
   try {
     if (showProgress) std::fputs("velmora-pcoa: reading the files ...\r", stderr);
+    velmora::amova::PopulationNames names;
+    if (!commandLine.labelsPath.empty()) names = velmora::formats::Labels::read(commandLine.labelsPath).populationNames();
     const velmora::amova::AmovaInput input = velmora::amova::loadAmovaInput(
         commandLine.distancePath, commandLine.groupPath, commandLine.populationBase, static_cast<unsigned>(threads));
     velmora::amova::AnalysisControl control;
@@ -69,7 +72,7 @@ int main(int argc, char** argv) {
       }
       output = velmora::amova::formatPcoaCsv(result);
     } else {
-      output = velmora::amova::formatPcoaReport(result, commandLine.distancePath);
+      output = velmora::amova::formatPcoaReport(result, commandLine.distancePath, names);
     }
     std::fputs(output.c_str(), stdout);
     if (std::fflush(stdout) != 0) {

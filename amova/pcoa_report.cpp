@@ -12,12 +12,13 @@ constexpr std::size_t columnWidth = 13;
 // 12 + 5 x 13 = 77 columns.
 constexpr std::size_t axesPerBlock = 5;
 
-// Returns the population numbers joined by commas.
-std::string joined(const std::vector<int32_t>& numbers) {
+// Returns the populations joined by commas: their numbers, or with names
+// ", " between them, since names may hold commas of their own.
+std::string joined(const std::vector<int32_t>& numbers, const PopulationNames& names) {
   std::string text;
   for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (i > 0) text += ',';
-    text += std::to_string(numbers[i]);
+    if (i > 0) text += names.empty() ? "," : ", ";
+    text += populationLabel(numbers[i], names);
   }
   return text;
 }
@@ -39,7 +40,8 @@ std::vector<std::string> pcoaNotes(const PcoaResult& result) {
   return notes;
 }
 
-std::string formatPcoaReport(const PcoaResult& result, const std::string& distancePath) {
+std::string formatPcoaReport(const PcoaResult& result, const std::string& distancePath,
+                             const PopulationNames& populationNames) {
   std::string text = "Principal coordinates analysis (PCoA)\n";
   text += "Distance file: " + distancePath + " (" + std::to_string(result.fingerprintCount) +
           (result.fingerprintCount == 1 ? " fingerprint)\n" : " fingerprints)\n");
@@ -64,7 +66,7 @@ std::string formatPcoaReport(const PcoaResult& result, const std::string& distan
   text += alignLeft("Fingerprint", 12) + alignRight("Weight", 11) + "  Populations\n";
   for (const PcoaFingerprint& fingerprint : result.fingerprints) {
     text += alignLeft(std::to_string(fingerprint.number), 12) +
-            alignRight(formatNumber("%.6f", fingerprint.weight), 11) + "  " + joined(fingerprint.populations) + "\n";
+            alignRight(formatNumber("%.6f", fingerprint.weight), 11) + "  " + joined(fingerprint.populations, populationNames) + "\n";
   }
   for (std::size_t first = 0; first < result.axisCount(); first += axesPerBlock) {
     const std::size_t end = std::min(result.axisCount(), first + axesPerBlock);

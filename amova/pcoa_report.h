@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "amova/pcoa.h"
+#include "amova/population_names.h"
 
 namespace velmora::amova {
 
 // Returns the tables for people of `result`, computed from `distancePath`; notes first.
-std::string formatPcoaReport(const PcoaResult& result, const std::string& distancePath);
+std::string formatPcoaReport(const PcoaResult& result, const std::string& distancePath,
+                             const PopulationNames& populationNames = {});
 
 // Returns the two CSV tables, separated by an empty line (notes are not part of it).
 std::string formatPcoaCsv(const PcoaResult& result);

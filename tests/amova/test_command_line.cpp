@@ -394,7 +394,7 @@ TEST(Program, CorrectionsAreRefusedAboveTheirLimit) {
 TEST(Program, Pcoa) {
   ProgramRun run = runProgram("--help", pcoaProgram);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind("Usage: velmora-pcoa [--axes K] [--threads T] [--csv]", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("Usage: velmora-pcoa [--axes K] [--threads T] [--labels LABELS.csv] [--csv]", 0), 0u) << run.out;
   run = runProgram("--version", pcoaProgram);
   EXPECT_EQ(run.out, "velmora-pcoa (VELMORA) 1.01\n");
   run = runProgram("--axes 0 " + setOperands("huff"), pcoaProgram);
@@ -430,6 +430,41 @@ TEST(Program, Pcoa) {
   EXPECT_NE(run.err.find("velmora-pcoa: " + dataDir + "/huff/none1.pop: cannot open the file"), std::string::npos)
       << run.err;
   EXPECT_TRUE(run.out.empty());
+}
+
+TEST(Program, ALabelsFileNamesThePopulationsInTheTextAlone) {
+  TemporaryDirectory directory;
+  const std::string labels = directory.file("set.labels.csv");
+  testing::writeFile(labels,
+                     "record,individual,population_name,population,region_name,region\r\n"
+                     "1,a,North slope,1,,1\r\n2,b,\"Creek, lower\",2,,1\r\n3,c,Ridge,3,,1\r\n4,d,Valley,4,,1\r\n");
+  const std::string withLabels = "--labels '" + labels + "' ";
+  struct Case {
+    const char* name;
+    std::string arguments;
+    std::string executable;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"AMOVA", "--permutations 9 ", program,
+       {"Populations: 1 North slope, 2 Creek, lower, 3 Ridge, 4 Valley\n"}},
+      {"pairwise", "--pairwise --permutations 9 ", program,
+       {"Populations: 1 North slope, 2 Creek, lower, 3 Ridge, 4 Valley\n"}},
+      {"PCoA", "--axes 2 ", pcoaProgram, {"  North slope\n", "  Valley\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun named = runProgram(withLabels + c.arguments + setOperands("two_level"), c.executable);
+    ASSERT_EQ(named.status, 0) << named.err;
+    for (const std::string& text : c.texts) EXPECT_NE(named.out.find(text), std::string::npos) << named.out;
+    // The CSV tables stay as they are.
+    const ProgramRun csv = runProgram(withLabels + "--csv " + c.arguments + setOperands("two_level"), c.executable);
+    EXPECT_EQ(csv.out, runProgram("--csv " + c.arguments + setOperands("two_level"), c.executable).out);
+  }
+  // A labels file that cannot be read ends the run before the analysis, naming it.
+  testing::writeFile(labels, "record,name\r\n");
+  const ProgramRun bad = runProgram(withLabels + setOperands("two_level"));
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find(labels), std::string::npos) << bad.err;
 }
 
 }  // namespace
