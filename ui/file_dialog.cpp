@@ -13,7 +13,8 @@ namespace {
 
 struct TestState {
   bool on = false;
-  QQueue<std::optional<QString>> answers;
+  // A chosen path with its filter (0: the pre-selected one), or a cancel.
+  QQueue<std::optional<std::pair<QString, int>>> answers;
   QList<FileDialog::Request> requests;
 };
 
@@ -70,10 +71,16 @@ std::optional<QString> FileDialog::showSaveAs(QWidget* parent) {
 
 std::optional<QString> FileDialog::showDialog(Kind kind, QWidget* parent) {
   std::optional<QString> chosen;
+  int chosenFilter = m_filterIndex;
   TestState& state = testState();
   if (state.on) {
     state.requests.append({kind, m_fileName, m_filter, m_filterIndex, QDir::currentPath()});
-    if (!state.answers.isEmpty()) chosen = state.answers.dequeue();
+    if (!state.answers.isEmpty()) {
+      if (const std::optional<std::pair<QString, int>> answer = state.answers.dequeue()) {
+        chosen = answer->first;
+        if (answer->second > 0) chosenFilter = answer->second;
+      }
+    }
   } else {
     QFileDialog dialog(parent);
     // Qt's own dialog, so that the filter labels and "*.*" behave as described above.
@@ -88,11 +95,15 @@ std::optional<QString> FileDialog::showDialog(Kind kind, QWidget* parent) {
       dialog.selectNameFilter(filters.at(m_filterIndex - 1));
     if (!m_fileName.isEmpty()) dialog.selectFile(m_fileName);
     new ModalWindowKeeper(&dialog);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
       chosen = dialog.selectedFiles().constFirst();
+      const qsizetype filter = filters.indexOf(dialog.selectedNameFilter());
+      if (filter >= 0) chosenFilter = static_cast<int>(filter) + 1;
+    }
   }
   if (!chosen) return std::nullopt;
   m_fileName = *chosen;
+  m_selectedFilterIndex = chosenFilter;
   // The dialog leaves the working directory at the chosen file's folder.
   QDir::setCurrent(QFileInfo(*chosen).absolutePath());
   return chosen;
@@ -100,7 +111,9 @@ std::optional<QString> FileDialog::showDialog(Kind kind, QWidget* parent) {
 
 void FileDialog::setTestMode(bool on) { testState().on = on; }
 
-void FileDialog::queuePath(const QString& path) { testState().answers.enqueue(path); }
+void FileDialog::queuePath(const QString& path, int filterIndex) {
+  testState().answers.enqueue(std::pair<QString, int>(path, filterIndex));
+}
 
 void FileDialog::queueCancel() { testState().answers.enqueue(std::nullopt); }
 
