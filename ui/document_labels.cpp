@@ -22,8 +22,7 @@ QString DocumentLabels::pathBeside(const QString& dataFilePath) {
 
 QString DocumentLabels::existingBeside(const QString& dataFilePath) {
   const QString path = pathBeside(dataFilePath);
-  const QFileInfo info(path);
-  return info.exists() && !info.isDir() ? path : QString();
+  return isLabelsFile(path) ? path : QString();
 }
 
 bool DocumentLabels::isLabelsFile(const QString& path) {
@@ -31,7 +30,7 @@ bool DocumentLabels::isLabelsFile(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return false;
   QByteArray start = file.read(static_cast<qint64>(formats::labelsHeader.size()) + 3);
   if (start.startsWith("\xEF\xBB\xBF")) start.remove(0, 3);
-  return start == QByteArray(formats::labelsHeader.data(), static_cast<qsizetype>(formats::labelsHeader.size()));
+  return start.startsWith(QByteArray(formats::labelsHeader.data(), static_cast<qsizetype>(formats::labelsHeader.size())));
 }
 
 void DocumentLabels::readBeside(const QString& dataFilePath) {

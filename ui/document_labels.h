@@ -26,9 +26,9 @@ class DocumentLabels {
 
   // Returns the path of the labels file that belongs to the data file `dataFilePath`.
   static QString pathBeside(const QString& dataFilePath);
-  // Returns pathBeside(dataFilePath) when that file exists, else "".
+  // Returns pathBeside(dataFilePath) when that file is a labels file, else "".
   static QString existingBeside(const QString& dataFilePath);
-  // Returns true when the file at `path` begins with the labels header.
+  // Returns true when the file at `path` can be read and begins with the labels header.
   static bool isLabelsFile(const QString& path);
 
   // Returns true while the document holds no labels.
