@@ -74,7 +74,7 @@ std::optional<QString> FileDialog::showDialog(Kind kind, QWidget* parent) {
   int chosenFilter = m_filterIndex;
   TestState& state = testState();
   if (state.on) {
-    state.requests.append({kind, m_fileName, m_filter, m_filterIndex, QDir::currentPath()});
+    state.requests.append({kind, m_fileName, m_filter, m_filterIndex, QDir::currentPath(), m_title});
     if (!state.answers.isEmpty()) {
       if (const std::optional<std::pair<QString, int>> answer = state.answers.dequeue()) {
         chosen = answer->first;
@@ -83,6 +83,7 @@ std::optional<QString> FileDialog::showDialog(Kind kind, QWidget* parent) {
     }
   } else {
     QFileDialog dialog(parent);
+    if (!m_title.isEmpty()) dialog.setWindowTitle(m_title);
     // Qt's own dialog, so that the filter labels and "*.*" behave as described above.
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
                       QFileDialog::DontConfirmOverwrite);

@@ -40,12 +40,15 @@ class FileDialog {
     QString filter;     // the filter list as set
     int filterIndex = 1;
     QString directory;  // the working directory when the dialog opened
+    QString title;      // the caption set; empty: the platform's own ("Open", "Save As")
   };
 
   // Sets the filter list ("label|pattern|..."); returns nothing.
   void setFilter(const QString& filter) { m_filter = filter; }
   // Sets the pre-selected filter, counted from 1; returns nothing.
   void setFilterIndex(int index) { m_filterIndex = index; }
+  // Sets the dialogs' caption (empty: the platform's own); returns nothing.
+  void setTitle(const QString& title) { m_title = title; }
   // Sets the path the next dialog's file-name field starts with; returns nothing.
   void setFileName(const QString& path) { m_fileName = path; }
   // Returns the filter (from 1) chosen in the last dialog that returned a path;
@@ -85,6 +88,7 @@ class FileDialog {
   int m_filterIndex = 1;
   int m_selectedFilterIndex = 1;
   QString m_fileName;
+  QString m_title;
 };
 
 }  // namespace velmora::ui

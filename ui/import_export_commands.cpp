@@ -108,12 +108,15 @@ QString ImportedDocument::details() const {
                                 "(Make files > Missing Data...).")
                      .arg(data.missingCode));
   }
+  lines.append(data.numbering.threeLevel ? QStringLiteral("Run it with Make files > 3-Level.")
+                                         : QStringLiteral("Run it with Make files > 2-Level."));
   lines.append(QStringLiteral("Saving the data set also writes the names of its records beside it, as "
                               "NAME.labels.csv for the data file NAME.dat."));
   return lines.join(QLatin1Char('\n'));
 }
 
 std::optional<ImportedDocument> ImportExportCommands::importDataSet(QWidget* parent, int32_t missingCode) {
+  m_importDialog.setTitle(QStringLiteral("Import Data Set"));
   m_importDialog.setFilter(importFilter);
   m_importDialog.setFilterIndex(m_importDialog.selectedFilterIndex());
   const std::optional<QString> path = m_importDialog.showOpen(parent);
@@ -162,6 +165,7 @@ bool ImportExportCommands::exportArlequinProject(QWidget* parent, const LastRunF
                                      "Make files > 2-Level or 3-Level."));
     return false;
   }
+  m_projectDialog.setTitle(QStringLiteral("Export Arlequin Project"));
   m_projectDialog.setFilter(projectFilter);
   m_projectDialog.setFilterIndex(1);
   const QFileInfo distance(files.distancePath);

@@ -9,7 +9,11 @@
 // 8325 x 5115 twips and centres itself.
 //
 // It opens the output-files dialog and the About box as its own children and
-// hands each what it needs; exitOnUserClose closes them with it.
+// hands each what it needs; exitOnUserClose closes them with it. The Missing
+// Data dialog writes the missing-data choice of the settings; a completed run
+// leaves its files in the settings' lastRunFiles, which Export Arlequin
+// Project reads. An imported data set is a document of no file yet, whose
+// labels (ui/document_labels.h) go beside the data file it is saved as.
 //
 // Unsaved work is never lost without a question: the window tracks whether
 // the editor's text was changed since the last load, save, New or Close (never

@@ -199,6 +199,8 @@ void TestImportExport::importsEachFormatIntoTheEditor() {
   QCOMPARE(box.text, "Imported " + name + " as " + description + ": " + expected.summary);
   QCOMPARE(box.title, "VELMORA");
   QCOMPARE(box.informativeText.contains("missing-data choice now has the code"), missing);
+  QVERIFY(box.informativeText.contains(expected.summary.contains("three-level") ? "Make files > 3-Level"
+                                                                               : "Make files > 2-Level"));
   const std::optional<int32_t> code =
       missing ? std::optional<int32_t>(importCode.isEmpty() ? -1 : 9)
               : (choiceCode.isEmpty() ? std::nullopt : std::optional<int32_t>(choiceCode.toInt()));
@@ -229,6 +231,7 @@ void TestImportExport::theImportDialogOffersEachFormat() {
   for (const FileDialog::Request& request : requests) {
     QCOMPARE(request.kind, FileDialog::Kind::open);
     QCOMPARE(request.filter, ImportExportCommands::importFilter);
+    QCOMPARE(request.title, "Import Data Set");
   }
   // It starts at the first format, then at the one chosen last.
   QCOMPARE(requests[0].filterIndex, 1);
@@ -487,6 +490,7 @@ void TestImportExport::exportOfTheLastRun() {
   QCOMPARE(requests[0].kind, FileDialog::Kind::saveAs);
   QCOMPARE(requests[0].fileName, path("dist.arp"));
   QCOMPARE(requests[0].filter, ImportExportCommands::projectFilter);
+  QCOMPARE(requests[0].title, "Export Arlequin Project");
   QCOMPARE(messageTexts(), QStringList{"Arlequin project written: " + path("oaks.arp")});
   const QByteArray project = readBytes(path("oaks.arp"));
   QVERIFY(project.contains("SampleName=\"Ridge\""));
