@@ -98,8 +98,11 @@ std::optional<QString> FileDialog::showDialog(Kind kind, QWidget* parent) {
     new ModalWindowKeeper(&dialog);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
       chosen = dialog.selectedFiles().constFirst();
-      const qsizetype filter = filters.indexOf(dialog.selectedNameFilter());
-      if (filter >= 0) chosenFilter = static_cast<int>(filter) + 1;
+      // Qt names the filter by what the list shows: with the details hidden, the label alone.
+      const QString selected = dialog.selectedNameFilter();
+      const QList<FilterEntry> entries = parseFilter(m_filter);
+      for (qsizetype i = 0; i < entries.size(); ++i)
+        if (entries.at(i).label == selected || filters.at(i) == selected) chosenFilter = static_cast<int>(i) + 1;
     }
   }
   if (!chosen) return std::nullopt;

@@ -8,6 +8,7 @@
 // files.
 
 #include <QAction>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -96,6 +97,7 @@ class TestImportExport : public QObject {
   void importsEachFormatIntoTheEditor_data();
   void importsEachFormatIntoTheEditor();
   void theImportDialogOffersEachFormat();
+  void theRealDialogTellsTheFileTypeChosen();
   void importErrorsNameFileRowAndColumn_data();
   void importErrorsNameFileRowAndColumn();
   void unsavedChangesAreAskedAboutFirst();
@@ -242,6 +244,32 @@ void TestImportExport::theImportDialogOffersEachFormat() {
                                 "STRUCTURE (*.str;*.stru;*.txt) (*.str *.stru *.txt)", "All Files (*.*) (*)"}));
   // A cancelled import changes nothing.
   QCOMPARE(m_window->windowTitle(), "VELMORA: Untitled");
+}
+
+// The dialog the user sees, not the seam: the file type chosen in it is the
+// format, and its caption names the command.
+void TestImportExport::theRealDialogTellsTheFileTypeChosen() {
+  QVERIFY(QFile::copy(structureFile, path("sites.txt")));
+  FileDialog fileDialog;
+  fileDialog.setTitle("Import Data Set");
+  fileDialog.setFilter(ImportExportCommands::importFilter);
+  QString title;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    title = dialog->windowTitle();
+    dialog->selectNameFilter(dialog->nameFilters().at(2));
+    dialog->selectFile(path("sites.txt"));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  FileDialog::setTestMode(false);
+  const std::optional<QString> chosen = fileDialog.showOpen(nullptr);
+  FileDialog::setTestMode(true);
+  QCOMPARE(chosen, std::optional<QString>(path("sites.txt")));
+  QCOMPARE(title, "Import Data Set");
+  QCOMPARE(fileDialog.selectedFilterIndex(), 3);
+  QCOMPARE(ImportExportCommands::formatOfFilter(3), std::optional(velmora::formats::InputFormat::structure));
+  QCOMPARE(ImportExportCommands::formatOfFilter(4), std::nullopt);
 }
 
 void TestImportExport::importErrorsNameFileRowAndColumn_data() {
