@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 #include <exception>
 #include <new>
@@ -55,14 +54,9 @@ class BusyPointer {
 
 // Returns true when `path` names one of the files of the run `files`, which
 // the project must never replace.
-bool isRunFile(const QString& path, const LastRunFiles& files) {
-  for (const QString& file : {files.distancePath, files.groupPath, files.labelsPath})
-    if (!file.isEmpty() && isSameFile(path, file)) return true;
-  // The population files: BASE1.pop, BASE2.pop, ...
-  const QString absolute = QFileInfo(path).absoluteFilePath();
-  const QString base = QFileInfo(files.populationBase).absoluteFilePath();
-  static const QRegularExpression number(QStringLiteral("^[0-9]+\\.pop$"));
-  return absolute.startsWith(base) && number.match(absolute.mid(base.size())).hasMatch();
+bool isRunFile(const QString& path, const formats::PreparedFiles& prepared, const LastRunFiles& files) {
+  if (!files.labelsPath.isEmpty() && isSameFile(path, files.labelsPath)) return true;
+  return formats::isPreparedFile(prepared, encoded(path));
 }
 
 }  // namespace
@@ -172,7 +166,9 @@ bool ImportExportCommands::exportArlequinProject(QWidget* parent, const LastRunF
   m_projectDialog.setFileName(QDir(distance.path()).filePath(distance.completeBaseName() + QStringLiteral(".arp")));
   const std::optional<QString> path = m_projectDialog.showSaveAs(parent);
   if (!path) return false;
-  if (isRunFile(*path, files)) {
+  const formats::PreparedFiles prepared{encoded(files.distancePath), encoded(files.groupPath),
+                                        encoded(files.populationBase)};
+  if (isRunFile(*path, prepared, files)) {
     showError(parent, QStringLiteral("%1 is a file of the run the project is made from; choose another name.")
                           .arg(*path));
     return false;
@@ -189,8 +185,6 @@ bool ImportExportCommands::exportArlequinProject(QWidget* parent, const LastRunF
     BusyPointer busy(parent);
     std::optional<formats::Labels> labels;
     if (!files.labelsPath.isEmpty()) labels = formats::Labels::read(encoded(files.labelsPath));
-    const formats::PreparedFiles prepared{encoded(files.distancePath), encoded(files.groupPath),
-                                          encoded(files.populationBase)};
     formats::writeArlequinProject(prepared, encoded(*path), labels ? &*labels : nullptr, &notes);
   } catch (const formats::FormatError& error) {
     showError(parent, QStringLiteral("The Arlequin project could not be written."), decoded(error.what()));

@@ -563,14 +563,17 @@ void TestImportExport::exportRefusesTheRunsOwnFiles_data() {
   QTest::newRow("the group file") << "group.grp";
   QTest::newRow("a population file") << "pop2.pop";
   QTest::newRow("a name of the population files") << "pop12.pop";
+  QTest::newRow("the labels file") << "two.labels.csv";
 }
 
 void TestImportExport::exportRefusesTheRunsOwnFiles() {
   QFETCH(QString, name);
   QVERIFY(writeBytes(path("two.dat"), readBytes(VELMORA_SOURCE_DIR "/examples/two_level.dat")));
+  QVERIFY(writeBytes(path("two.labels.csv"), "record,individual,population_name,population,region_name,region\r\n"));
   FileDialog::queuePath(path("two.dat"));
   trigger(m_window.get(), "openAction");
   QVERIFY(velmora::testing::runThroughDialog(m_window.get(), 2));
+  QCOMPARE(m_settings.lastRunFiles.labelsPath, path("two.labels.csv"));
   const QMap<QString, QByteArray> before = velmora::testing::filesIn(m_dir);
   MessageBox::clearTestState();
   FileDialog::queuePath(path(name));
