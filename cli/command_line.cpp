@@ -1,9 +1,9 @@
 #include "cli/command_line.h"
 
-#include <charconv>
 #include <optional>
 
 #include "engine/distance_measure.h"
+#include "engine/missing_data.h"
 #include "engine/run_driver.h"
 
 namespace velmora::cli {
@@ -38,27 +38,6 @@ std::string measureHelpLines() {
              info.caption + "\n";
   }
   return lines;
-}
-
-// Returns the whole number `text` as a missing-value code, or nothing when it
-// is not one: marker codes are 16-bit numbers.
-std::optional<int32_t> parseCode(const std::string& text) {
-  int32_t value = 0;
-  const char* begin = text.data();
-  if (text.size() > 1 && text[0] == '+') ++begin;
-  auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || begin == end) return std::nullopt;
-  if (value < -32768 || value > 32767) return std::nullopt;
-  return value;
-}
-
-// Returns the percentage `text` (a decimal number from 0 to 100), or nothing.
-std::optional<double> parsePercent(const std::string& text) {
-  if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
-  double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-  if (error != std::errc() || end != text.data() + text.size() || !(value >= 0 && value <= 100)) return std::nullopt;
-  return value;
 }
 
 }  // namespace
@@ -172,11 +151,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       outputDirectory = value;
       outputDirectoryGiven = true;
     } else if (name == "--missing-code") {
-      const std::optional<int32_t> code = parseCode(value);
+      const std::optional<int32_t> code = parseMissingCode(value);
       if (!code) return usageError("--missing-code must be a whole number from -32768 to 32767, not '" + value + "'");
       result.settings.missingData.code = code;
     } else if (name == "--max-missing" || name == "--max-missing-individual") {
-      const std::optional<double> percent = parsePercent(value);
+      const std::optional<double> percent = parseMissingPercent(value);
       if (!percent) return usageError(name + " must be a percentage from 0 to 100, not '" + value + "'");
       (name == "--max-missing" ? result.settings.missingData.maxMissingPerMarker
                                : result.settings.missingData.maxMissingPerIndividual) = *percent;

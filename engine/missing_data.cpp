@@ -131,6 +131,32 @@ bool exceedsShare(int64_t count, int64_t total, double percent) {
   return count * 100'000'000 > limit * total;
 }
 
+std::optional<int32_t> parseMissingCode(std::string_view text) {
+  int32_t value = 0;
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  if (text.size() > 1 && text[0] == '+') ++begin;
+  auto [stop, error] = std::from_chars(begin, end, value);
+  if (error != std::errc() || stop != end || begin == end) return std::nullopt;
+  if (value < -32768 || value > 32767) return std::nullopt;
+  return value;
+}
+
+std::optional<double> parseMissingPercent(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos) return std::nullopt;
+  double value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  if (error != std::errc() || stop != end || !(value >= 0 && value <= 100)) return std::nullopt;
+  return value;
+}
+
+std::string missingPercentText(double percent) {
+  char text[512];
+  auto result = std::to_chars(text, text + sizeof text, percent, std::chars_format::fixed);
+  return std::string(text, result.ptr);
+}
+
 MissingDataTally applyMissingDataFilters(DataSet& d, const MissingDataChoice& choice) {
   checkPercent(choice.maxMissingPerMarker, "per marker");
   checkPercent(choice.maxMissingPerIndividual, "per individual");

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/data_set.h"
@@ -35,6 +36,19 @@ struct MissingDataChoice {
   double maxMissingPerMarker = 5;        // percent, 0..100
   double maxMissingPerIndividual = 100;  // percent, 0..100 (100 keeps every individual)
 };
+
+// Returns the missing-value code written as `text` (a whole number from
+// -32768 to 32767, the marker codes' range, with an optional "+"), or nothing
+// when it is not one. Both front ends read the code the user gives with it.
+std::optional<int32_t> parseMissingCode(std::string_view text);
+
+// Returns the percentage written as `text` (digits and at most one decimal
+// point, from 0 to 100), or nothing when it is not one.
+std::optional<double> parseMissingPercent(std::string_view text);
+
+// Returns `percent` in the shortest form parseMissingPercent reads back as the
+// same number: 5, 12.5, 0.0000001 (never an exponent).
+std::string missingPercentText(double percent);
 
 // What the filters found and left out.
 struct MissingDataTally {

@@ -220,6 +220,11 @@ int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE*
       if (!commandLine.labelsPath.empty()) labels = Labels::read(commandLine.labelsPath);
       const PreparedFiles files{commandLine.distancePath, commandLine.groupPath, commandLine.populationBase};
       if (*commandLine.to == ExportFormat::arlequin) {
+        // The project is written after the files are read: over one of them it would destroy the run.
+        if (isPreparedFile(files, commandLine.output) ||
+            (!commandLine.labelsPath.empty() && sameFile(commandLine.output, commandLine.labelsPath))) {
+          throw FormatError(commandLine.output, 0, 0, "this would replace a file the project is made from; choose another name");
+        }
         writeArlequinProject(files, commandLine.output, labels ? &*labels : nullptr, &notes);
       } else {
         writeRBundle(files, commandLine.output, labels ? &*labels : nullptr, &notes);

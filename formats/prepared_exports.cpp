@@ -205,6 +205,22 @@ std::string arlequinProject(const PreparedFiles& files, const std::string& proje
   return text;
 }
 
+bool isPreparedFile(const PreparedFiles& files, const std::string& path) {
+  std::error_code error;
+  const auto normal = [&error](const std::string& name) { return fs::absolute(name, error).lexically_normal(); };
+  const fs::path target = normal(path);
+  for (const std::string& file : {files.distancePath, files.groupPath}) {
+    std::error_code sameError;
+    if (normal(file) == target || (fs::equivalent(path, file, sameError) && !sameError)) return true;
+  }
+  // The population files: BASE1.pop, BASE2.pop, ...
+  const std::string base = normal(files.populationBase).string();
+  const std::string name = target.string();
+  if (name.size() <= base.size() + 4 || name.compare(0, base.size(), base) != 0 || !name.ends_with(".pop")) return false;
+  const std::string number = name.substr(base.size(), name.size() - base.size() - 4);
+  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 void writeArlequinProject(const PreparedFiles& files, const std::string& projectPath, const Labels* labels,
                           std::vector<std::string>* notes) {
   writeTextFile(projectPath, arlequinProject(files, projectPath, labels, notes));

@@ -21,6 +21,10 @@ struct PreparedFiles {
   std::string populationBase;  // BASE of BASE1.pop, BASE2.pop, ...
 };
 
+// Returns whether `path` names one of `files` (the distance file, the group
+// file or a population file BASEk.pop), which no export may write over.
+bool isPreparedFile(const PreparedFiles& files, const std::string& path);
+
 // Returns the Arlequin project (.arp) of `files` for the project file
 // `projectPath`: [Profile] (Title, NbSamples, DataType=FREQUENCY,
 // GenotypicData=0), then [Data] with [[DistanceMatrix]] (MatrixSize=F,

@@ -42,6 +42,7 @@ RunInputs DialogRunHost::runInputs() {
   inputs.populationName = m_dialog.populationNameField()->text().toStdString();
   inputs.fingerprintFileName = m_dialog.fingerprintFileField()->text().toStdString();
   inputs.distanceMeasure = measureAt(m_dialog.measureList()->currentIndex()).value_or(DistanceMeasure::excoffier);
+  m_inputs = inputs;
   return inputs;
 }
 
@@ -91,7 +92,10 @@ void DialogRunHost::showSuccess(std::string_view text) { showMessage(text); }
 bool DialogRunHost::confirmRunOnSavedFile(RunSettings& settings) {
   if (!m_confirmRunOnSavedFile) return true;
   if (!m_confirmRunOnSavedFile(&m_dialog)) return false;
-  if (m_runSettings) settings = m_runSettings();
+  if (m_runSettings) {
+    settings = m_runSettings();
+    m_confirmedSettings = settings;
+  }
   return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/run_host.h"
@@ -62,6 +63,12 @@ class DialogRunHost : public RunHost {
   // Shows "Note: " and `text` in a box of its own.
   void showNote(std::string_view text) override;
 
+  // Returns the entries runInputs() last returned (the defaults before).
+  const RunInputs& inputsRead() const { return m_inputs; }
+  // Returns the settings confirmRunOnSavedFile() handed on, or nothing when it
+  // was not asked or handed on none: the run then read the settings it was given.
+  const std::optional<RunSettings>& confirmedSettings() const { return m_confirmedSettings; }
+
  private:
   // Draws the row caption last told, unless it is drawn already.
   void drawRowCaption();
@@ -72,6 +79,8 @@ class DialogRunHost : public RunHost {
   std::function<bool()> m_editorIsEmpty;
   std::function<bool(QWidget* over)> m_confirmRunOnSavedFile;
   std::function<RunSettings()> m_runSettings;
+  RunInputs m_inputs;
+  std::optional<RunSettings> m_confirmedSettings;
   std::string m_rowText;    // the row caption last told
   bool m_rowDrawn = true;   // m_rowText is the text on the screen
   std::chrono::steady_clock::time_point m_lastRowDraw{};

@@ -13,7 +13,8 @@ namespace {
 
 struct TestState {
   bool on = false;
-  QQueue<std::optional<QString>> answers;
+  // A chosen path with its filter (0: the pre-selected one), or a cancel.
+  QQueue<std::optional<std::pair<QString, int>>> answers;
   QList<FileDialog::Request> requests;
 };
 
@@ -70,12 +71,19 @@ std::optional<QString> FileDialog::showSaveAs(QWidget* parent) {
 
 std::optional<QString> FileDialog::showDialog(Kind kind, QWidget* parent) {
   std::optional<QString> chosen;
+  int chosenFilter = m_filterIndex;
   TestState& state = testState();
   if (state.on) {
-    state.requests.append({kind, m_fileName, m_filter, m_filterIndex, QDir::currentPath()});
-    if (!state.answers.isEmpty()) chosen = state.answers.dequeue();
+    state.requests.append({kind, m_fileName, m_filter, m_filterIndex, QDir::currentPath(), m_title});
+    if (!state.answers.isEmpty()) {
+      if (const std::optional<std::pair<QString, int>> answer = state.answers.dequeue()) {
+        chosen = answer->first;
+        if (answer->second > 0) chosenFilter = answer->second;
+      }
+    }
   } else {
     QFileDialog dialog(parent);
+    if (!m_title.isEmpty()) dialog.setWindowTitle(m_title);
     // Qt's own dialog, so that the filter labels and "*.*" behave as described above.
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
                       QFileDialog::DontConfirmOverwrite);
@@ -88,11 +96,18 @@ std::optional<QString> FileDialog::showDialog(Kind kind, QWidget* parent) {
       dialog.selectNameFilter(filters.at(m_filterIndex - 1));
     if (!m_fileName.isEmpty()) dialog.selectFile(m_fileName);
     new ModalWindowKeeper(&dialog);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
       chosen = dialog.selectedFiles().constFirst();
+      // Qt names the filter by what the list shows: with the details hidden, the label alone.
+      const QString selected = dialog.selectedNameFilter();
+      const QList<FilterEntry> entries = parseFilter(m_filter);
+      for (qsizetype i = 0; i < entries.size(); ++i)
+        if (entries.at(i).label == selected || filters.at(i) == selected) chosenFilter = static_cast<int>(i) + 1;
+    }
   }
   if (!chosen) return std::nullopt;
   m_fileName = *chosen;
+  m_selectedFilterIndex = chosenFilter;
   // The dialog leaves the working directory at the chosen file's folder.
   QDir::setCurrent(QFileInfo(*chosen).absolutePath());
   return chosen;
@@ -100,7 +115,9 @@ std::optional<QString> FileDialog::showDialog(Kind kind, QWidget* parent) {
 
 void FileDialog::setTestMode(bool on) { testState().on = on; }
 
-void FileDialog::queuePath(const QString& path) { testState().answers.enqueue(path); }
+void FileDialog::queuePath(const QString& path, int filterIndex) {
+  testState().answers.enqueue(std::pair<QString, int>(path, filterIndex));
+}
 
 void FileDialog::queueCancel() { testState().answers.enqueue(std::nullopt); }
 

@@ -37,13 +37,18 @@ namespace velmora::ui {
 inline constexpr const char* helpFileName = "velmora.hlp";
 // The keyword of the topic that View Help File, F1 and the Help button open.
 inline constexpr const char* contentsKeyword = "table of contents";
+// The keyword of the topic the Missing Data dialog's Help button opens.
+inline constexpr const char* missingDataKeyword = "missing data";
 // Every keyword the program asks the help window for; the help file files each.
-inline constexpr const char* const openedKeywords[] = {contentsKeyword};
+inline constexpr const char* const openedKeywords[] = {contentsKeyword, missingDataKeyword};
 
 // Opens the help file "velmora.hlp" in `programDirectory` at the topic filed
 // under "table of contents", in front of `owner` (the window asking; may be
 // null). Never fails: a missing file or keyword is reported in the help window.
 void showHelpContents(QWidget* owner, const QString& programDirectory);
+
+// Opens the help file as showHelpContents() does, at the topic filed under `keyword`.
+void showHelpTopic(QWidget* owner, const QString& programDirectory, const char* keyword);
 
 class HelpViewer : public QWidget {
   Q_OBJECT

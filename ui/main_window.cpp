@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,7 +20,10 @@
 #include "ui/data_set_file.h"
 #include "ui/font_dialog.h"
 #include "ui/help_viewer.h"
+#include "formats/format_error.h"
+#include "formats/output_files.h"
 #include "ui/message_box.h"
+#include "ui/missing_data_dialog.h"
 #include "ui/program_exit.h"
 #include "ui/program_icon.h"
 #include "ui/shared_settings.h"
@@ -90,6 +94,8 @@ void MainWindow::createActions() {
   connect(m_newAction, &QAction::triggered, this, &MainWindow::newFile);
   m_openAction = makeAction(QStringLiteral("&Open Data File"), "openAction");
   connect(m_openAction, &QAction::triggered, this, &MainWindow::openDataFile);
+  m_importAction = makeAction(QStringLiteral("&Import Data Set..."), "importAction");
+  connect(m_importAction, &QAction::triggered, this, &MainWindow::importDataSet);
   m_saveAsAction = makeAction(QStringLiteral("Save &As..."), "saveAsAction");
   connect(m_saveAsAction, &QAction::triggered, this, &MainWindow::saveAs);
   m_closeAction = makeAction(QStringLiteral("&Close"), "closeAction");
@@ -115,6 +121,12 @@ void MainWindow::createActions() {
   connect(m_twoLevelAction, &QAction::triggered, this, [this] { makeFiles(0); });
   m_threeLevelAction = makeAction(QStringLiteral("3-Level"), "threeLevelAction");
   connect(m_threeLevelAction, &QAction::triggered, this, [this] { makeFiles(1); });
+  m_missingDataAction = makeAction(QStringLiteral("&Missing Data..."), "missingDataAction");
+  connect(m_missingDataAction, &QAction::triggered, this, &MainWindow::missingData);
+  m_exportArlequinAction = makeAction(QStringLiteral("&Export Arlequin Project..."), "exportArlequinAction");
+  // Enabled once a run has made the files the project is made from.
+  m_exportArlequinAction->setEnabled(!m_settings.lastRunFiles.isEmpty());
+  connect(m_exportArlequinAction, &QAction::triggered, this, &MainWindow::exportArlequinProject);
 
   m_viewHelpAction = makeAction(QStringLiteral("View Help File"), "viewHelpAction");
   m_viewHelpAction->setShortcut(QKeySequence::HelpContents);
@@ -134,6 +146,7 @@ void MainWindow::createMenus() {
   m_fileMenu->setObjectName(QStringLiteral("fileMenu"));
   m_fileMenu->addAction(m_newAction);
   m_fileMenu->addAction(m_openAction);
+  m_fileMenu->addAction(m_importAction);
   m_fileMenu->addAction(m_saveAsAction);
   m_fileMenu->addAction(m_closeAction);
   m_fileSeparator = addSeparator(m_fileMenu, "fileSeparator");
@@ -154,6 +167,9 @@ void MainWindow::createMenus() {
   m_makeFilesMenu->setObjectName(QStringLiteral("makeFilesMenu"));
   m_makeFilesMenu->addAction(m_twoLevelAction);
   m_makeFilesMenu->addAction(m_threeLevelAction);
+  m_makeFilesSeparator = addSeparator(m_makeFilesMenu, "makeFilesSeparator");
+  m_makeFilesMenu->addAction(m_missingDataAction);
+  m_makeFilesMenu->addAction(m_exportArlequinAction);
 
   m_helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
   m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
@@ -330,6 +346,7 @@ OpenOutcome MainWindow::openDataSet(const QString& path) {
       m_editor->document()->setModified(false);
       m_currentFile.clear();
       m_tooLargeFilePath = path;
+      takeLabelsBeside(path, false);
       // Clearing tells of the change but not that nothing is left to save.
       updateCaption();
       return OpenOutcome::TooLarge;
@@ -338,6 +355,7 @@ OpenOutcome MainWindow::openDataSet(const QString& path) {
     m_closeAction->setEnabled(true);
     addRecentFile(path);
     setCurrentFile(path);
+    takeLabelsBeside(path, true);
     return OpenOutcome::Loaded;
   } catch (...) {
     showOpenFailure(this);
@@ -369,6 +387,13 @@ bool MainWindow::writeEditorTo(const QString& path, bool askOverwrite) {
       return false;
     }
     setCurrentFile(path);
+    // The data set is saved whatever becomes of its names.
+    if (const QString failure = m_labels.writeBeside(path); !failure.isEmpty()) {
+      MessageBox::show(this, QStringLiteral("The data file is saved, but the names of its records could not be "
+                                            "written beside it."),
+                       programTitle, MessageBox::Buttons::ok, MessageBox::Icon::exclamation, failure);
+    }
+    m_settings.labelsFilePath = DocumentLabels::existingBeside(path);
     return true;
   } catch (...) {
     showSaveFailure(this);
@@ -404,6 +429,8 @@ void MainWindow::newFile() {
     // "Untitled" is a name in the working directory, where a run would look for it.
     setDataFile(untitled);
     setCurrentFile(QString());
+    m_labels.clear();
+    m_settings.labelsFilePath.clear();
     m_editor->setFocus();
   });
 }
@@ -442,6 +469,86 @@ void MainWindow::openRecentFile(int index) {
   });
 }
 
+void MainWindow::takeLabelsBeside(const QString& path, bool loaded) {
+  // The empty editor of a file too large for it holds no records to name.
+  if (loaded) m_labels.readBeside(path);
+  else m_labels.clear();
+  m_settings.labelsFilePath = DocumentLabels::existingBeside(path);
+}
+
+void MainWindow::importDataSet() {
+  trapped([this] {
+    if (!maybeSave()) return;
+    const std::optional<int32_t> code = m_settings.missingData.code;
+    const int32_t missingCode = code && formats::validMissingCode(*code) ? *code : formats::ImportOptions{}.missingCode;
+    const std::optional<ImportedDocument> imported = m_formatCommands.importDataSet(this, missingCode);
+    m_editor->setFocus();
+    if (!imported) return;
+    if (imported->fitsIn(m_editor->capacity())) takeImport(*imported);
+    else importTooLarge(*imported);
+  });
+}
+
+void MainWindow::takeImport(const ImportedDocument& imported) {
+  m_settings.dataFileTooLarge = 0;
+  m_editor->setPlainText(imported.editorText());
+  // A new document of no file yet: saving it asks for a name.
+  setDataFile(untitled);
+  setCurrentFile(QString());
+  m_captionPath = QStringLiteral("%1 (imported from %2)").arg(untitled, QFileInfo(imported.sourcePath).fileName());
+  m_editor->document()->setModified(true);
+  updateCaption();
+  m_labels.set(QByteArray::fromStdString(imported.data.labels));
+  m_settings.labelsFilePath.clear();
+  takeImportedMissingCode(imported);
+  MessageBox::show(this, imported.summary(), programTitle, MessageBox::Buttons::ok, MessageBox::Icon::none,
+                   imported.details());
+}
+
+void MainWindow::importTooLarge(const ImportedDocument& imported) {
+  MessageBox::show(this, imported.summary(), programTitle, MessageBox::Buttons::ok, MessageBox::Icon::none,
+                   QStringLiteral("It is too large to display within VELMORA'S text editor: choose the data file "
+                                  "to write it to. It can still be analyzed with this program.\n") +
+                       imported.details());
+  prepareFileDialog();
+  const std::optional<QString> path = m_fileDialog.showSaveAs(this);
+  if (!path) return;
+  if (isSameFile(*path, imported.sourcePath) || isSameFile(DocumentLabels::pathBeside(*path), imported.sourcePath)) {
+    MessageBox::show(this, QStringLiteral("This would write over the imported file %1; choose another name.")
+                               .arg(imported.sourcePath),
+                     programTitle, MessageBox::Buttons::ok, MessageBox::Icon::exclamation);
+    return;
+  }
+  const QFileInfo info(*path);
+  if (info.exists() && !info.isDir() &&
+      MessageBox::show(this, QStringLiteral("Overwrite existing file?"), programTitle, MessageBox::Buttons::yesNo,
+                       MessageBox::Icon::none) != MessageBox::Answer::yes)
+    return;
+  try {
+    formats::writeTextFile(QFile::encodeName(*path).toStdString(), imported.data.dataSet);
+  } catch (const formats::FormatError& error) {
+    MessageBox::show(this, QStringLiteral("Error occurred trying to close file, please retry."), programTitle,
+                     MessageBox::Buttons::ok, MessageBox::Icon::exclamation,
+                     QFile::decodeName(QByteArray(error.what())));
+    return;
+  }
+  DocumentLabels labels;
+  labels.set(QByteArray::fromStdString(imported.data.labels));
+  if (const QString failure = labels.writeBeside(*path); !failure.isEmpty()) {
+    MessageBox::show(this, QStringLiteral("The data file is saved, but the names of its records could not be "
+                                          "written beside it."),
+                     programTitle, MessageBox::Buttons::ok, MessageBox::Icon::exclamation, failure);
+  }
+  takeImportedMissingCode(imported);
+  setDataFile(*path);
+  m_settings.dataFileTooLarge = 0;
+  runLoadSteps();
+}
+
+void MainWindow::takeImportedMissingCode(const ImportedDocument& imported) {
+  if (imported.data.missingCount > 0) m_settings.missingData.code = imported.data.missingCode;
+}
+
 void MainWindow::runLoadSteps() {
   // Whatever the outcome, dataFilePath names the chosen file and
   // outputDirectory its folder (setDataFile).
@@ -465,6 +572,8 @@ void MainWindow::closeDataFile() {
     saveDataSet(m_settings.dataFilePath);
     m_editor->clear();
     setCurrentFile(QString());
+    m_labels.clear();
+    m_settings.labelsFilePath.clear();
     m_closeAction->setEnabled(false);
     m_editor->setFocus();
   });
@@ -547,10 +656,30 @@ OutputFilesDialog::Context MainWindow::outputFilesDialogContext() {
   context.runSettings = [this] { return runSettingsOf(m_settings); };
   context.editorIsEmpty = [this] { return m_editor->document()->isEmpty(); };
   context.confirmRunOnSavedFile = [this](QWidget* over) { return confirmRunOnSavedFile(over); };
+  // The record the Arlequin export and the analyses read.
+  context.runCompleted = [this](const RunSettings& settings, const RunInputs& inputs) {
+    LastRunFiles files = runFilesOf(settings, inputs);
+    const QString dataFile = QFile::decodeName(QByteArray::fromStdString(settings.dataFilePath));
+    files.labelsPath = DocumentLabels::existingBeside(QFileInfo(dataFile).absoluteFilePath());
+    m_settings.lastRunFiles = files;
+    m_exportArlequinAction->setEnabled(true);
+  };
   // The run holds the event loop until it ends, so SIGTERM stops it through this flag.
   context.stop = &terminationStopFlag();
   context.programDirectory = m_settings.programDirectory;
   return context;
+}
+
+void MainWindow::missingData() {
+  trapped([this] {
+    MissingDataDialog dialog(m_settings.missingData, m_settings.programDirectory, this);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() == QDialog::Accepted) m_settings.missingData = dialog.choice();
+  });
+}
+
+void MainWindow::exportArlequinProject() {
+  trapped([this] { m_formatCommands.exportArlequinProject(this, m_settings.lastRunFiles); });
 }
 
 void MainWindow::viewHelpFile() { showHelpContents(this, m_settings.programDirectory); }

@@ -9,7 +9,11 @@
 // 8325 x 5115 twips and centres itself.
 //
 // It opens the output-files dialog and the About box as its own children and
-// hands each what it needs; exitOnUserClose closes them with it.
+// hands each what it needs; exitOnUserClose closes them with it. The Missing
+// Data dialog writes the missing-data choice of the settings; a completed run
+// leaves its files in the settings' lastRunFiles, which Export Arlequin
+// Project reads. An imported data set is a document of no file yet, whose
+// labels (ui/document_labels.h) go beside the data file it is saved as.
 //
 // Unsaved work is never lost without a question: the window tracks whether
 // the editor's text was changed since the last load, save, New or Close (never
@@ -27,7 +31,9 @@
 #include <QString>
 
 #include "ui/close_reason.h"
+#include "ui/document_labels.h"
 #include "ui/file_dialog.h"
+#include "ui/import_export_commands.h"
 #include "ui/output_files_dialog.h"
 
 class QAction;
@@ -109,6 +115,12 @@ class MainWindow : public QMainWindow {
   void newFile();
   // Open Data File: the Open dialog, then the load steps; a cancel ends it.
   void openDataFile();
+  // Import Data Set...: asks to save unsaved changes, then reads a file of
+  // another format into the editor as a new document that belongs to no file
+  // yet ("Untitled (imported from NAME)"), or, too large for the editor, into
+  // a data file the user names; sets the missing-data choice's code when
+  // states are missing.
+  void importDataSet();
   // Save As...: the Save As dialog, then saveDataSet; a cancel changes nothing.
   void saveAs();
   // Close: saves the editor to dataFilePath, empties it, disables Close.
@@ -128,6 +140,10 @@ class MainWindow : public QMainWindow {
   // Make files: 0 "2-Level", 1 "3-Level"; sets twoLevelAnalysis and opens the
   // output-files dialog modally.
   void makeFiles(int index);
+  // Missing Data...: the dialog of the missing-data choice; OK keeps what it holds.
+  void missingData();
+  // Export Arlequin Project...: the project of the last run's files.
+  void exportArlequinProject();
   // View Help File: the help file's table of contents.
   void viewHelpFile();
   // About: aboutFromMenu becomes 1 and the About box is shown modally.
@@ -177,12 +193,24 @@ class MainWindow : public QMainWindow {
   void onClipboardKey(int index);
   // Returns what the output-files dialog needs of this window and the settings.
   OutputFilesDialog::Context outputFilesDialogContext();
+  // The editor takes the imported data set as a new, unsaved document.
+  void takeImport(const ImportedDocument& imported);
+  // Writes an import too large for the editor to a data file the user names
+  // and loads that file as a load too large for the editor does.
+  void importTooLarge(const ImportedDocument& imported);
+  // The missing-data choice takes the import's code when states are missing.
+  void takeImportedMissingCode(const ImportedDocument& imported);
+  // The document's labels become those beside `path`, loaded or not; labelsFilePath follows.
+  void takeLabelsBeside(const QString& path, bool loaded);
   // Returns the About box shown in front of this window, or nullptr.
   AboutBox* standingAboutBox() const;
 
   SharedSettings& m_settings;
   DataSetEditor* m_editor = nullptr;
   FileDialog m_fileDialog;
+  ImportExportCommands m_formatCommands;
+  // The names behind the document's numbers, written beside it at every save.
+  DocumentLabels m_labels;
   // The data file last found too large for the editor. The editor never held
   // its text, so saving the editor over it would destroy the data set.
   QString m_tooLargeFilePath;
@@ -203,6 +231,7 @@ class MainWindow : public QMainWindow {
 
   QAction* m_newAction = nullptr;
   QAction* m_openAction = nullptr;
+  QAction* m_importAction = nullptr;
   QAction* m_saveAsAction = nullptr;
   QAction* m_closeAction = nullptr;
   QAction* m_fileSeparator = nullptr;
@@ -216,6 +245,9 @@ class MainWindow : public QMainWindow {
   QAction* m_fontsAction = nullptr;
   QAction* m_twoLevelAction = nullptr;
   QAction* m_threeLevelAction = nullptr;
+  QAction* m_makeFilesSeparator = nullptr;
+  QAction* m_missingDataAction = nullptr;
+  QAction* m_exportArlequinAction = nullptr;
   QAction* m_viewHelpAction = nullptr;
   QAction* m_helpSeparator = nullptr;
   QAction* m_aboutAction = nullptr;

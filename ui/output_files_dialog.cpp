@@ -271,6 +271,8 @@ void OutputFilesDialog::start() {
   RunOptions options;
   options.stop = m_context.stop;
   const RunOutcome outcome = startRun(host, settings, options);
+  if (outcome == RunOutcome::completed && m_context.runCompleted)
+    m_context.runCompleted(host.confirmedSettings().value_or(settings), host.inputsRead());
   emit runEnded(outcome);
 }
 

@@ -51,6 +51,9 @@ class OutputFilesDialog : public QDialog {
     // changes failed); the dialog then stays open. runSettings is read again
     // afterwards. Empty: the run goes on.
     std::function<bool(QWidget* over)> confirmRunOnSavedFile;
+    // Called when a run has completed, after its last message, with the
+    // settings the run read and the names it was given. Empty: nothing is told.
+    std::function<void(const RunSettings& settings, const RunInputs& inputs)> runCompleted;
     // The folder that holds the help file the Help button opens.
     QString programDirectory;
     // A flag that stops a run at once when requested (SIGTERM); may be null.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -301,6 +302,39 @@ TEST(MissingData, ShareLimitsAtTheirEdges) {
     SCOPED_TRACE(std::to_string(c.count) + " of " + std::to_string(c.total) + " at " + std::to_string(c.percent));
     EXPECT_EQ(exceedsShare(c.count, c.total, c.percent), c.exceeds);
   }
+}
+
+// The code and the percentage as both front ends read them from the user,
+// and the percentage written back so that it reads as the same number.
+TEST(MissingData, CodesAndPercentagesAsTheUserWritesThem) {
+  const std::pair<const char*, std::optional<int32_t>> codes[] = {
+      {"-1", -1}, {"9", 9}, {"+9", 9}, {"-32768", -32768}, {"32767", 32767}, {"0", 0},
+      {"32768", std::nullopt}, {"-32769", std::nullopt}, {"1.5", std::nullopt}, {"", std::nullopt},
+      {"+", std::nullopt}, {"- 1", std::nullopt}, {" 9", std::nullopt}, {"9x", std::nullopt}, {"++9", std::nullopt},
+  };
+  for (const auto& [text, code] : codes) {
+    SCOPED_TRACE(std::string("code '") + text + "'");
+    EXPECT_EQ(parseMissingCode(text), code);
+  }
+  const std::pair<const char*, std::optional<double>> percents[] = {
+      {"5", 5.0}, {"0", 0.0}, {"100", 100.0}, {"100.0", 100.0}, {"12.5", 12.5}, {".5", 0.5}, {"5.", 5.0},
+      {"100.0001", std::nullopt}, {"101", std::nullopt}, {"-1", std::nullopt}, {"+5", std::nullopt},
+      {"1e1", std::nullopt}, {"5%", std::nullopt}, {"5,5", std::nullopt}, {"", std::nullopt}, {".", std::nullopt},
+      {"1.2.3", std::nullopt}, {" 5", std::nullopt},
+  };
+  for (const auto& [text, percent] : percents) {
+    SCOPED_TRACE(std::string("percent '") + text + "'");
+    EXPECT_EQ(parseMissingPercent(text), percent);
+  }
+  for (double percent : {0.0, 5.0, 12.5, 0.1, 33.333333, 1e-7, 99.99999999999999, 100.0}) {
+    SCOPED_TRACE(percent);
+    const std::string text = missingPercentText(percent);
+    EXPECT_EQ(parseMissingPercent(text), percent) << text;
+  }
+  EXPECT_EQ(missingPercentText(5), "5");
+  EXPECT_EQ(missingPercentText(12.5), "12.5");
+  EXPECT_EQ(missingPercentText(0.1), "0.1");
+  EXPECT_EQ(missingPercentText(1e-7), "0.0000001");
 }
 
 // Returns a data set of `n` records over `m` markers, all "1", with marker

@@ -183,6 +183,25 @@ TEST(Convert, AFailureWritesNothingAndKeepsWhatWasThere) {
   EXPECT_FALSE(fs::exists(directory.file("new.dat")));
   EXPECT_TRUE(temporaryFilesIn(directory.path()).empty());
 
+  // A project over a file it is made from would destroy the run.
+  for (const char* name : {"oaks.dis", "oaks.grp", "oak3.pop", "oak12.pop", "oaks.labels.csv", "./sub/../oaks.dis"}) {
+    SCOPED_TRACE(name);
+    fs::create_directories(directory.file("run/sub"));
+    for (const char* file : {"oaks.dis", "oaks.grp", "oak1.pop", "oak2.pop", "oak3.pop", "oak4.pop", "oak5.pop",
+                             "oaks.labels.csv"}) {
+      fs::copy_file(prepared + "/" + file, directory.file(std::string("run/") + file), fs::copy_options::overwrite_existing);
+    }
+    result = convert({"--to", "arlequin", "--distance-file", "oaks.dis", "--group-file", "oaks.grp", "--population-base",
+                      "oak", "--labels", "oaks.labels.csv", name}, directory.file("run"));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, std::string("velmora-convert: ") + name +
+                              ": this would replace a file the project is made from; choose another name\n");
+    for (const char* file : {"oaks.dis", "oaks.grp", "oak3.pop", "oaks.labels.csv"}) {
+      EXPECT_EQ(readFile(directory.file(std::string("run/") + file)), readFile(prepared + "/" + file)) << file;
+    }
+    EXPECT_FALSE(fs::exists(directory.file("run/oak12.pop")));
+  }
+
   // Malformed run files: the message names the file and line.
   writeFile(directory.file("g.grp"), " 1 regions containing a total of 9 populations \n");
   result = convert({"--to", "arlequin", "--distance-file", prepared + "/oaks.dis", "--group-file", "g.grp",

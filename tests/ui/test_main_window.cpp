@@ -123,12 +123,13 @@ void TestMainWindow::menus_data() {
   QTest::addColumn<QString>("title");
   QTest::addColumn<QStringList>("items");
   QTest::newRow("File") << "fileMenu" << "&File"
-                        << QStringList{"&New",   "&Open Data File", "Save &As...", "&Close disabled",
-                                       "-",      "E&xit",           "- hidden"};
+                        << QStringList{"&New",  "&Open Data File", "&Import Data Set...", "Save &As...",
+                                       "&Close disabled", "-", "E&xit", "- hidden"};
   QTest::newRow("Edit") << "editMenu" << "&Edit"
                         << QStringList{"Cu&t Ctrl+X", "C&opy Ctrl+C", "&Paste Ctrl+V", "-", "Fonts"};
   QTest::newRow("Make files") << "makeFilesMenu" << "&Make files"
-                              << QStringList{"2-Level", "3-Level"};
+                              << QStringList{"2-Level", "3-Level", "-", "&Missing Data...",
+                                             "&Export Arlequin Project... disabled"};
   QTest::newRow("Help") << "helpMenu" << "&Help" << QStringList{"View Help File F1", "-", "About"};
 }
 

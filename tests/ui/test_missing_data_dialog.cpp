@@ -1,0 +1,308 @@
+// Make files > Missing Data...: the dialog's fields and what it keeps, the
+// messages of fields it cannot take (the dialog stays open), its Help, and
+// whole runs after it whose files and summary must equal velmora-prep's with
+// --missing-code and --max-missing for the same data set.
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "engine/messages.h"
+#include "ui/data_set_editor.h"
+#include "ui/file_dialog.h"
+#include "ui/help_viewer.h"
+#include "ui/main_window.h"
+#include "ui/message_box.h"
+#include "ui/missing_data_dialog.h"
+#include "ui/pointer.h"
+#include "ui/program_exit.h"
+#include "ui/shared_settings.h"
+#include "dialog_steps.h"
+#include "widget_lookup.h"
+
+using velmora::testing::child;
+using velmora::testing::inModalDialog;
+using velmora::ui::FileDialog;
+using velmora::ui::MainWindow;
+using velmora::ui::MessageBox;
+using velmora::ui::MissingDataDialog;
+
+namespace {
+
+// Six records with one state not scored in each of markers 2 to 5 (a share of
+// 16.67 % each): under 5 % only marker 1 stays, under 20 % all five do.
+const QByteArray twoLevelMissing =
+    "6 5\r\n1 0\r\n"
+    "1 1 1 0 -1 1\r\n1 1 0 0 1 1\r\n1 0 1 1 1 -1\r\n"
+    "2 1 1 1 0 0\r\n2 0 -1 0 1 1\r\n2 1 1 -1 1 0\r\n";
+// Three-level, missing written 9; marker 3 misses in 2 of 8 (25 %), marker 1 in 1 (12.5 %).
+const QByteArray threeLevelMissing =
+    "8 4\r\n1 0\r\n"
+    "1 1 9 1 0 1\r\n1 1 1 0 9 1\r\n1 2 1 1 1 0\r\n1 2 0 1 9 0\r\n"
+    "2 1 1 0 0 1\r\n2 1 0 0 1 1\r\n2 2 1 1 1 1\r\n2 2 0 1 0 0\r\n";
+const QByteArray complete = "4 3\r\n1 0\r\n1 1 0 1\r\n1 0 0 1\r\n2 1 1 1\r\n2 0 1 0\r\n";
+
+QStringList messageTexts() {
+  QStringList texts;
+  for (const MessageBox::Shown& box : MessageBox::shown()) texts.append(box.text);
+  return texts;
+}
+
+}  // namespace
+
+class TestMissingDataDialog : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void keepsTheChoiceUntilChanged();
+  void fieldsItCannotTake_data();
+  void fieldsItCannotTake();
+  void helpOpensTheMissingDataTopic();
+  void runsEqualTheCommandLine_data();
+  void runsEqualTheCommandLine();
+  void aCodeEqualToAMarkerCodeFailsAsOnTheCommandLine();
+
+ private:
+  // Opens the dialog through its menu item, runs `steps` in it and returns once it closed.
+  void inDialog(const std::function<void(MissingDataDialog&)>& steps);
+  // Types `code` and `percent` into the dialog and presses OK.
+  void choose(const QString& code, const QString& percent);
+  // Writes `bytes` to data.dat and opens it through File > Open Data File.
+  void openDataSet(const QByteArray& bytes);
+
+  velmora::ui::SharedSettings m_settings;
+  std::unique_ptr<QTemporaryDir> m_directory;
+  std::unique_ptr<MainWindow> m_window;
+  QString m_startDirectory;
+};
+
+void TestMissingDataDialog::initTestCase() {
+  MessageBox::setTestMode(true);
+  FileDialog::setTestMode(true);
+  velmora::ui::Pointer::setTestMode(true);
+  velmora::ui::setEndProgramHandler([] {});
+  m_startDirectory = QDir::currentPath();
+}
+
+void TestMissingDataDialog::init() {
+  m_settings = {};
+  MessageBox::clearTestState();
+  FileDialog::clearTestState();
+  m_directory = std::make_unique<QTemporaryDir>();
+  QVERIFY(m_directory->isValid());
+  m_settings.programDirectory = QStringLiteral(VELMORA_BIN_DIR);
+  m_window = std::make_unique<MainWindow>(m_settings);
+  m_window->show();
+}
+
+void TestMissingDataDialog::cleanup() {
+  m_window.reset();
+  QDir::setCurrent(m_startDirectory);
+  for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  m_directory.reset();
+}
+
+void TestMissingDataDialog::inDialog(const std::function<void(MissingDataDialog&)>& steps) {
+  const bool opened = inModalDialog<MissingDataDialog>(
+      [&] { velmora::testing::trigger(m_window.get(), "missingDataAction"); }, steps);
+  QVERIFY2(opened, "the Missing Data dialog did not open modally");
+  QCOMPARE(m_window->findChild<MissingDataDialog*>(), nullptr);
+}
+
+void TestMissingDataDialog::choose(const QString& code, const QString& percent) {
+  inDialog([&](MissingDataDialog& dialog) {
+    child<QLineEdit>(&dialog, "missingCodeField")->setText(code);
+    child<QLineEdit>(&dialog, "maxMissingField")->setText(percent);
+    child<QPushButton>(&dialog, "okButton")->click();
+    QVERIFY2(!dialog.isVisible(), "OK closes the dialog");
+  });
+}
+
+void TestMissingDataDialog::openDataSet(const QByteArray& bytes) {
+  const QString path = m_directory->filePath("data.dat");
+  QVERIFY(velmora::testing::writeBytes(path, bytes));
+  FileDialog::queuePath(path);
+  velmora::testing::trigger(m_window.get(), "openAction");
+  QCOMPARE(m_settings.dataFilePath, path);
+}
+
+// The fields show the choice as it stands; OK keeps theirs for every later
+// opening, Cancel and the close box keep the old one; the individuals' share
+// (a command-line option) is never touched.
+void TestMissingDataDialog::keepsTheChoiceUntilChanged() {
+  m_settings.missingData.maxMissingPerIndividual = 40;
+  QStringList shown;
+  auto noteFields = [&](MissingDataDialog& dialog) {
+    shown.append(child<QLineEdit>(&dialog, "missingCodeField")->text() + "|" +
+                 child<QLineEdit>(&dialog, "maxMissingField")->text());
+  };
+  inDialog(noteFields);
+  choose(" -1 ", "12.5");
+  QCOMPARE(m_settings.missingData.code, std::optional<int32_t>(-1));
+  QCOMPARE(m_settings.missingData.maxMissingPerMarker, 12.5);
+  inDialog([&](MissingDataDialog& dialog) {
+    noteFields(dialog);
+    child<QLineEdit>(&dialog, "missingCodeField")->setText("9");
+    child<QPushButton>(&dialog, "cancelButton")->click();
+  });
+  inDialog([&](MissingDataDialog& dialog) {
+    child<QLineEdit>(&dialog, "missingCodeField")->setText("9");
+    dialog.close();  // the window system's close box
+  });
+  inDialog(noteFields);
+  choose("+32767", "0.1");
+  QCOMPARE(m_settings.missingData.code, std::optional<int32_t>(32767));
+  choose("", "100");
+  inDialog(noteFields);
+
+  QCOMPARE(shown, QStringList({"|5", "-1|12.5", "-1|12.5", "|100"}));
+  QCOMPARE(m_settings.missingData.code, std::nullopt);
+  QCOMPARE(m_settings.missingData.maxMissingPerMarker, 100.0);
+  QCOMPARE(m_settings.missingData.maxMissingPerIndividual, 40.0);
+  QCOMPARE(MessageBox::shown().size(), 0);
+  QCOMPARE(m_window->findChild<QDialog*>("missingDataDialog"), nullptr);
+  // The choice reaches the run's settings.
+  const velmora::RunSettings run = velmora::ui::runSettingsOf(m_settings);
+  QCOMPARE(run.missingData.maxMissingPerMarker, 100.0);
+  QCOMPARE(run.missingData.maxMissingPerIndividual, 40.0);
+}
+
+void TestMissingDataDialog::fieldsItCannotTake_data() {
+  QTest::addColumn<QString>("code");
+  QTest::addColumn<QString>("percent");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("focused");  // the field selected for the correction
+  const QString code = MissingDataDialog::codeError;
+  const QString percent = MissingDataDialog::percentError;
+  QTest::newRow("a fraction as code") << "1.5" << "5" << code << "missingCodeField";
+  QTest::newRow("a code beyond 16 bits") << "40000" << "5" << code << "missingCodeField";
+  QTest::newRow("a code below them") << "-32769" << "5" << code << "missingCodeField";
+  QTest::newRow("a word as code") << "NA" << "5" << code << "missingCodeField";
+  QTest::newRow("code first, then the share") << "x" << "x" << code << "missingCodeField";
+  QTest::newRow("a share above 100") << "-1" << "100.5" << percent << "maxMissingField";
+  QTest::newRow("a negative share") << "-1" << "-5" << percent << "maxMissingField";
+  QTest::newRow("a share with a per cent sign") << "-1" << "5%" << percent << "maxMissingField";
+  QTest::newRow("a decimal comma") << "-1" << "5,5" << percent << "maxMissingField";
+  QTest::newRow("an empty share") << "-1" << "" << percent << "maxMissingField";
+  QTest::newRow("an exponent") << "" << "1e1" << percent << "maxMissingField";
+}
+
+void TestMissingDataDialog::fieldsItCannotTake() {
+  QFETCH(QString, code);
+  QFETCH(QString, percent);
+  QFETCH(QString, message);
+  QFETCH(QString, focused);
+  m_settings.missingData.code = 9;
+  bool stayedOpen = false;
+  QString focus, selected;
+  inDialog([&](MissingDataDialog& dialog) {
+    child<QLineEdit>(&dialog, "missingCodeField")->setText(code);
+    child<QLineEdit>(&dialog, "maxMissingField")->setText(percent);
+    child<QPushButton>(&dialog, "okButton")->click();
+    stayedOpen = dialog.isVisible();
+    if (auto* field = qobject_cast<QLineEdit*>(dialog.focusWidget())) {
+      focus = field->objectName();
+      selected = field->selectedText();
+    }
+  });
+  QVERIFY(stayedOpen);
+  QCOMPARE(focus, focused);
+  QCOMPARE(selected, focused == "missingCodeField" ? code : percent);
+  QCOMPARE(MessageBox::shown().size(), 1);
+  const MessageBox::Shown box = MessageBox::shown().constFirst();
+  QCOMPARE(box.text, message);
+  QCOMPARE(box.title, "VELMORA");
+  QCOMPARE(box.buttons, MessageBox::Buttons::ok);
+  QCOMPARE(box.icon, MessageBox::Icon::exclamation);
+  // Nothing of a refused OK is kept.
+  QCOMPARE(m_settings.missingData.code, std::optional<int32_t>(9));
+  QCOMPARE(m_settings.missingData.maxMissingPerMarker, 5.0);
+}
+
+void TestMissingDataDialog::helpOpensTheMissingDataTopic() {
+  QStringList requests;
+  const auto previous = velmora::ui::HelpViewer::setRequestRecorder(
+      [&](const QString& path, const QString& keyword) { requests.append(path + "#" + keyword); });
+  inDialog([&](MissingDataDialog& dialog) { child<QPushButton>(&dialog, "helpButton")->click(); });
+  velmora::ui::HelpViewer::setRequestRecorder(previous);
+  QCOMPARE(requests, QStringList{QStringLiteral(VELMORA_BIN_DIR "/velmora.hlp#missing data")});
+}
+
+void TestMissingDataDialog::runsEqualTheCommandLine_data() {
+  QTest::addColumn<QByteArray>("data");
+  QTest::addColumn<int>("level");
+  QTest::addColumn<QString>("code");     // typed into the dialog; empty: none
+  QTest::addColumn<QString>("percent");  // typed into the dialog
+  QTest::addColumn<bool>("summary");     // a summary message before the completion message
+  QTest::newRow("code -1 at the default 5 %: only marker 1 stays") << twoLevelMissing << 2 << "-1" << "5" << true;
+  QTest::newRow("code -1 at 20 %: every marker stays") << twoLevelMissing << 2 << "-1" << "20" << true;
+  QTest::newRow("code -1 at 16.67 %, just above the share") << twoLevelMissing << 2 << "-1" << "16.67" << true;
+  QTest::newRow("code -1 at 16.66 %, just below it") << twoLevelMissing << 2 << "-1" << "16.66" << true;
+  QTest::newRow("three-level, code +9 at 12.5 %: marker 1 at the edge stays") << threeLevelMissing << 3 << "+9"
+                                                                              << "12.5" << true;
+  QTest::newRow("three-level, code 9 at 0 %") << threeLevelMissing << 3 << "9" << "0" << true;
+  QTest::newRow("a code that no state equals: the files of no code") << complete << 2 << "-1" << "5" << false;
+  QTest::newRow("no code") << complete << 2 << "" << "5" << false;
+}
+
+// Same data set, same choice: the desktop program writes velmora-prep's
+// files byte for byte and shows its summary line as a message of its own,
+// right before "AMOVA imput files created.".
+void TestMissingDataDialog::runsEqualTheCommandLine() {
+  QFETCH(QByteArray, data);
+  QFETCH(int, level);
+  QFETCH(QString, code);
+  QFETCH(QString, percent);
+  QFETCH(bool, summary);
+  openDataSet(data);
+  choose(code, percent);
+  MessageBox::clearTestState();
+  QVERIFY(velmora::testing::runThroughDialog(m_window.get(), level));
+  const QMap<QString, QByteArray> desktop = velmora::testing::filesIn(m_directory->path(), {"data.dat"});
+
+  QTemporaryDir expected;
+  QStringList arguments{"--levels", QString::number(level), "--distance-file", "dist.dis", "--group-file",
+                        "group.grp", "--population-name", "pop", "--output-dir", expected.path(), "--quiet"};
+  if (!code.isEmpty()) arguments << "--missing-code" << code << "--max-missing" << percent;
+  arguments << m_directory->filePath("data.dat");
+  const velmora::testing::ProgramResult prep = velmora::testing::runProgram("velmora-prep", arguments);
+  QVERIFY2(prep.exitCode == 0, prep.err.constData());
+  QVERIFY(desktop.contains("dist.dis"));
+  QCOMPARE(desktop, velmora::testing::filesIn(expected.path()));
+
+  QStringList expectedMessages;
+  if (summary) expectedMessages.append(QString::fromUtf8(prep.err).trimmed());
+  expectedMessages.append(velmora::messages::filesCreated);
+  QCOMPARE(messageTexts(), expectedMessages);
+  if (summary) QVERIFY(expectedMessages.first().startsWith("Missing data: "));
+}
+
+// The dialog leaves the comparison with the marker codes to the run: a code
+// of 0 fails when the file is read, with velmora-prep's where-line.
+void TestMissingDataDialog::aCodeEqualToAMarkerCodeFailsAsOnTheCommandLine() {
+  openDataSet(complete);
+  choose("0", "5");
+  QCOMPARE(m_settings.missingData.code, std::optional<int32_t>(0));
+  MessageBox::clearTestState();
+  QVERIFY(!velmora::testing::runThroughDialog(m_window.get(), 2));
+  QTemporaryDir expected;
+  const velmora::testing::ProgramResult prep = velmora::testing::runProgram(
+      "velmora-prep", {"--levels", "2", "--distance-file", "dist.dis", "--group-file", "group.grp",
+                       "--population-name", "pop", "--output-dir", expected.path(), "--quiet", "--missing-code", "0",
+                       m_directory->filePath("data.dat")});
+  QCOMPARE(prep.exitCode, 1);
+  const QStringList lines = QString::fromUtf8(prep.err).split('\n', Qt::SkipEmptyParts);
+  QCOMPARE(lines.size(), 2);
+  QCOMPARE(MessageBox::shown().size(), 1);
+  QCOMPARE(MessageBox::shown().constFirst().text, lines.at(0));
+  QCOMPARE(MessageBox::shown().constFirst().informativeText, lines.at(1));
+}
+
+QTEST_MAIN(TestMissingDataDialog)
+#include "test_missing_data_dialog.moc"
