@@ -98,7 +98,9 @@ TEST(EuclideanCheck, PathsAgreeWithTheDenseEigenvalues) {
   const std::vector<CheckCase> cases = {{"not Euclidean", 0}, {"Euclidean, rank 3", 3}};
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const DistanceTriangle triangle = randomTriangle(1100, c.dimensions, 5);
+    // 400 fingerprints, and limits lowered so that each path takes them: the
+    // paths are the same code at every size, and the sanitizer build stays quick.
+    const DistanceTriangle triangle = randomTriangle(400, c.dimensions, 5);
     EuclideanSettings dense;
     dense.denseLimit = 2000;
     const EuclideanCheck exact = checkEuclidean(triangle, control(4), dense);
@@ -106,6 +108,7 @@ TEST(EuclideanCheck, PathsAgreeWithTheDenseEigenvalues) {
     EXPECT_EQ(exact.verdict, c.dimensions == 0 ? EuclideanVerdict::notEuclidean : EuclideanVerdict::euclidean);
 
     EuclideanSettings factorization;
+    factorization.denseLimit = 100;
     factorization.needSmallest = true;
     const EuclideanCheck factored = checkEuclidean(triangle, control(4), factorization);
     EXPECT_EQ(factored.method, EigenMethod::factorization);
@@ -115,7 +118,8 @@ TEST(EuclideanCheck, PathsAgreeWithTheDenseEigenvalues) {
     EXPECT_NEAR(factored.smallest, exact.smallest, 1e-9 * exact.largest);
 
     EuclideanSettings iterative;
-    iterative.exactLimit = 1000;
+    iterative.denseLimit = 100;
+    iterative.exactLimit = 200;
     const EuclideanCheck estimated = checkEuclidean(triangle, control(4), iterative);
     EXPECT_EQ(estimated.method, EigenMethod::iterative);
     EXPECT_FALSE(estimated.exact);

@@ -50,11 +50,11 @@ std::vector<EnvironmentVariable> failingFrom(int failFrom, const std::string& ta
   return environment;
 }
 
-// Returns a three-level data set of 3000 distinct fingerprints over 24
+// Returns a three-level data set of `count` distinct fingerprints over 24
 // markers, in two regions of two populations each.
-std::string distinctFingerprints() {
-  std::string data = "3000 24\n1 0\n";
-  for (int i = 0; i < 3000; ++i) {
+std::string distinctFingerprints(int count) {
+  std::string data = std::to_string(count) + " 24\n1 0\n";
+  for (int i = 0; i < count; ++i) {
     data += std::to_string(1 + i / 2 % 2) + " " + std::to_string(1 + i % 2);  // region, population within it
     // The low bits number the fingerprint, so no two are the same.
     const uint64_t bits = static_cast<uint64_t>(i) | (static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull) << 12;
@@ -79,7 +79,12 @@ std::string ending(const ProgramResult& result) {
 
 class FailingThreadStarts : public ::testing::Test {
  protected:
-  void SetUp() override { writeFile(data.file("data.dat"), distinctFingerprints()); }
+  void SetUp() override {
+    writeFile(data.file("data.dat"), distinctFingerprints(3000));
+    // The analyses' Euclidean check costs F^3: a smaller set keeps the
+    // unoptimised sanitizer build quick, and still gives every stage threads.
+    writeFile(data.file("small.dat"), distinctFingerprints(400));
+  }
 
   // Runs `program` with `arguments` in `directory` with thread starts failing from `failFrom` on.
   ProgramResult run(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
@@ -89,11 +94,11 @@ class FailingThreadStarts : public ::testing::Test {
                              failingFrom(failFrom, tally));
   }
 
-  // Runs velmora-prep on the data set into `output` with thread starts failing from `failFrom` on.
-  ProgramResult prepare(const TemporaryDirectory& output, int failFrom) {
+  // Runs velmora-prep on the data set `dataFile` into `output` with thread starts failing from `failFrom` on.
+  ProgramResult prepare(const TemporaryDirectory& output, int failFrom, const std::string& dataFile = "data.dat") {
     return run(VELMORA_BIN_DIR "/velmora-prep",
                {"--levels", "3", "--measure", "huff", "--distance-file", "d.dis", "--group-file", "g.grp",
-                "--population-name", "pop", "--quiet", "--output-dir", output.prefix(), "data.dat"},
+                "--population-name", "pop", "--quiet", "--output-dir", output.prefix(), dataFile},
                data.prefix(), failFrom);
   }
 
@@ -126,7 +131,7 @@ TEST_F(FailingThreadStarts, PrepWritesTheUndisturbedFiles) {
 
 TEST_F(FailingThreadStarts, AmovaGivesTheUndisturbedReport) {
   TemporaryDirectory files;
-  const ProgramResult prepared = prepare(files, 0);
+  const ProgramResult prepared = prepare(files, 0, "small.dat");
   ASSERT_EQ(prepared.status, 0) << ending(prepared);
   auto analyse = [&](int failFrom) {
     return run(VELMORA_AMOVA_PROGRAM, {"--threads", "4", "--permutations", "19", "--seed", "7", "d.dis", "g.grp", "pop"},
@@ -135,9 +140,9 @@ TEST_F(FailingThreadStarts, AmovaGivesTheUndisturbedReport) {
   const ProgramResult undisturbed = analyse(0);
   ASSERT_EQ(undisturbed.status, 0) << ending(undisturbed);
   ASSERT_NE(undisturbed.out.find("Phi_CT"), std::string::npos) << undisturbed.out;
-  // The distance file is read in four parts on 4 threads (starts 1-3 count
-  // its line feeds, 4-6 parse it), then the cross sums (7-9), then each
-  // permutation test on 4 threads (10-13, ...).
+  // Starts fail from the first (no thread at all) and from later ones, which
+  // fall in the Euclidean check, the cross sums and the permutation tests,
+  // each of which asks for 4 threads.
   for (int failFrom : {1, 2, 5, 8, 11}) {
     SCOPED_TRACE(failFrom);
     const ProgramResult result = analyse(failFrom);
