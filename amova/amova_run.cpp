@@ -73,8 +73,8 @@ AmovaReport runAmova(const AmovaInput& input, const std::string& distancePath, c
   report.check = prepared.check;
 
   const unsigned threads = static_cast<unsigned>(workerCount(control));
-  const std::vector<double> walked = walkedCrossSums(design, distances, threads);
-  const std::vector<double> whole = wholeCrossSums(design, distances, walked, threads);
+  const std::vector<double> walked = walkedCrossSums(design, distances, threads, control.stop);
+  const std::vector<double> whole = wholeCrossSums(design, distances, walked, threads, control.stop);
   const AmovaLayout layout = layoutOf(design);
   const AmovaCoefficients coefficients = amovaCoefficients(layout);
   report.table = amovaTable(coefficients, sumsOfSquares(whole, layout));
@@ -86,6 +86,8 @@ AmovaReport runAmova(const AmovaInput& input, const std::string& distancePath, c
     settings.permutations = options.permutations;
     settings.seed = options.seed;
     settings.threadCount = threads;
+    settings.stop = control.stop;
+    settings.keptValues = options.keptPermutedValues;
     const std::string stage = name + " permutations";
     if (control.progress) {
       settings.progress = [&control, &stage](int64_t done, int64_t total) { control.progress(stage, done, total); };

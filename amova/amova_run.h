@@ -28,6 +28,9 @@ struct AnalysisOptions {
   DistanceCorrection correction = DistanceCorrection::none;
   EuclideanSettings euclidean;
   CorrectionSettings correctionSettings;
+  // How many permuted values of each AMOVA test the report keeps (those of
+  // permutations 0, 1, ...), for a histogram; 0: none (the command line).
+  int64_t keptPermutedValues = 0;
 };
 
 // The input as an analysis uses it.
