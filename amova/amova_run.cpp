@@ -30,15 +30,18 @@ std::string PreparedInput::cloneCorrectionLine() const {
 
 std::string PreparedInput::distanceCorrectionLine() const { return correctionLine(corrected); }
 
+std::string correctionRefusal(DistanceCorrection kind, int32_t fingerprints) {
+  if (kind == DistanceCorrection::none || fingerprints <= correctionLimit) return {};
+  return "the " + correctionName(kind) + " correction works up to " + std::to_string(correctionLimit) +
+         " fingerprints, and the distance file has " + std::to_string(fingerprints) +
+         " (the Cailliez constant is an eigenvalue of a 2F x 2F matrix, Lingoes' the smallest of an F x F one)";
+}
+
 PreparedInput prepareInput(const AmovaInput& input, const AnalysisOptions& options, const AnalysisControl& control) {
-  const int32_t fingerprints = input.distances.fingerprintCount();
-  if (options.correction != DistanceCorrection::none && fingerprints > correctionLimit) {
-    // Refused before the check, which at this size takes a while.
-    throw AnalysisRefused("the " + correctionName(options.correction) + " correction works up to " +
-                          std::to_string(correctionLimit) + " fingerprints, and the distance file has " +
-                          std::to_string(fingerprints) +
-                          " (the Cailliez constant is an eigenvalue of a 2F x 2F matrix, Lingoes' the smallest "
-                          "of an F x F one)");
+  // Refused before the check, which at this size takes a while.
+  if (const std::string refusal = correctionRefusal(options.correction, input.distances.fingerprintCount());
+      !refusal.empty()) {
+    throw AnalysisRefused(refusal);
   }
   PreparedInput prepared;
   prepared.individualsAsRead = input.design.individualCount;

@@ -49,6 +49,10 @@ struct PreparedInput {
   std::string distanceCorrectionLine() const;
 };
 
+// Returns why the correction `kind` cannot be done on the distances of
+// `fingerprints` fingerprints (above correctionLimit); "" when it can.
+std::string correctionRefusal(DistanceCorrection kind, int32_t fingerprints);
+
 // Returns `input` prepared under `options`. Throws AnalysisRefused (a
 // correction above correctionLimit fingerprints), AnalysisCancelled.
 PreparedInput prepareInput(const AmovaInput& input, const AnalysisOptions& options, const AnalysisControl& control);

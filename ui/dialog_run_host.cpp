@@ -35,15 +35,7 @@ DialogRunHost::DialogRunHost(OutputFilesDialog& dialog, const OutputFilesDialog:
       m_confirmRunOnSavedFile(context.confirmRunOnSavedFile),
       m_runSettings(context.runSettings) {}
 
-RunInputs DialogRunHost::runInputs() {
-  RunInputs inputs;
-  inputs.distanceFileName = m_dialog.distanceFileField()->text().toStdString();
-  inputs.groupFileName = m_dialog.groupFileField()->text().toStdString();
-  inputs.populationName = m_dialog.populationNameField()->text().toStdString();
-  inputs.fingerprintFileName = m_dialog.fingerprintFileField()->text().toStdString();
-  inputs.distanceMeasure = measureAt(m_dialog.measureList()->currentIndex()).value_or(DistanceMeasure::excoffier);
-  return inputs;
-}
+RunInputs DialogRunHost::runInputs() { return m_dialog.inputs(); }
 
 bool DialogRunHost::editorIsEmpty() {
   // Without an editor there is no data set in it either.

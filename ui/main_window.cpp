@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "ui/about_box.h"
+#include "ui/analysis_dialog.h"
 #include "ui/data_set_editor.h"
 #include "ui/data_set_file.h"
 #include "ui/font_dialog.h"
@@ -116,6 +117,13 @@ void MainWindow::createActions() {
   m_threeLevelAction = makeAction(QStringLiteral("3-Level"), "threeLevelAction");
   connect(m_threeLevelAction, &QAction::triggered, this, [this] { makeFiles(1); });
 
+  m_amovaAction = makeAction(QStringLiteral("&AMOVA..."), "amovaAction");
+  connect(m_amovaAction, &QAction::triggered, this, [this] { analysis(AnalysisKind::amova); });
+  m_pairwiseAction = makeAction(QStringLiteral("&Pairwise Phi_PT..."), "pairwiseAction");
+  connect(m_pairwiseAction, &QAction::triggered, this, [this] { analysis(AnalysisKind::pairwise); });
+  m_pcoaAction = makeAction(QStringLiteral("P&CoA..."), "pcoaAction");
+  connect(m_pcoaAction, &QAction::triggered, this, [this] { analysis(AnalysisKind::pcoa); });
+
   m_viewHelpAction = makeAction(QStringLiteral("View Help File"), "viewHelpAction");
   m_viewHelpAction->setShortcut(QKeySequence::HelpContents);
   connect(m_viewHelpAction, &QAction::triggered, this, &MainWindow::viewHelpFile);
@@ -154,6 +162,12 @@ void MainWindow::createMenus() {
   m_makeFilesMenu->setObjectName(QStringLiteral("makeFilesMenu"));
   m_makeFilesMenu->addAction(m_twoLevelAction);
   m_makeFilesMenu->addAction(m_threeLevelAction);
+
+  m_analysisMenu = menuBar()->addMenu(QStringLiteral("&Analysis"));
+  m_analysisMenu->setObjectName(QStringLiteral("analysisMenu"));
+  m_analysisMenu->addAction(m_amovaAction);
+  m_analysisMenu->addAction(m_pairwiseAction);
+  m_analysisMenu->addAction(m_pcoaAction);
 
   m_helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
   m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
@@ -537,7 +551,28 @@ void MainWindow::makeFiles(int index) {
     m_settings.twoLevelAnalysis = index == 0;
     OutputFilesDialog dialog(outputFilesDialogContext(), this);
     dialog.setWindowModality(Qt::ApplicationModal);
+    // The files of a completed run are where an analysis starts; the run wrote
+    // them into the output directory as it stood at the end.
+    connect(&dialog, &OutputFilesDialog::runEnded, this, [this, &dialog](RunOutcome outcome) {
+      if (outcome != RunOutcome::completed) return;
+      const RunInputs names = dialog.inputs();
+      m_settings.lastRunFiles = {m_settings.outputDirectory + QString::fromStdString(names.distanceFileName),
+                                 m_settings.outputDirectory + QString::fromStdString(names.groupFileName),
+                                 m_settings.outputDirectory + QString::fromStdString(names.populationName)};
+    });
     dialog.exec();
+  });
+}
+
+void MainWindow::analysis(AnalysisKind kind) {
+  trapped([this, kind] {
+    AnalysisDialog::Context context;
+    context.files = {m_settings.lastRunFiles.distancePath, m_settings.lastRunFiles.groupPath,
+                     m_settings.lastRunFiles.populationBase};
+    context.labelsFilePath = m_settings.labelsFilePath;
+    context.programDirectory = m_settings.programDirectory;
+    auto* dialog = new AnalysisDialog(kind, context, this);
+    dialog->show();
   });
 }
 

@@ -1,5 +1,5 @@
 // The program's main window: the data-set editor filling the window, the
-// File, Edit, Make files and Help menus, and the data set's file.
+// File, Edit, Make files, Analysis and Help menus, and the data set's file.
 //
 // The window owns its document: it loads a data file into the editor and
 // saves the editor back (openDataSet, saveDataSet), keeps the caption and the
@@ -8,8 +8,11 @@
 // directory becomes the working directory and the window takes its size of
 // 8325 x 5115 twips and centres itself.
 //
-// It opens the output-files dialog and the About box as its own children and
-// hands each what it needs; exitOnUserClose closes them with it.
+// It opens the output-files dialog, the About box and the Analysis dialogs
+// (which open the results windows) as its own children and hands each what it
+// needs; exitOnUserClose closes them with it. A run of the output-files
+// dialog that completes leaves its files in the shared settings, where the
+// Analysis dialogs start.
 //
 // Unsaved work is never lost without a question: the window tracks whether
 // the editor's text was changed since the last load, save, New or Close (never
@@ -38,6 +41,7 @@ namespace velmora::ui {
 class AboutBox;
 class DataSetEditor;
 struct SharedSettings;
+enum class AnalysisKind;
 
 // What openDataSet made of a data file.
 enum class OpenOutcome { Loaded, TooLarge, Failed };
@@ -128,6 +132,9 @@ class MainWindow : public QMainWindow {
   // Make files: 0 "2-Level", 1 "3-Level"; sets twoLevelAnalysis and opens the
   // output-files dialog modally.
   void makeFiles(int index);
+  // AMOVA, Pairwise Phi_PT, PCoA: opens the dialog of `kind`, not modal, its
+  // fields filled with the files of the last run.
+  void analysis(AnalysisKind kind);
   // View Help File: the help file's table of contents.
   void viewHelpFile();
   // About: aboutFromMenu becomes 1 and the About box is shown modally.
@@ -199,6 +206,7 @@ class MainWindow : public QMainWindow {
   QMenu* m_fileMenu = nullptr;
   QMenu* m_editMenu = nullptr;
   QMenu* m_makeFilesMenu = nullptr;
+  QMenu* m_analysisMenu = nullptr;
   QMenu* m_helpMenu = nullptr;
 
   QAction* m_newAction = nullptr;
@@ -216,6 +224,9 @@ class MainWindow : public QMainWindow {
   QAction* m_fontsAction = nullptr;
   QAction* m_twoLevelAction = nullptr;
   QAction* m_threeLevelAction = nullptr;
+  QAction* m_amovaAction = nullptr;
+  QAction* m_pairwiseAction = nullptr;
+  QAction* m_pcoaAction = nullptr;
   QAction* m_viewHelpAction = nullptr;
   QAction* m_helpSeparator = nullptr;
   QAction* m_aboutAction = nullptr;
