@@ -28,11 +28,14 @@ QChart* histogramChart(const amova::StatisticTest& test) {
     chart->legend()->hide();
     return chart;
   }
-  QString title = QStringLiteral("%1 = %2, p = %3 (%4 permutations)")
+  QString title = QStringLiteral("%1 = %2, p = %3<br><small>%4 permutations</small>")
                       .arg(name, shortNumber(test.value), shortNumber(test.outcome.pValue))
                       .arg(test.outcome.permutations);
   if (static_cast<int64_t>(values.size()) < test.outcome.permutations) {
-    title += QStringLiteral("<br><small>the first %1 permutations</small>").arg(values.size());
+    title = QStringLiteral("%1 = %2, p = %3<br><small>%4 permutations; the histogram shows the first %5</small>")
+                .arg(name, shortNumber(test.value), shortNumber(test.outcome.pValue))
+                .arg(test.outcome.permutations)
+                .arg(values.size());
   }
   QChart* chart = newChart(title);
 
@@ -93,7 +96,9 @@ AmovaResultsWindow::AmovaResultsWindow(AmovaResults results, const QString& prog
       m_results(std::move(results)) {
   setObjectName(QStringLiteral("amovaResultsWindow"));
   auto* splitter = new QSplitter(Qt::Vertical, this);
-  splitter->addWidget(newReportView(amova::formatReport(m_results.report)));
+  const std::string text = amova::formatReport(m_results.report);
+  QPlainTextEdit* report = newReportView(text);
+  splitter->addWidget(report);
   auto* histograms = new QWidget(splitter);
   histograms->setObjectName(QStringLiteral("histograms"));
   auto* row = new QHBoxLayout(histograms);
@@ -106,8 +111,11 @@ AmovaResultsWindow::AmovaResultsWindow(AmovaResults results, const QString& prog
     row->addWidget(view);
   }
   splitter->addWidget(histograms);
-  splitter->setStretchFactor(0, 1);
-  splitter->setStretchFactor(1, 2);
+  // The whole table in view where the window allows, the histograms below.
+  const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+  const int textHeight = std::min(lines * report->fontMetrics().lineSpacing() + 16, height() / 2);
+  splitter->setSizes({textHeight, height() - textHeight});
+  splitter->setStretchFactor(1, 1);
   setContent(splitter);
 }
 

@@ -15,8 +15,8 @@ namespace velmora::ui {
 namespace {
 
 // The smallest layout of a chart drawn for a file, as a window would show it.
-constexpr double layoutWidth = 800.0;
-constexpr double layoutHeight = 600.0;
+constexpr double layoutWidth = 640.0;
+constexpr double layoutHeight = 480.0;
 
 }  // namespace
 
@@ -45,7 +45,8 @@ QChart* newChart(const QString& title) {
   titleFont.setBold(true);
   titleFont.setPointSizeF(std::max(10.0, titleFont.pointSizeF() + 1.0));
   chart->setTitleFont(titleFont);
-  chart->setTitle(title);
+  // Rich text, centred also when it runs to a second line.
+  chart->setTitle(QStringLiteral("<div align=\"center\">%1</div>").arg(title));
   chart->legend()->setBackgroundVisible(false);
   return chart;
 }
@@ -58,8 +59,15 @@ QValueAxis* addValueAxis(QChart* chart, const QString& title, Qt::Alignment alig
     min -= pad;
     max += pad;
   }
-  axis->setRange(min, max);
-  axis->applyNiceNumbers();
+  // Widened to round values, never cut (as Qt's nice numbers may), with a tick at each.
+  const double rough = (max - min) / 5.0;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  const double ratio = rough / power;
+  const double step = (ratio < 1.5 ? 1.0 : ratio < 3.5 ? 2.0 : ratio < 7.5 ? 5.0 : 10.0) * power;
+  const double low = std::floor(min / step + 1e-9) * step;
+  const double high = std::ceil(max / step - 1e-9) * step;
+  axis->setRange(low, high);
+  axis->setTickCount(static_cast<int>(std::lround((high - low) / step)) + 1);
   axis->setLabelFormat(QStringLiteral("%.3g"));
   chart->addAxis(axis, alignment);
   for (QAbstractSeries* series : chart->series()) series->attachAxis(axis);

@@ -3,7 +3,7 @@
 // at any size for Save Figure.
 //
 // A chart drawn for a file is laid out at a size of a screen's window (at
-// least about 800 x 600) and scaled up to the size asked for, so that its
+// least about 640 x 480) and scaled up to the size asked for, so that its
 // texts and lines grow with it and stay readable when printed.
 #pragma once
 
@@ -29,7 +29,8 @@ QColor populationColour(int index);
 QChart* newChart(const QString& title);
 
 // Returns a value axis of `chart` at `alignment` titled `title` (rich text),
-// over [min, max] with rounded ticks, attached to every series of the chart.
+// over [min, max] (widened when empty) with ticks at round values, attached
+// to every series of the chart.
 QValueAxis* addValueAxis(QChart* chart, const QString& title, Qt::Alignment alignment, double min, double max);
 
 // Returns the rich text of a statistic's name: "Phi_ST" as Φ with ST below.

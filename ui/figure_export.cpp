@@ -1,8 +1,10 @@
 #include "ui/figure_export.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
@@ -39,8 +41,10 @@ QString writeFigure(const Figure& figure, const QString& path, FigureFormat form
     }
     if (!image.save(&file, "PNG")) return QStringLiteral("the image could not be written");
   } else {
+    QBuffer drawing;
+    drawing.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
-    generator.setOutputDevice(&file);
+    generator.setOutputDevice(&drawing);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
     generator.setTitle(figure.name);
@@ -50,6 +54,16 @@ QString writeFigure(const Figure& figure, const QString& path, FigureFormat form
       painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
       figure.paint(painter, QSizeF(size));
     }
+    // The generator gives the size in millimetres at its own resolution, which
+    // readers take at theirs; in pixels every reader draws the size asked for.
+    QByteArray bytes = drawing.data();
+    static const QRegularExpression outerSize(QStringLiteral("<svg width=\"[^\"]*\" height=\"[^\"]*\""));
+    const QRegularExpressionMatch match = outerSize.match(QString::fromLatin1(bytes.left(512)));
+    if (match.hasMatch()) {
+      bytes.replace(match.capturedStart(), match.capturedLength(),
+                    QStringLiteral("<svg width=\"%1\" height=\"%2\"").arg(size.width()).arg(size.height()).toLatin1());
+    }
+    if (file.write(bytes) != bytes.size()) return file.errorString();
   }
   if (!file.commit()) return file.errorString();
   return {};

@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTextDocument>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -106,11 +107,28 @@ QString cellNumber(double value) {
   return QString::number(value, 'f', 3);
 }
 
-// Returns a p-value as a cell shows it: enough digits for the permutations made.
+// Returns a p-value as a cell shows it: the decimals that 1 / (permutations + 1) needs.
 QString cellPValue(const amova::PermutationOutcome& test) {
   if (test.permutations == 0 || std::isnan(test.pValue)) return QStringLiteral("NA");
-  return QString::number(test.pValue, 'g', 3);
+  const int decimals =
+      std::clamp(static_cast<int>(std::ceil(std::log10(static_cast<double>(test.permutations) + 1.0))), 1, 8);
+  return QString::number(test.pValue, 'f', decimals);
 }
+
+// Draws the rich text `html` in `font` into `box`, centred on its height.
+void drawRichText(QPainter& painter, const QRectF& box, const QString& html, const QFont& font) {
+  QTextDocument document;
+  document.setDocumentMargin(0);
+  document.setDefaultFont(font);
+  document.setHtml(html);
+  document.setTextWidth(box.width());
+  painter.save();
+  painter.translate(box.left(), box.top() + (box.height() - document.size().height()) / 2);
+  document.drawContents(&painter);
+  painter.restore();
+}
+
+const QString phiPT = QStringLiteral("Φ<sub>PT</sub>");
 
 // Draws the matrix of `report` (its pairs `data`) laid out as `layout`.
 void paintMatrix(QPainter& painter, const amova::PairwiseReport& report, const MatrixData& data,
@@ -123,11 +141,12 @@ void paintMatrix(QPainter& painter, const amova::PairwiseReport& report, const M
   painter.setPen(Qt::black);
   QFont titleFont = layout.font;
   titleFont.setBold(true);
-  painter.setFont(titleFont);
-  painter.drawText(layout.title, Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("Φ_PT below the diagonal, p-values above (%1 permutations per pair, seed %2)")
-                       .arg(report.permutations)
-                       .arg(report.seed));
+  drawRichText(painter, layout.title,
+               QStringLiteral("%1 below the diagonal, p-values above (%2 permutations per pair, seed %3)")
+                   .arg(phiPT)
+                   .arg(report.permutations)
+                   .arg(report.seed),
+               titleFont);
   painter.setFont(layout.font);
   const QFontMetricsF metrics(layout.font);
 
@@ -190,8 +209,8 @@ void paintMatrix(QPainter& painter, const amova::PairwiseReport& report, const M
 
   // The legend: the shades from 0 at the bottom to the largest value at the top.
   const QRectF& bar = layout.legendBar;
-  painter.drawText(QRectF(bar.left() - 4.0, bar.top() - metrics.height() * 1.4, legendWidth, metrics.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Φ_PT"));
+  drawRichText(painter, QRectF(bar.left() - 4.0, bar.top() - metrics.height() * 1.6, legendWidth, metrics.height() * 1.4),
+               phiPT, layout.font);
   QLinearGradient gradient(bar.bottomLeft(), bar.topLeft());
   gradient.setColorAt(0.0, Qt::white);
   gradient.setColorAt(1.0, data.largest > 0.0 ? darkest : QColor(Qt::white));
@@ -234,7 +253,7 @@ QString PairwiseMatrixView::cellText(int row, int column) const {
   if (row < 0 || column < 0 || row == column || static_cast<std::size_t>(std::max(row, column)) >= data.count()) return {};
   const amova::PairOutcome* pair = data.at(static_cast<std::size_t>(row), static_cast<std::size_t>(column));
   if (pair == nullptr) return {};
-  return QStringLiteral("Φ_PT of %1 and %2: %3 (p = %4, %5 permutations)")
+  return QStringLiteral("Phi_PT of %1 and %2: %3 (p = %4, %5 permutations)")
       .arg(QString::fromStdString(amova::populationLabel(pair->first, m_report.populationNames)),
            QString::fromStdString(amova::populationLabel(pair->second, m_report.populationNames)),
            std::isnan(pair->phiPT) ? QStringLiteral("undefined") : QString::number(pair->phiPT, 'g', 6),

@@ -14,6 +14,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
@@ -113,24 +114,27 @@ PcoaResultsWindow::PcoaResultsWindow(PcoaResults results, const QString& program
   controls->addStretch();
   column->addLayout(controls);
 
-  auto* splitter = new QSplitter(Qt::Horizontal, content);
-  m_scatterView = new QChartView(splitter);
+  // The scatter and the eigenvalues side by side, the tables below across the window.
+  auto* rows = new QSplitter(Qt::Vertical, content);
+  auto* charts = new QSplitter(Qt::Horizontal, rows);
+  m_scatterView = new QChartView(charts);
   m_scatterView->setObjectName(QStringLiteral("scatterView"));
   m_scatterView->setRenderHint(QPainter::Antialiasing);
-  m_scatterView->setMinimumSize(400, 360);
-  splitter->addWidget(m_scatterView);
-  auto* side = new QSplitter(Qt::Vertical, splitter);
-  auto* eigenvalues = new QChartView(eigenvalueChart(true), side);
+  m_scatterView->setMinimumSize(400, 320);
+  charts->addWidget(m_scatterView);
+  auto* eigenvalues = new QChartView(eigenvalueChart(true), charts);
   eigenvalues->setObjectName(QStringLiteral("eigenvalueView"));
   eigenvalues->setRenderHint(QPainter::Antialiasing);
-  eigenvalues->setMinimumSize(260, 200);
-  side->addWidget(eigenvalues);
-  side->addWidget(newReportView(amova::formatPcoaReport(result, filePath(m_results.common.files.distancePath),
+  eigenvalues->setMinimumSize(240, 200);
+  charts->addWidget(eigenvalues);
+  charts->setSizes({700, 400});
+  charts->setStretchFactor(0, 1);
+  rows->addWidget(charts);
+  rows->addWidget(newReportView(amova::formatPcoaReport(result, filePath(m_results.common.files.distancePath),
                                                         m_results.common.names)));
-  splitter->addWidget(side);
-  splitter->setStretchFactor(0, 3);
-  splitter->setStretchFactor(1, 2);
-  column->addWidget(splitter, 1);
+  rows->setSizes({520, 180});
+  rows->setStretchFactor(0, 1);
+  column->addWidget(rows, 1);
   setContent(content);
   showAxes();
 }
@@ -178,41 +182,58 @@ QChart* PcoaResultsWindow::scatterChart(int x, int y, bool tooltips) const {
     return k < 0 ? 0.0 : result.coordinate(row, static_cast<std::size_t>(k));
   };
 
+  // One series per population and number of individuals, so that each has
+  // one marker size (sizes per point are not drawn where they belong by the
+  // Qt Charts of Debian 12), and an empty one that stands in the legend.
   int drawn = 0;
   for (const auto& [population, points] : pointsByPopulation(m_results)) {
-    auto* series = new QScatterSeries;
-    series->setName(populationText(population, m_results.common.names));
     QColor colour = populationColour(drawn++);
-    series->setBorderColor(colour.darker(150));
+    const QColor border = colour.darker(150);
     colour.setAlpha(200);
-    series->setColor(colour);
-    series->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-    series->setMarkerSize(unitDiameter + 3.0);  // the legend's marker
-    QList<QPointF> placed;
-    placed.reserve(static_cast<qsizetype>(points.size()));
-    for (const ScatterPoint& point : points) placed.append(QPointF(coordinateOf(point.row, x), coordinateOf(point.row, y)));
-    series->replace(placed);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const double diameter =
-          std::min(largestDiameter, unitDiameter * std::sqrt(static_cast<double>(points[i].count)));
-      series->setPointConfiguration(static_cast<int>(i), QXYSeries::PointConfiguration::Size, diameter);
+    auto newSeries = [&](double diameter) {
+      auto* series = new QScatterSeries;
+      series->setColor(colour);
+      series->setBorderColor(border);
+      series->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+      series->setMarkerSize(diameter);
+      return series;
+    };
+    QScatterSeries* legendEntry = newSeries(unitDiameter + 3.0);
+    legendEntry->setName(populationText(population, m_results.common.names));
+    chart->addSeries(legendEntry);
+    // The points come largest first, so the larger markers are drawn beneath.
+    for (std::size_t first = 0; first < points.size();) {
+      std::size_t end = first;
+      while (end < points.size() && points[end].count == points[first].count) ++end;
+      QScatterSeries* series =
+          newSeries(std::min(largestDiameter, unitDiameter * std::sqrt(static_cast<double>(points[first].count))));
+      QList<QPointF> placed;
+      placed.reserve(static_cast<qsizetype>(end - first));
+      for (std::size_t i = first; i < end; ++i) {
+        placed.append(QPointF(coordinateOf(points[i].row, x), coordinateOf(points[i].row, y)));
+      }
+      series->replace(placed);
+      chart->addSeries(series);
+      chart->legend()->markers(series).constFirst()->setVisible(false);
+      if (tooltips) {
+        std::vector<std::size_t> rows;
+        for (std::size_t i = first; i < end; ++i) rows.push_back(points[i].row);
+        connect(series, &QXYSeries::hovered, this,
+                [this, series, rows = std::move(rows), population = population](const QPointF& at, bool entered) {
+                  if (!entered) {
+                    QToolTip::hideText();
+                    return;
+                  }
+                  const QList<QPointF> placedPoints = series->points();
+                  for (qsizetype i = 0; i < placedPoints.size(); ++i) {
+                    if (placedPoints[i] != at) continue;
+                    QToolTip::showText(QCursor::pos(), pointText(rows[static_cast<std::size_t>(i)], population));
+                    return;
+                  }
+                });
+      }
+      first = end;
     }
-    if (tooltips) {
-      connect(series, &QXYSeries::hovered, this,
-              [this, series, points = points, population = population](const QPointF& at, bool entered) {
-                if (!entered) {
-                  QToolTip::hideText();
-                  return;
-                }
-                const QList<QPointF> placedPoints = series->points();
-                for (qsizetype i = 0; i < placedPoints.size(); ++i) {
-                  if (placedPoints[i] != at) continue;
-                  QToolTip::showText(QCursor::pos(), pointText(points[static_cast<std::size_t>(i)].row, population));
-                  return;
-                }
-              });
-    }
-    chart->addSeries(series);
   }
   const auto [xLeast, xMost] = rangeOf(result, x);
   addValueAxis(chart, result.axisCount() > 0 ? axisTitle(result, static_cast<std::size_t>(x)) : QString(),
