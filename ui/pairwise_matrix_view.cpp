@@ -187,21 +187,26 @@ void paintMatrix(QPainter& painter, const amova::PairwiseReport& report, const M
                      QPointF(layout.grid.right(), layout.grid.top() + offset));
   }
 
-  // The populations: numbers and names before the rows, numbers above the columns.
+  // The populations: numbers and names before the rows, numbers above the
+  // columns; where cells are too small for every label, every few.
   painter.setPen(Qt::black);
-  const bool columnLabels = metrics.horizontalAdvance(QString::number(data.numbers.empty() ? 0 : data.numbers.back())) <=
-                            layout.cell + 2.0;
+  const double widestNumber =
+      metrics.horizontalAdvance(QString::number(data.numbers.empty() ? 0 : data.numbers.back())) + 4.0;
+  const std::size_t columnStep = static_cast<std::size_t>(std::max(1.0, std::ceil(widestNumber / layout.cell)));
+  const std::size_t rowStep = static_cast<std::size_t>(std::max(1.0, std::ceil(metrics.height() / layout.cell)));
   for (std::size_t k = 0; k < count; ++k) {
     const double offset = layout.cell * static_cast<double>(k);
-    if (layout.cell >= metrics.height() * 0.8) {
+    if (k % rowStep == 0) {
       const QRectF label(QPointF(margin, layout.grid.top() + offset),
-                         QSizeF(layout.rowLabelWidth - 6.0, layout.cell));
-      painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter,
+                         QSizeF(layout.rowLabelWidth - 6.0, layout.cell * static_cast<double>(rowStep)));
+      painter.drawText(QRectF(label.left(), label.top(), label.width(), layout.cell).adjusted(0, -metrics.height(), 0, metrics.height()),
+                       Qt::AlignRight | Qt::AlignVCenter,
                        metrics.elidedText(rowLabel(data.numbers[k], report.populationNames), Qt::ElideRight,
                                           label.width()));
     }
-    if (columnLabels) {
-      painter.drawText(QRectF(layout.grid.left() + offset, layout.grid.top() - metrics.height() - 4.0, layout.cell,
+    if (k % columnStep == 0) {
+      const double middle = layout.grid.left() + offset + layout.cell / 2.0;
+      painter.drawText(QRectF(middle - widestNumber / 2.0, layout.grid.top() - metrics.height() - 4.0, widestNumber,
                               metrics.height()),
                        Qt::AlignCenter, QString::number(data.numbers[k]));
     }

@@ -14,7 +14,6 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
-#include <QtCharts/QLegendMarker>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include "amova/pcoa_report.h"
 #include "ui/analysis_charts.h"
 #include "ui/help_viewer.h"
+#include "ui/scatter_legend.h"
 
 namespace velmora::ui {
 
@@ -32,6 +32,8 @@ namespace {
 // The diameter of a point for one individual, and the largest.
 constexpr double unitDiameter = 7.0;
 constexpr double largestDiameter = 40.0;
+// The most populations the legend names in full without a labels file.
+constexpr std::size_t longLegendEntries = 18;
 
 // One point of the scatter: fingerprint row `row` in population `population`, carried by `count` of its individuals.
 struct ScatterPoint {
@@ -127,8 +129,9 @@ PcoaResultsWindow::PcoaResultsWindow(PcoaResults results, const QString& program
   eigenvalues->setRenderHint(QPainter::Antialiasing);
   eigenvalues->setMinimumSize(240, 200);
   charts->addWidget(eigenvalues);
-  charts->setSizes({700, 400});
-  charts->setStretchFactor(0, 1);
+  charts->setSizes({760, 300});
+  charts->setStretchFactor(0, 3);
+  charts->setStretchFactor(1, 1);
   rows->addWidget(charts);
   rows->addWidget(newReportView(amova::formatPcoaReport(result, filePath(m_results.common.files.distancePath),
                                                         m_results.common.names)));
@@ -174,7 +177,9 @@ QString PcoaResultsWindow::pointText(std::size_t row, int32_t population) const 
 
 QChart* PcoaResultsWindow::scatterChart(int x, int y, bool tooltips) const {
   const amova::PcoaResult& result = m_results.result;
-  QChart* chart = newChart(QStringLiteral("Principal coordinates of %1 individuals").arg(result.individualCount));
+  QChart* chart = newChart(QStringLiteral("Principal coordinates of %1 individuals<br><small>a point per fingerprint "
+                                          "and population, its area by individuals</small>")
+                               .arg(result.individualCount));
   const bool twoAxes = result.axisCount() > 1;
   x = std::clamp(x, 0, std::max(0, static_cast<int>(result.axisCount()) - 1));
   y = twoAxes ? std::clamp(y, 0, static_cast<int>(result.axisCount()) - 1) : -1;
@@ -184,9 +189,13 @@ QChart* PcoaResultsWindow::scatterChart(int x, int y, bool tooltips) const {
 
   // One series per population and number of individuals, so that each has
   // one marker size (sizes per point are not drawn where they belong by the
-  // Qt Charts of Debian 12), and an empty one that stands in the legend.
+  // Qt Charts of Debian 12); the legend has an entry per population.
   int drawn = 0;
-  for (const auto& [population, points] : pointsByPopulation(m_results)) {
+  const std::map<int32_t, std::vector<ScatterPoint>> byPopulation = pointsByPopulation(m_results);
+  // A long legend runs to several columns; without names, numbers say enough there.
+  const bool longLegend = byPopulation.size() > longLegendEntries;
+  QList<ScatterLegend::Entry> legend;
+  for (const auto& [population, points] : byPopulation) {
     QColor colour = populationColour(drawn++);
     const QColor border = colour.darker(150);
     colour.setAlpha(200);
@@ -198,9 +207,9 @@ QChart* PcoaResultsWindow::scatterChart(int x, int y, bool tooltips) const {
       series->setMarkerSize(diameter);
       return series;
     };
-    QScatterSeries* legendEntry = newSeries(unitDiameter + 3.0);
-    legendEntry->setName(populationText(population, m_results.common.names));
-    chart->addSeries(legendEntry);
+    legend.append({longLegend && m_results.common.names.empty() ? QString::number(population)
+                                                                : populationText(population, m_results.common.names),
+                   colour, border});
     // The points come largest first, so the larger markers are drawn beneath.
     for (std::size_t first = 0; first < points.size();) {
       std::size_t end = first;
@@ -214,7 +223,6 @@ QChart* PcoaResultsWindow::scatterChart(int x, int y, bool tooltips) const {
       }
       series->replace(placed);
       chart->addSeries(series);
-      chart->legend()->markers(series).constFirst()->setVisible(false);
       if (tooltips) {
         std::vector<std::size_t> rows;
         for (std::size_t i = first; i < end; ++i) rows.push_back(points[i].row);
@@ -241,8 +249,7 @@ QChart* PcoaResultsWindow::scatterChart(int x, int y, bool tooltips) const {
   const auto [yLeast, yMost] = rangeOf(result, y);
   addValueAxis(chart, twoAxes ? axisTitle(result, static_cast<std::size_t>(y)) : QStringLiteral("(one axis only)"),
                Qt::AlignLeft, yLeast, yMost);
-  chart->legend()->setAlignment(Qt::AlignRight);
-  chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
+  new ScatterLegend(chart, legend);
   return chart;
 }
 

@@ -1,5 +1,5 @@
-// The Analysis menu and its dialogs through the real main window: the menu's
-// place and items, the fields filled with the files of the last completed run,
+// The Analysis menu's dialogs through the real main window: not modal, the
+// fields filled with the files of the last completed run,
 // every field refused before anything starts in the words of velmora-amova and
 // velmora-pcoa, a run that fails after it started, Cancel (idle, during a long
 // permutation run, and the window going away during one), Browse and Help.
@@ -10,8 +10,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSpinBox>
@@ -89,7 +87,7 @@ class TestAnalysisDialog : public QObject {
   void initTestCase();
   void init();
   void cleanup();
-  void theMenuStandsBeforeHelp();
+  void theDialogsAreNotModal();
   void fieldsStartWithTheLastCompletedRun();
   void fieldErrors_data();
   void fieldErrors();
@@ -155,15 +153,8 @@ void TestAnalysisDialog::fill(AnalysisDialog* dialog, const RunFiles& files) {
   field(dialog, "populationField")->setText(files.populationBase);
 }
 
-void TestAnalysisDialog::theMenuStandsBeforeHelp() {
-  QStringList menus;
-  for (QAction* action : m_window->menuBar()->actions()) menus << action->text();
-  QCOMPARE(menus, QStringList({"&File", "&Edit", "&Make files", "&Analysis", "&Help"}));
-  QStringList items;
-  for (QAction* action : child<QMenu>(m_window.get(), "analysisMenu")->actions()) items << action->text();
-  QCOMPARE(items, QStringList({"&AMOVA...", "&Pairwise Phi_PT...", "P&CoA..."}));
-
-  // Not modal: the main window takes input while a dialog stands.
+void TestAnalysisDialog::theDialogsAreNotModal() {
+  // The main window takes input while a dialog stands.
   AnalysisDialog* dialog = open(amovaDialog);
   QVERIFY(dialog->isVisible());
   QVERIFY(!dialog->isModal());

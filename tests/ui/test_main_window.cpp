@@ -129,6 +129,8 @@ void TestMainWindow::menus_data() {
                         << QStringList{"Cu&t Ctrl+X", "C&opy Ctrl+C", "&Paste Ctrl+V", "-", "Fonts"};
   QTest::newRow("Make files") << "makeFilesMenu" << "&Make files"
                               << QStringList{"2-Level", "3-Level"};
+  QTest::newRow("Analysis") << "analysisMenu" << "&Analysis"
+                            << QStringList{"&AMOVA...", "&Pairwise Phi_PT...", "P&CoA..."};
   QTest::newRow("Help") << "helpMenu" << "&Help" << QStringList{"View Help File F1", "-", "About"};
 }
 
@@ -144,7 +146,7 @@ void TestMainWindow::menus() {
 
   QStringList bar;
   for (const QAction* action : window.menuBar()->actions()) bar.append(action->text());
-  QCOMPARE(bar, QStringList({"&File", "&Edit", "&Make files", "&Help"}));
+  QCOMPARE(bar, QStringList({"&File", "&Edit", "&Make files", "&Analysis", "&Help"}));
 }
 
 void TestMainWindow::startState() {

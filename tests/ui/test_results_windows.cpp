@@ -26,7 +26,6 @@
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
-#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
@@ -41,6 +40,7 @@
 #include "ui/pcoa_results_window.h"
 #include "ui/pointer.h"
 #include "ui/program_exit.h"
+#include "ui/scatter_legend.h"
 #include "ui/shared_settings.h"
 #include "widget_lookup.h"
 
@@ -107,10 +107,8 @@ QList<QScatterSeries*> pointSeries(QChart* chart) {
   return found;
 }
 QStringList legendNames(QChart* chart) {
-  QStringList names;
-  for (QLegendMarker* marker : chart->legend()->markers())
-    if (marker->isVisible()) names << marker->label();
-  return names;
+  const velmora::ui::ScatterLegend* legend = velmora::ui::ScatterLegend::of(chart);
+  return legend != nullptr ? legend->labels() : QStringList();
 }
 
 // Returns the title of the axis of `chart` at `alignment`.
