@@ -6,6 +6,7 @@
 #include <limits>
 #include <stop_token>
 
+#include "amova/analysis_control.h"
 #include "amova/compensated_sum.h"
 #include "engine/worker_group.h"
 
@@ -128,7 +129,8 @@ AmovaTable amovaTable(const AmovaCoefficients& c, const SumsOfSquares& sums) {
   return table;
 }
 
-std::vector<double> crossSums(const AmovaDesign& design, const DistanceTriangle& distances, unsigned threadCount) {
+std::vector<double> crossSums(const AmovaDesign& design, const DistanceTriangle& distances, unsigned threadCount,
+                              std::stop_token stop) {
   const std::size_t populationCount = design.populations.size();
   const int32_t fingerprintCount = distances.fingerprintCount();
 
@@ -172,11 +174,13 @@ std::vector<double> crossSums(const AmovaDesign& design, const DistanceTriangle&
   blockBegin[blockCount] = rowCount;
   std::vector<std::vector<double>> parts(blockCount);
   std::atomic<std::size_t> nextBlock{0};
-  auto work = [&](int, std::stop_token stop) {
+  auto work = [&](int, std::stop_token groupStop) {
     std::vector<double> rowSums(populationCount);
-    for (std::size_t k; !stop.stop_requested() && (k = nextBlock.fetch_add(1)) < blockCount;) {
+    for (std::size_t k; !groupStop.stop_requested() && (k = nextBlock.fetch_add(1)) < blockCount;) {
       std::vector<double> part(cells, 0.0);
       for (std::size_t t = blockBegin[k]; t < blockBegin[k + 1]; ++t) {
+        // A block can hold a sixty-fourth of a 2 GiB triangle: asked to stop, a row is soon enough.
+        if (stop.stop_requested()) return;
         const int32_t b = carried[t];
         const float* row = distances.row(b);
         std::fill(rowSums.begin(), rowSums.end(), 0.0);
@@ -200,6 +204,7 @@ std::vector<double> crossSums(const AmovaDesign& design, const DistanceTriangle&
     }
   };
   runInParallel(static_cast<int>(std::clamp<std::size_t>(threadCount, 1, blockCount)), work);
+  if (stop.stop_requested()) throw AnalysisCancelled();
 
   // C = U + U^T, U being the sum of the parts.
   std::vector<double> cross(cells, 0.0);

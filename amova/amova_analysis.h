@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stop_token>
 #include <vector>
 
 #include "amova/amova_files.h"
@@ -77,8 +78,9 @@ AmovaTable amovaTable(const AmovaCoefficients& coefficients, const SumsOfSquares
 
 // Returns the P x P cross sums C (row-major, symmetric) of `design` over
 // `distances`, computed with up to `threadCount` threads; the result does not
-// depend on the thread count.
-std::vector<double> crossSums(const AmovaDesign& design, const DistanceTriangle& distances, unsigned threadCount);
+// depend on the thread count. Throws AnalysisCancelled when stopped through `stop`.
+std::vector<double> crossSums(const AmovaDesign& design, const DistanceTriangle& distances, unsigned threadCount,
+                              std::stop_token stop = {});
 
 // Returns the sums of squares of `layout` from its cross sums.
 SumsOfSquares sumsOfSquares(const std::vector<double>& cross, const AmovaLayout& layout);

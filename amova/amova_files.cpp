@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "amova/amova_file_error.h"
+#include "amova/analysis_control.h"
 #include "engine/worker_group.h"
 
 namespace velmora::amova {
@@ -236,17 +237,18 @@ bool isBlankLine(std::string_view line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return isBlank(c); });
 }
 
-// Runs work(k) for k = 0..count-1 on up to `count` threads, the calling one
-// among them; each k is claimed by one thread and runs to its end, so the
-// first failure by k is the one thrown, however many threads could start.
+// Runs work(k, worker) for k = 0..count-1 on up to `count` threads, the
+// calling one among them as worker 0; each k is claimed by one thread and runs
+// to its end, so the first failure by k is the one thrown, however many
+// threads could start.
 template <class Work>
 void runOnThreads(unsigned count, Work&& work) {
   std::vector<std::exception_ptr> failures(count);
   std::atomic<unsigned> next{0};
-  runInParallel(static_cast<int>(count), [&](int, std::stop_token) {
+  runInParallel(static_cast<int>(count), [&](int worker, std::stop_token) {
     for (unsigned k; (k = next.fetch_add(1)) < count;) {
       try {
-        work(k);
+        work(k, worker);
       } catch (...) {
         failures[k] = std::current_exception();
       }
@@ -257,16 +259,17 @@ void runOnThreads(unsigned count, Work&& work) {
   }
 }
 
-}  // namespace
+// The first line of a distance file: 1 2 3 ... F.
+struct DistanceHeader {
+  int32_t fingerprintCount = 0;
+  int64_t dataBegin = -1;  // where the rows start
+};
 
-DistanceTriangle readDistanceFile(const std::string& path, unsigned threadCount) {
-  FileHandle file = openForReading(path);
-  const int64_t fileSize = sizeOf(file.get(), path);
-
-  // The header: 1 2 3 ... F.
+// Returns the header of the distance file `file` (named `path` in messages).
+DistanceHeader readDistanceHeader(std::FILE* file, const std::string& path) {
   int32_t fingerprintCount = 0;
   int64_t dataBegin = -1;
-  forEachLine(file.get(), path, 0, 1, [&](std::string_view line, int64_t, int64_t next) {
+  forEachLine(file, path, 0, 1, [&](std::string_view line, int64_t, int64_t next) {
     std::size_t i = 0;
     while (i < line.size()) {
       while (i < line.size() && isBlank(line[i])) ++i;
@@ -285,6 +288,16 @@ DistanceTriangle readDistanceFile(const std::string& path, unsigned threadCount)
     return false;
   });
   if (fingerprintCount == 0) throw AmovaFileError(path, 1, "the first line lists no fingerprint numbers");
+  return {fingerprintCount, dataBegin};
+}
+
+// Returns the distance file at `path` (see readDistanceFile()), stopped by
+// `control` when it is not null.
+DistanceTriangle readDistanceRows(const std::string& path, unsigned threadCount, const AnalysisControl* control) {
+  FileHandle file = openForReading(path);
+  const int64_t fileSize = sizeOf(file.get(), path);
+  const auto [fingerprintCount, dataBegin] = readDistanceHeader(file.get(), path);
+  auto stopped = [control] { return control != nullptr && control->stop.stop_requested(); };
 
   DistanceTriangle distances;
   try {
@@ -305,8 +318,12 @@ DistanceTriangle readDistanceFile(const std::string& path, unsigned threadCount)
   for (unsigned k = 0; k <= chunkCount; ++k) chunkBegin[k] = dataBegin + dataSize * k / chunkCount;
   std::vector<int64_t> lineFeeds(chunkCount, 0);
   std::vector<int64_t> firstLineFeed(chunkCount, -1);
+  // The bytes of both passes; the calling thread (worker 0) reports them.
+  const AnalysisControl silent;
+  ProgressMeter meter(control != nullptr ? *control : silent, "reading the distance file",
+                      chunkCount > 1 ? 2 * dataSize : dataSize);
   if (chunkCount > 1) {
-    runOnThreads(chunkCount, [&](unsigned k) {
+    runOnThreads(chunkCount, [&](unsigned k, int worker) {
       FileHandle own = openForReading(path);
       if (std::fseek(own.get(), static_cast<long>(chunkBegin[k]), SEEK_SET) != 0)
         throw AmovaFileError(path, 0, "cannot read the file");
@@ -324,9 +341,13 @@ DistanceTriangle readDistanceFile(const std::string& path, unsigned threadCount)
           ++p;
         }
         offset += static_cast<int64_t>(got);
+        meter.add(static_cast<int64_t>(got));
+        if (worker == 0) meter.poll();
+        if (stopped()) return;
       }
     });
   }
+  if (stopped()) throw AnalysisCancelled();
 
   std::vector<LineFault> faults(chunkCount);
   std::vector<int64_t> rowsRead(chunkCount, 0);
@@ -339,7 +360,7 @@ DistanceTriangle readDistanceFile(const std::string& path, unsigned threadCount)
       lineFeedsBefore += lineFeeds[k];
     }
   }
-  runOnThreads(chunkCount, [&](unsigned k) {
+  runOnThreads(chunkCount, [&](unsigned k, int worker) {
     int64_t begin = chunkBegin[k];
     if (k > 0) {
       if (firstLineFeed[k] < 0) return;  // no line starts in this chunk
@@ -351,7 +372,10 @@ DistanceTriangle readDistanceFile(const std::string& path, unsigned threadCount)
     FileHandle own = k == 0 ? nullptr : openForReading(path);
     std::FILE* handle = k == 0 ? file.get() : own.get();
     int64_t lineIndex = firstLineNumber[k];
-    forEachLine(handle, path, begin, end, [&](std::string_view line, int64_t, int64_t) {
+    forEachLine(handle, path, begin, end, [&](std::string_view line, int64_t start, int64_t next) {
+      meter.add(next - start);
+      if (worker == 0) meter.poll();
+      if (stopped()) return false;
       std::string problem;
       if (lineIndex <= fingerprintCount) {
         problem = parseRow(line, static_cast<int32_t>(lineIndex), distances);
@@ -370,6 +394,8 @@ DistanceTriangle readDistanceFile(const std::string& path, unsigned threadCount)
       return true;
     });
   });
+  // A stopped reader reads no further, so what it did not read is no fault.
+  if (stopped()) throw AnalysisCancelled();
   for (const LineFault& fault : faults) {
     if (fault.line > 0) throw AmovaFileError(path, fault.line, fault.problem);
   }
@@ -382,6 +408,19 @@ DistanceTriangle readDistanceFile(const std::string& path, unsigned threadCount)
                              std::to_string(fingerprintCount) + " fingerprints");
   }
   return distances;
+}
+
+}  // namespace
+
+DistanceTriangle readDistanceFile(const std::string& path, unsigned threadCount, const AnalysisControl* control) {
+  if (control == nullptr) return readDistanceRows(path, threadCount, nullptr);
+  try {
+    return readDistanceRows(path, threadCount, control);
+  } catch (const AmovaFileError&) {
+    // A chunk stopped half-way can look like a file that ends too early.
+    if (control->stop.stop_requested()) throw AnalysisCancelled();
+    throw;
+  }
 }
 
 GroupFile readGroupFile(const std::string& path) {
@@ -554,18 +593,31 @@ AmovaDesign buildDesign(const GroupFile& group, const std::string& groupPath,
 }
 
 AmovaInput loadAmovaInput(const std::string& distancePath, const std::string& groupPath,
-                          const std::string& populationBase, unsigned threadCount) {
+                          const std::string& populationBase, unsigned threadCount, const AnalysisControl* control) {
   // The small group file first, so that a wrong name fails before the long read.
   const GroupFile group = readGroupFile(groupPath);
   AmovaInput input;
-  input.distances = readDistanceFile(distancePath, threadCount);
+  input.distances = readDistanceFile(distancePath, threadCount, control);
   std::vector<PopulationFile> populations;
   for (int32_t number = 1; number <= group.populationTotal; ++number) {
+    if (control != nullptr) throwIfCancelled(*control);
     populations.push_back(readPopulationFile(populationFilePath(populationBase, number), number,
                                              input.distances.fingerprintCount()));
   }
   input.design = buildDesign(group, groupPath, populations, input.distances.fingerprintCount());
   return input;
+}
+
+AmovaDesign checkAmovaFiles(const std::string& distancePath, const std::string& groupPath,
+                            const std::string& populationBase) {
+  // In the order of loadAmovaInput(), so that the first fault is the one it would meet.
+  const GroupFile group = readGroupFile(groupPath);
+  const int32_t fingerprintCount = readDistanceHeader(openForReading(distancePath).get(), distancePath).fingerprintCount;
+  std::vector<PopulationFile> populations;
+  for (int32_t number = 1; number <= group.populationTotal; ++number) {
+    populations.push_back(readPopulationFile(populationFilePath(populationBase, number), number, fingerprintCount));
+  }
+  return buildDesign(group, groupPath, populations, fingerprintCount);
 }
 
 }  // namespace velmora::amova

@@ -21,6 +21,8 @@
 
 namespace velmora::amova {
 
+struct AnalysisControl;
+
 struct GroupFile {
   int32_t regionCount = 0;      // R of the header
   int32_t populationTotal = 0;  // P of the header
@@ -73,8 +75,11 @@ struct AmovaInput {
   AmovaDesign design;
 };
 
-// Returns the distance file at `path` read with up to `threadCount` (>= 1) threads.
-DistanceTriangle readDistanceFile(const std::string& path, unsigned threadCount);
+// Returns the distance file at `path` read with up to `threadCount` (>= 1)
+// threads. With a `control`, the reading reports its progress (bytes) through
+// it and throws AnalysisCancelled within milliseconds of a stop asked through it.
+DistanceTriangle readDistanceFile(const std::string& path, unsigned threadCount,
+                                  const AnalysisControl* control = nullptr);
 
 // Returns the group file at `path`.
 GroupFile readGroupFile(const std::string& path);
@@ -91,8 +96,17 @@ std::string populationFilePath(const std::string& base, int32_t number);
 AmovaDesign buildDesign(const GroupFile& group, const std::string& groupPath,
                         const std::vector<PopulationFile>& populations, int32_t fingerprintCount);
 
-// Returns all three kinds of file read, checked against each other.
+// Returns all three kinds of file read, checked against each other; `control`
+// as for readDistanceFile().
 AmovaInput loadAmovaInput(const std::string& distancePath, const std::string& groupPath,
-                          const std::string& populationBase, unsigned threadCount);
+                          const std::string& populationBase, unsigned threadCount,
+                          const AnalysisControl* control = nullptr);
+
+// Returns the design of the group file and the population files, checked as
+// loadAmovaInput() checks them (with the same messages, in the same order)
+// against the header of the distance file, whose rows it does not read: the
+// quick check of a long analysis's files before it starts.
+AmovaDesign checkAmovaFiles(const std::string& distancePath, const std::string& groupPath,
+                            const std::string& populationBase);
 
 }  // namespace velmora::amova

@@ -30,15 +30,18 @@ std::string PreparedInput::cloneCorrectionLine() const {
 
 std::string PreparedInput::distanceCorrectionLine() const { return correctionLine(corrected); }
 
+std::string correctionRefusal(DistanceCorrection kind, int32_t fingerprints) {
+  if (kind == DistanceCorrection::none || fingerprints <= correctionLimit) return {};
+  return "the " + correctionName(kind) + " correction works up to " + std::to_string(correctionLimit) +
+         " fingerprints, and the distance file has " + std::to_string(fingerprints) +
+         " (the Cailliez constant is an eigenvalue of a 2F x 2F matrix, Lingoes' the smallest of an F x F one)";
+}
+
 PreparedInput prepareInput(const AmovaInput& input, const AnalysisOptions& options, const AnalysisControl& control) {
-  const int32_t fingerprints = input.distances.fingerprintCount();
-  if (options.correction != DistanceCorrection::none && fingerprints > correctionLimit) {
-    // Refused before the check, which at this size takes a while.
-    throw AnalysisRefused("the " + correctionName(options.correction) + " correction works up to " +
-                          std::to_string(correctionLimit) + " fingerprints, and the distance file has " +
-                          std::to_string(fingerprints) +
-                          " (the Cailliez constant is an eigenvalue of a 2F x 2F matrix, Lingoes' the smallest "
-                          "of an F x F one)");
+  // Refused before the check, which at this size takes a while.
+  if (const std::string refusal = correctionRefusal(options.correction, input.distances.fingerprintCount());
+      !refusal.empty()) {
+    throw AnalysisRefused(refusal);
   }
   PreparedInput prepared;
   prepared.individualsAsRead = input.design.individualCount;
@@ -73,8 +76,8 @@ AmovaReport runAmova(const AmovaInput& input, const std::string& distancePath, c
   report.check = prepared.check;
 
   const unsigned threads = static_cast<unsigned>(workerCount(control));
-  const std::vector<double> walked = walkedCrossSums(design, distances, threads);
-  const std::vector<double> whole = wholeCrossSums(design, distances, walked, threads);
+  const std::vector<double> walked = walkedCrossSums(design, distances, threads, control.stop);
+  const std::vector<double> whole = wholeCrossSums(design, distances, walked, threads, control.stop);
   const AmovaLayout layout = layoutOf(design);
   const AmovaCoefficients coefficients = amovaCoefficients(layout);
   report.table = amovaTable(coefficients, sumsOfSquares(whole, layout));
@@ -86,6 +89,8 @@ AmovaReport runAmova(const AmovaInput& input, const std::string& distancePath, c
     settings.permutations = options.permutations;
     settings.seed = options.seed;
     settings.threadCount = threads;
+    settings.stop = control.stop;
+    settings.keptValues = options.keptPermutedValues;
     const std::string stage = name + " permutations";
     if (control.progress) {
       settings.progress = [&control, &stage](int64_t done, int64_t total) { control.progress(stage, done, total); };

@@ -28,6 +28,9 @@ struct AnalysisOptions {
   DistanceCorrection correction = DistanceCorrection::none;
   EuclideanSettings euclidean;
   CorrectionSettings correctionSettings;
+  // How many permuted values of each AMOVA test the report keeps (those of
+  // permutations 0, 1, ...), for a histogram; 0: none (the command line).
+  int64_t keptPermutedValues = 0;
 };
 
 // The input as an analysis uses it.
@@ -45,6 +48,10 @@ struct PreparedInput {
   // Returns the distance-correction line, "" when not corrected.
   std::string distanceCorrectionLine() const;
 };
+
+// Returns why the correction `kind` cannot be done on the distances of
+// `fingerprints` fingerprints (above correctionLimit); "" when it can.
+std::string correctionRefusal(DistanceCorrection kind, int32_t fingerprints);
 
 // Returns `input` prepared under `options`. Throws AnalysisRefused (a
 // correction above correctionLimit fingerprints), AnalysisCancelled.

@@ -8,6 +8,7 @@
 // a permutation giving the observed arrangement ties with it exactly.
 #pragma once
 
+#include <stop_token>
 #include <vector>
 
 #include "amova/amova_files.h"
@@ -21,12 +22,14 @@ struct AnalysisDistances {
 };
 
 // Returns the cross sums (see crossSums()) of the walked triangle alone.
+// Both throw AnalysisCancelled when stopped through `stop`.
 std::vector<double> walkedCrossSums(const AmovaDesign& design, const AnalysisDistances& distances,
-                                    unsigned threadCount);
+                                    unsigned threadCount, std::stop_token stop = {});
 
 // Returns the cross sums of the distances whole: `walked` (those of the walked
 // triangle) plus those of the remainder.
 std::vector<double> wholeCrossSums(const AmovaDesign& design, const AnalysisDistances& distances,
-                                   const std::vector<double>& walked, unsigned threadCount);
+                                   const std::vector<double>& walked, unsigned threadCount,
+                                   std::stop_token stop = {});
 
 }  // namespace velmora::amova

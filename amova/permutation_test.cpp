@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <stop_token>
 
+#include "amova/analysis_control.h"
 #include "amova/compensated_sum.h"
 #include "amova/random_stream.h"
 #include "engine/worker_group.h"
@@ -152,11 +153,16 @@ class IndividualPermutations {
     return std::clamp<int64_t>(static_cast<int64_t>(batchBytes / perPermutation), 1, largestBatch);
   }
 
-  // Returns the statistics of permutations first..first+count-1 into `values`.
-  void run(uint64_t seed, int64_t first, int64_t count, std::vector<double>& values) {
+  // Returns the statistics of permutations first..first+count-1 into `values`;
+  // returns false, with `values` unusable, when `stopped` said so between two bands.
+  template <class Stopped>
+  bool run(uint64_t seed, int64_t first, int64_t count, std::vector<double>& values, const Stopped& stopped) {
     if (static_cast<int64_t>(m_batch.size()) < count) m_batch.resize(static_cast<std::size_t>(count));
     for (int64_t k = 0; k < count; ++k) draw(seed, first + k, m_batch[static_cast<std::size_t>(k)]);
     for (int32_t end : m_bandEnds) {
+      // A band is about 32 KiB of distances per permutation of the batch:
+      // looking here keeps a stop within milliseconds however large the design.
+      if (stopped()) return false;
       for (int64_t k = 0; k < count; ++k) walk(m_batch[static_cast<std::size_t>(k)], end);
     }
     values.resize(static_cast<std::size_t>(count));
@@ -167,6 +173,7 @@ class IndividualPermutations {
       if (m_withRegions) sums.withinRegions = sets.withinRegions.value();
       values[static_cast<std::size_t>(k)] = statisticOf(m_test, amovaTable(m_coefficients, sums));
     }
+    return true;
   }
 
  private:
@@ -299,6 +306,8 @@ PermutationOutcome runPermutationTest(PermutationTest test, const AmovaDesign& d
   const double threshold = observed - tieTolerance * std::max(1.0, std::fabs(observed));
   const int64_t total = settings.permutations;
   const unsigned threadCount = std::max(1u, settings.threadCount);
+  const int64_t kept = std::clamp<int64_t>(settings.keptValues, 0, total);
+  std::vector<double> keptValues(static_cast<std::size_t>(kept));
 
   std::atomic<int64_t> next{0};
   std::atomic<int64_t> done{0};
@@ -311,7 +320,7 @@ PermutationOutcome runPermutationTest(PermutationTest test, const AmovaDesign& d
   // how many threads there are, changes nothing. `report` is set on the
   // calling thread when it does all the work itself.
   using Clock = std::chrono::steady_clock;
-  constexpr auto progressInterval = std::chrono::milliseconds(500);
+  constexpr auto progressInterval = std::chrono::milliseconds(50);
   auto worker = [&](int t, const std::stop_token& stop, bool report) {
     Clock::time_point lastReport = Clock::now();
     auto reportNowAndThen = [&] {
@@ -319,12 +328,14 @@ PermutationOutcome runPermutationTest(PermutationTest test, const AmovaDesign& d
       settings.progress(done.load(), total);
       lastReport = Clock::now();
     };
+    // The group's token (a failing worker, the caller's way out) and the caller's.
+    auto stopped = [&] { return stop.stop_requested() || settings.stop.stop_requested(); };
     int64_t& counted = atLeast[static_cast<std::size_t>(t)];
     if (test == PermutationTest::phiCT) {
       // Whole populations change regions: the cross sums give each new
       // within-regions sum, and the size coefficients follow the new layout.
       AmovaLayout permuted = layout;
-      for (int64_t i; !stop.stop_requested() && (i = next.fetch_add(64)) < total;) {
+      for (int64_t i; !stopped() && (i = next.fetch_add(64)) < total;) {
         const int64_t end = std::min(total, i + 64);
         for (; i < end; ++i) {
           RandomStream random(settings.seed, static_cast<uint64_t>(test), static_cast<uint64_t>(i));
@@ -336,6 +347,7 @@ PermutationOutcome runPermutationTest(PermutationTest test, const AmovaDesign& d
           sums.withinRegions = withinRegionsSum(cross, permuted);
           const double value = amovaTable(amovaCoefficients(permuted), sums).phiCT;
           if (value >= threshold) ++counted;
+          if (i < kept) keptValues[static_cast<std::size_t>(i)] = value;
           done.fetch_add(1, std::memory_order_relaxed);
         }
         reportNowAndThen();
@@ -346,17 +358,22 @@ PermutationOutcome runPermutationTest(PermutationTest test, const AmovaDesign& d
       // follow that number, not the number of threads that started.
       const int64_t batch = std::clamp<int64_t>((total + threadCount - 1) / threadCount, 1, permutations.batchSize());
       std::vector<double> values;
-      for (int64_t i; !stop.stop_requested() && (i = next.fetch_add(batch)) < total;) {
+      for (int64_t i; !stopped() && (i = next.fetch_add(batch)) < total;) {
         const int64_t count = std::min(batch, total - i);
-        permutations.run(settings.seed, i, count, values);
-        for (double value : values) {
+        if (!permutations.run(settings.seed, i, count, values, stopped)) return;
+        for (int64_t k = 0; k < count; ++k) {
+          const double value = values[static_cast<std::size_t>(k)];
           if (value >= threshold) ++counted;
+          if (i + k < kept) keptValues[static_cast<std::size_t>(i + k)] = value;
         }
         done.fetch_add(count, std::memory_order_relaxed);
         reportNowAndThen();
       }
     }
   };
+
+  // The stage is announced even when it ends before the first interval.
+  if (settings.progress) settings.progress(0, total);
 
   // Declared after everything the workers use, so that on the way out, also
   // through an exception of the progress callback, it stops and joins them first.
@@ -390,10 +407,13 @@ PermutationOutcome runPermutationTest(PermutationTest test, const AmovaDesign& d
     }
   }
   group.join();
+  // The counts of a stopped test are those of some permutations only.
+  if (settings.stop.stop_requested()) throw AnalysisCancelled();
 
   outcome.permutations = total;
   for (int64_t count : atLeast) outcome.atLeastObserved += count;
   outcome.pValue = static_cast<double>(1 + outcome.atLeastObserved) / static_cast<double>(1 + total);
+  outcome.permutedValues = std::move(keptValues);
   return outcome;
 }
 

@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev                 # GoogleTest
   libeigen3-dev libspectra-dev              # dense and iterative eigen-solvers of the analyses
   qt6-base-dev qt6-base-dev-tools           # Qt 6 Widgets and Qt Test
+  qt6-charts-dev qt6-svg-dev                # the analyses' figures, and their SVG files
+  libqt6opengl6-dev                         # Qt Charts' CMake files need it; Debian's package does not say so
   fonts-dejavu-core                         # a monospaced font for the editor, also offscreen
   xvfb xauth openbox xdotool x11-utils      # the test in a real window
   desktop-file-utils appstream              # validators of the desktop entry and metainfo

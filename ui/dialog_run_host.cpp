@@ -36,14 +36,8 @@ DialogRunHost::DialogRunHost(OutputFilesDialog& dialog, const OutputFilesDialog:
       m_runSettings(context.runSettings) {}
 
 RunInputs DialogRunHost::runInputs() {
-  RunInputs inputs;
-  inputs.distanceFileName = m_dialog.distanceFileField()->text().toStdString();
-  inputs.groupFileName = m_dialog.groupFileField()->text().toStdString();
-  inputs.populationName = m_dialog.populationNameField()->text().toStdString();
-  inputs.fingerprintFileName = m_dialog.fingerprintFileField()->text().toStdString();
-  inputs.distanceMeasure = measureAt(m_dialog.measureList()->currentIndex()).value_or(DistanceMeasure::excoffier);
-  m_inputs = inputs;
-  return inputs;
+  m_inputs = m_dialog.inputs();
+  return m_inputs;
 }
 
 bool DialogRunHost::editorIsEmpty() {

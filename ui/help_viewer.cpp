@@ -57,13 +57,12 @@ QRect keptWithin(QRect frame, const QRect& area) {
 }  // namespace
 
 void showHelpContents(QWidget* owner, const QString& programDirectory) {
-  showHelpTopic(owner, programDirectory, contentsKeyword);
+  showHelpTopic(owner, programDirectory, QLatin1String(contentsKeyword));
 }
 
-void showHelpTopic(QWidget* owner, const QString& programDirectory, const char* keyword) {
+void showHelpTopic(QWidget* owner, const QString& programDirectory, const QString& keyword) {
   // Built from programDirectory, so the same file opens whatever the working directory is.
-  HelpViewer::open(owner, programDirectory + QLatin1Char('/') + QLatin1String(helpFileName),
-                   QLatin1String(keyword));
+  HelpViewer::open(owner, programDirectory + QLatin1Char('/') + QLatin1String(helpFileName), keyword);
 }
 
 HelpViewer* HelpViewer::open(QWidget* owner, const QString& path, const QString& keyword) {

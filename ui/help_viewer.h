@@ -16,8 +16,9 @@
 // file that cannot be read, or a keyword it does not file, is reported as a
 // page inside the help window: never a crash, never a message box.
 //
-// showHelpContents() is the help access every window uses: View Help File, F1
-// and the output-files dialog's Help button.
+// showHelpContents() is the help access of View Help File, F1 and the
+// output-files dialog's Help button; showHelpTopic() that of the Analysis
+// dialogs and results windows, each at its own topic.
 #pragma once
 
 #include <functional>
@@ -39,16 +40,22 @@ inline constexpr const char* helpFileName = "velmora.hlp";
 inline constexpr const char* contentsKeyword = "table of contents";
 // The keyword of the topic the Missing Data dialog's Help button opens.
 inline constexpr const char* missingDataKeyword = "missing data";
+// The topics of the Analysis dialogs and their results windows.
+inline constexpr const char* amovaWindowKeyword = "amova window";
+inline constexpr const char* pairwiseWindowKeyword = "pairwise window";
+inline constexpr const char* pcoaWindowKeyword = "pcoa window";
 // Every keyword the program asks the help window for; the help file files each.
-inline constexpr const char* const openedKeywords[] = {contentsKeyword, missingDataKeyword};
+inline constexpr const char* const openedKeywords[] = {contentsKeyword, missingDataKeyword, amovaWindowKeyword,
+                                                       pairwiseWindowKeyword, pcoaWindowKeyword};
 
 // Opens the help file "velmora.hlp" in `programDirectory` at the topic filed
 // under "table of contents", in front of `owner` (the window asking; may be
 // null). Never fails: a missing file or keyword is reported in the help window.
 void showHelpContents(QWidget* owner, const QString& programDirectory);
 
-// Opens the help file as showHelpContents() does, at the topic filed under `keyword`.
-void showHelpTopic(QWidget* owner, const QString& programDirectory, const char* keyword);
+// Opens the help file in `programDirectory` at the topic filed under
+// `keyword`, as showHelpContents() does for the table of contents.
+void showHelpTopic(QWidget* owner, const QString& programDirectory, const QString& keyword);
 
 class HelpViewer : public QWidget {
   Q_OBJECT

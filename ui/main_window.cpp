@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include "ui/about_box.h"
+#include "ui/analysis_dialog.h"
 #include "ui/data_set_editor.h"
 #include "ui/data_set_file.h"
 #include "ui/font_dialog.h"
@@ -128,6 +129,13 @@ void MainWindow::createActions() {
   m_exportArlequinAction->setEnabled(!m_settings.lastRunFiles.isEmpty());
   connect(m_exportArlequinAction, &QAction::triggered, this, &MainWindow::exportArlequinProject);
 
+  m_amovaAction = makeAction(QStringLiteral("&AMOVA..."), "amovaAction");
+  connect(m_amovaAction, &QAction::triggered, this, [this] { analysis(AnalysisKind::amova); });
+  m_pairwiseAction = makeAction(QStringLiteral("&Pairwise Phi_PT..."), "pairwiseAction");
+  connect(m_pairwiseAction, &QAction::triggered, this, [this] { analysis(AnalysisKind::pairwise); });
+  m_pcoaAction = makeAction(QStringLiteral("P&CoA..."), "pcoaAction");
+  connect(m_pcoaAction, &QAction::triggered, this, [this] { analysis(AnalysisKind::pcoa); });
+
   m_viewHelpAction = makeAction(QStringLiteral("View Help File"), "viewHelpAction");
   m_viewHelpAction->setShortcut(QKeySequence::HelpContents);
   connect(m_viewHelpAction, &QAction::triggered, this, &MainWindow::viewHelpFile);
@@ -170,6 +178,12 @@ void MainWindow::createMenus() {
   m_makeFilesSeparator = addSeparator(m_makeFilesMenu, "makeFilesSeparator");
   m_makeFilesMenu->addAction(m_missingDataAction);
   m_makeFilesMenu->addAction(m_exportArlequinAction);
+
+  m_analysisMenu = menuBar()->addMenu(QStringLiteral("&Analysis"));
+  m_analysisMenu->setObjectName(QStringLiteral("analysisMenu"));
+  m_analysisMenu->addAction(m_amovaAction);
+  m_analysisMenu->addAction(m_pairwiseAction);
+  m_analysisMenu->addAction(m_pcoaAction);
 
   m_helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
   m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
@@ -647,6 +661,20 @@ void MainWindow::makeFiles(int index) {
     OutputFilesDialog dialog(outputFilesDialogContext(), this);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.exec();
+  });
+}
+
+void MainWindow::analysis(AnalysisKind kind) {
+  trapped([this, kind] {
+    AnalysisDialog::Context context;
+    context.files = {m_settings.lastRunFiles.distancePath, m_settings.lastRunFiles.groupPath,
+                     m_settings.lastRunFiles.populationBase};
+    // The names of the run's own data file, else those of the document in the editor.
+    context.labelsFilePath = m_settings.lastRunFiles.labelsPath.isEmpty() ? m_settings.labelsFilePath
+                                                                          : m_settings.lastRunFiles.labelsPath;
+    context.programDirectory = m_settings.programDirectory;
+    auto* dialog = new AnalysisDialog(kind, context, this);
+    dialog->show();
   });
 }
 

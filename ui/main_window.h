@@ -1,5 +1,5 @@
 // The program's main window: the data-set editor filling the window, the
-// File, Edit, Make files and Help menus, and the data set's file.
+// File, Edit, Make files, Analysis and Help menus, and the data set's file.
 //
 // The window owns its document: it loads a data file into the editor and
 // saves the editor back (openDataSet, saveDataSet), keeps the caption and the
@@ -8,11 +8,12 @@
 // directory becomes the working directory and the window takes its size of
 // 8325 x 5115 twips and centres itself.
 //
-// It opens the output-files dialog and the About box as its own children and
-// hands each what it needs; exitOnUserClose closes them with it. The Missing
-// Data dialog writes the missing-data choice of the settings; a completed run
-// leaves its files in the settings' lastRunFiles, which Export Arlequin
-// Project reads. An imported data set is a document of no file yet, whose
+// It opens the output-files dialog, the About box and the Analysis dialogs
+// (which open the results windows) as its own children and hands each what it
+// needs; exitOnUserClose closes them with it. The Missing Data dialog writes
+// the missing-data choice of the settings; a completed run leaves its files in
+// the settings' lastRunFiles, where Export Arlequin Project and the Analysis
+// dialogs start. An imported data set is a document of no file yet, whose
 // labels (ui/document_labels.h) go beside the data file it is saved as.
 //
 // Unsaved work is never lost without a question: the window tracks whether
@@ -44,6 +45,7 @@ namespace velmora::ui {
 class AboutBox;
 class DataSetEditor;
 struct SharedSettings;
+enum class AnalysisKind;
 
 // What openDataSet made of a data file.
 enum class OpenOutcome { Loaded, TooLarge, Failed };
@@ -144,6 +146,9 @@ class MainWindow : public QMainWindow {
   void missingData();
   // Export Arlequin Project...: the project of the last run's files.
   void exportArlequinProject();
+  // AMOVA, Pairwise Phi_PT, PCoA: opens the dialog of `kind`, not modal, its
+  // fields filled with the files of the last run.
+  void analysis(AnalysisKind kind);
   // View Help File: the help file's table of contents.
   void viewHelpFile();
   // About: aboutFromMenu becomes 1 and the About box is shown modally.
@@ -227,6 +232,7 @@ class MainWindow : public QMainWindow {
   QMenu* m_fileMenu = nullptr;
   QMenu* m_editMenu = nullptr;
   QMenu* m_makeFilesMenu = nullptr;
+  QMenu* m_analysisMenu = nullptr;
   QMenu* m_helpMenu = nullptr;
 
   QAction* m_newAction = nullptr;
@@ -248,6 +254,9 @@ class MainWindow : public QMainWindow {
   QAction* m_makeFilesSeparator = nullptr;
   QAction* m_missingDataAction = nullptr;
   QAction* m_exportArlequinAction = nullptr;
+  QAction* m_amovaAction = nullptr;
+  QAction* m_pairwiseAction = nullptr;
+  QAction* m_pcoaAction = nullptr;
   QAction* m_viewHelpAction = nullptr;
   QAction* m_helpSeparator = nullptr;
   QAction* m_aboutAction = nullptr;

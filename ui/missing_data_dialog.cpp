@@ -111,6 +111,6 @@ void MissingDataDialog::refuse(QLineEdit* field, const char* message) {
   field->selectAll();
 }
 
-void MissingDataDialog::showHelp() { showHelpTopic(this, m_programDirectory, missingDataKeyword); }
+void MissingDataDialog::showHelp() { showHelpTopic(this, m_programDirectory, QLatin1String(missingDataKeyword)); }
 
 }  // namespace velmora::ui

@@ -276,6 +276,16 @@ void OutputFilesDialog::start() {
   emit runEnded(outcome);
 }
 
+RunInputs OutputFilesDialog::inputs() const {
+  RunInputs inputs;
+  inputs.distanceFileName = m_distanceFileField->text().toStdString();
+  inputs.groupFileName = m_groupFileField->text().toStdString();
+  inputs.populationName = m_populationNameField->text().toStdString();
+  inputs.fingerprintFileName = m_fingerprintFileField->text().toStdString();
+  inputs.distanceMeasure = measureAt(m_measureList->currentIndex()).value_or(DistanceMeasure::excoffier);
+  return inputs;
+}
+
 void OutputFilesDialog::showHelp() { showHelpContents(this, m_context.programDirectory); }
 
 }  // namespace velmora::ui

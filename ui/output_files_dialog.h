@@ -63,6 +63,9 @@ class OutputFilesDialog : public QDialog {
   explicit OutputFilesDialog(Context context, QWidget* parent = nullptr);
   ~OutputFilesDialog() override;
 
+  // Returns the four names, as UTF-8, and the selected measure, as a run reads them.
+  RunInputs inputs() const;
+
  signals:
   // Emitted when a Start has ended, with how it ended (the dialog may be closed by then).
   void runEnded(velmora::RunOutcome outcome);

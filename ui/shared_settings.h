@@ -1,7 +1,8 @@
 // The shared settings of the desktop program: the values that outlive one
 // command. The start-up sequence (app/) owns the one copy and hands it to the
 // windows it builds; the File commands, the Make files items and the About
-// box write them, a run reads them. Nothing keeps them between uses.
+// box write them, a run reads them, and the Analysis dialogs start from the
+// files of the last run. Nothing keeps them between uses.
 #pragma once
 
 #include <QString>

@@ -1,12 +1,15 @@
 // Reading and checking the distance, group and population files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "amova/amova_file_error.h"
 #include "amova/amova_files.h"
+#include "amova/analysis_control.h"
 #include "amova_test_support.h"
 
 namespace velmora::amova {
@@ -167,6 +170,39 @@ TEST(DistanceFile, ChunksReadSideBySideGiveTheSameValuesAndLines) {
   EXPECT_NE(cut.problem().find("ends after row 2999"), std::string::npos) << cut.what();
 }
 
+TEST(DistanceFile, AControlSeesEveryByteAndStopsTheReading) {
+  TemporaryDirectory directory;
+  const int32_t count = 3000;  // about 25 MB: three chunks on three threads
+  writeFile(directory.file("dist"), largeDistanceFile(count));
+  const DistanceTriangle plain = readDistanceFile(directory.file("dist"), 3);
+  for (unsigned threads : {1u, 3u}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    AnalysisControl control;
+    int64_t lastDone = -1;
+    int64_t lastTotal = -1;
+    bool backwards = false;
+    control.progress = [&](const std::string& stage, int64_t done, int64_t total) {
+      EXPECT_EQ(stage, "reading the distance file");
+      backwards = backwards || done < lastDone;
+      lastDone = done;
+      lastTotal = total;
+    };
+    const DistanceTriangle read = readDistanceFile(directory.file("dist"), threads, &control);
+    ASSERT_EQ(read.fingerprintCount(), count);
+    EXPECT_TRUE(std::equal(read.row(0), read.row(0) + read.valueCount(), plain.row(0)));
+    EXPECT_FALSE(backwards);
+    EXPECT_GT(lastTotal, 0);
+
+    // Asked to stop once the reading is under way, it ends as cancelled, not
+    // as a file cut short.
+    std::stop_source source;
+    AnalysisControl stopping;
+    stopping.stop = source.get_token();
+    stopping.progress = [&](const std::string&, int64_t, int64_t) { source.request_stop(); };
+    EXPECT_THROW(readDistanceFile(directory.file("dist"), threads, &stopping), AnalysisCancelled);
+  }
+}
+
 TEST(GroupFile, ReadsRegionsAndTheirPopulations) {
   TemporaryDirectory directory;
   writeFile(directory.file("groups"), crlf({" 3 regions containing a total of 5 populations", " 1  2 ", "", " 3  5  4 "}));
@@ -301,24 +337,52 @@ TEST(Design, DesignsWithoutALevelToEstimateAreNoted) {
 
 TEST(Design, FilesThatDisagreeNameTheFileAtFault) {
   TemporaryDirectory directory;
+  auto load = [&] { loadAmovaInput(directory.file("dist"), directory.file("groups"), directory.file("pop"), 1); };
+  // The quick check before an analysis meets every fault of these files first, in the same words.
+  auto check = [&] { checkAmovaFiles(directory.file("dist"), directory.file("groups"), directory.file("pop")); };
+  auto expectSameFault = [&] {
+    const AmovaFileError loaded = errorOf(load);
+    const AmovaFileError checked = errorOf(check);
+    EXPECT_STREQ(checked.what(), loaded.what());
+    return loaded;
+  };
   writeFile(directory.file("groups"), crlf({" 1 regions containing a total of 2 populations", " 1  2 "}));
   writeFile(directory.file("dist"), crlf({"1   2 ", " 0 ", "1   0 "}));
   writeFile(directory.file("pop1.pop"), crlf({" 2 fingerprints in population 1 ", "1 2"}));
   // Population 2 missing.
-  AmovaFileError error = errorOf([&] { loadAmovaInput(directory.file("dist"), directory.file("groups"), directory.file("pop"), 1); });
+  AmovaFileError error = expectSameFault();
   EXPECT_EQ(error.path(), directory.file("pop2.pop"));
   EXPECT_NE(error.problem().find("cannot open"), std::string::npos);
   // A fingerprint the distance file does not have.
   writeFile(directory.file("pop2.pop"), crlf({" 1 fingerprints in population 2 ", "3 1"}));
-  error = errorOf([&] { loadAmovaInput(directory.file("dist"), directory.file("groups"), directory.file("pop"), 1); });
+  error = expectSameFault();
   EXPECT_EQ(error.path(), directory.file("pop2.pop"));
   EXPECT_EQ(error.line(), 2);
   // No individuals at all.
   writeFile(directory.file("pop1.pop"), crlf({" 0 fingerprints in population 1 "}));
   writeFile(directory.file("pop2.pop"), crlf({" 0 fingerprints in population 2 "}));
-  error = errorOf([&] { loadAmovaInput(directory.file("dist"), directory.file("groups"), directory.file("pop"), 1); });
+  error = expectSameFault();
   EXPECT_EQ(error.path(), directory.file("groups"));
   EXPECT_NE(error.problem().find("no individuals"), std::string::npos);
+  // A malformed header of the distance file, before the population files.
+  writeFile(directory.file("dist"), crlf({"1   3 ", " 0 ", "1   0 "}));
+  error = expectSameFault();
+  EXPECT_EQ(error.path(), directory.file("dist"));
+  EXPECT_EQ(error.line(), 1);
+  // A group file that cannot be read, before anything else.
+  error = errorOf([&] { checkAmovaFiles(directory.file("dist"), directory.file("none"), directory.file("pop")); });
+  EXPECT_EQ(error.path(), directory.file("none"));
+
+  // The rows themselves are left to the analysis: a fault there is not seen,
+  // and the design is the one the analysis reads.
+  writeFile(directory.file("dist"), crlf({"1   2 ", " 0 ", "x   0 "}));
+  writeFile(directory.file("pop1.pop"), crlf({" 2 fingerprints in population 1 ", "1 2"}));
+  writeFile(directory.file("pop2.pop"), crlf({" 1 fingerprints in population 2 ", "2 1"}));
+  const AmovaDesign design = checkAmovaFiles(directory.file("dist"), directory.file("groups"), directory.file("pop"));
+  EXPECT_EQ(design.individualCount, 3);
+  ASSERT_EQ(design.populations.size(), 2u);
+  EXPECT_EQ(design.populations[1].fingerprints, std::vector<int32_t>{1});
+  EXPECT_EQ(errorOf(load).line(), 3);
 }
 
 }  // namespace

@@ -310,7 +310,10 @@ TEST(Program, PairwiseMatrixInBlocksOfEightyColumns) {
   const std::vector<std::string> lines = linesOf(run.out);
   int headers = 0;
   for (const std::string& line : lines) {
-    EXPECT_LE(line.size(), 80u) << line;
+    // The path of the distance file is as long as the checkout's folder makes it.
+    if (line.rfind("Distance file: ", 0) != 0) {
+      EXPECT_LE(line.size(), 80u) << line;
+    }
     if (line.rfind("                1        2", 0) == 0 || line.rfind("                9       10       11", 0) == 0) {
       ++headers;
     }

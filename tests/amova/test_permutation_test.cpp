@@ -12,6 +12,7 @@
 
 #include "amova/amova_analysis.h"
 #include "amova/amova_files.h"
+#include "amova/analysis_control.h"
 #include "amova/permutation_test.h"
 #include "amova_test_support.h"
 #include "engine/worker_group.h"
@@ -222,6 +223,69 @@ TEST(PermutationTest, AProgressCallbackThatThrowsStopsTheThreadsAndReachesTheCal
     WorkerGroup::failStartsFrom(0);
     EXPECT_GE(reported, 0);
     EXPECT_EQ(velmora::testing::threadsOnceSettledTo(threadsBefore), threadsBefore);
+  }
+}
+
+TEST(PermutationTest, KeptValuesAreThoseOfThePermutationsInOrder) {
+  const std::string dir = dataDir + "/three_level";
+  const AmovaInput input = loadAmovaInput(dir + "/dist", dir + "/groups", dir + "/pop", 2);
+  const std::vector<double> cross = crossSums(input.design, input.distances, 2);
+  const AmovaLayout layout = layoutOf(input.design);
+  const AmovaTable observed = amovaTable(amovaCoefficients(layout), sumsOfSquares(cross, layout));
+  for (PermutationTest test : {PermutationTest::phiST, PermutationTest::phiSC, PermutationTest::phiCT}) {
+    SCOPED_TRACE(static_cast<int>(test));
+    PermutationSettings settings;
+    settings.permutations = 499;
+    settings.seed = 5;
+    settings.threadCount = 1;
+    const PermutationOutcome plain = runPermutationTest(test, input.design, input.distances, cross, observed, settings);
+    EXPECT_TRUE(plain.permutedValues.empty());
+    settings.keptValues = 10000;  // more than there are: all of them
+    const PermutationOutcome all = runPermutationTest(test, input.design, input.distances, cross, observed, settings);
+    ASSERT_EQ(all.permutedValues.size(), 499u);
+    EXPECT_EQ(all.atLeastObserved, plain.atLeastObserved);
+    // They are the values the test counted.
+    const double value = statisticOf(test, observed);
+    const double threshold = value - 1e-10 * std::max(1.0, std::fabs(value));
+    EXPECT_EQ(std::count_if(all.permutedValues.begin(), all.permutedValues.end(),
+                            [&](double permuted) { return permuted >= threshold; }),
+              plain.atLeastObserved);
+    // The first ones, the same on any number of threads.
+    settings.keptValues = 100;
+    for (unsigned threads : {1u, 5u}) {
+      settings.threadCount = threads;
+      const PermutationOutcome some = runPermutationTest(test, input.design, input.distances, cross, observed, settings);
+      ASSERT_EQ(some.permutedValues.size(), 100u);
+      EXPECT_TRUE(std::equal(some.permutedValues.begin(), some.permutedValues.end(), all.permutedValues.begin()));
+      EXPECT_EQ(some.pValue, plain.pValue);
+    }
+  }
+}
+
+TEST(PermutationTest, AStopEndsTheTestAsCancelled) {
+  // Far more permutations than could ever run: only the stop ends them.
+  const auto [design, distances, cross, layout, observed] = smallCase();
+  const int threadsBefore = velmora::testing::threadsOfThisProcess();
+  for (PermutationTest test : {PermutationTest::phiST, PermutationTest::phiCT}) {
+    for (int failFrom : {0, 1}) {  // threads permuting; the calling thread alone
+      SCOPED_TRACE(std::to_string(static_cast<int>(test)) + " " + std::to_string(failFrom));
+      std::stop_source source;
+      PermutationSettings settings;
+      settings.permutations = int64_t{1} << 40;
+      settings.threadCount = 4;
+      settings.stop = source.get_token();
+      settings.keptValues = 1000;
+      int64_t reported = -1;
+      settings.progress = [&](int64_t done, int64_t) {
+        reported = done;
+        source.request_stop();
+      };
+      WorkerGroup::failStartsFrom(failFrom);
+      EXPECT_THROW(runPermutationTest(test, design, distances, cross, observed, settings), AnalysisCancelled);
+      WorkerGroup::failStartsFrom(0);
+      EXPECT_GE(reported, 0);
+      EXPECT_EQ(velmora::testing::threadsOnceSettledTo(threadsBefore), threadsBefore);
+    }
   }
 }
 

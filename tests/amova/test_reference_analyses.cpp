@@ -4,11 +4,14 @@
 // Lingoes corrections, and the weighted PCoA on its dense and iterative paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <stop_token>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "amova/amova_analysis.h"
 #include "amova/amova_run.h"
 #include "amova/clone_correction.h"
 #include "amova/distance_correction.h"
@@ -220,6 +223,82 @@ TEST(ReferenceAnalyses, WeightedPcoaOnBothPaths) {
       }
     }
   }
+}
+
+// Runs `analysis` once, expecting it to report `expectedStages`, then once per
+// stage with a stop asked as that stage reports; expects each of those runs to
+// end as cancelled.
+template <class Analysis>
+void expectEveryStageStops(const Analysis& analysis, const std::vector<std::string>& expectedStages) {
+  std::vector<std::string> stages;
+  AnalysisControl watching = control();
+  watching.progress = [&](const std::string& stage, int64_t, int64_t) {
+    if (std::find(stages.begin(), stages.end(), stage) == stages.end()) stages.push_back(stage);
+  };
+  analysis(watching);
+  EXPECT_EQ(stages, expectedStages);
+  for (const std::string& stage : stages) {
+    SCOPED_TRACE(stage);
+    std::stop_source source;
+    AnalysisControl stopping = control();
+    stopping.stop = source.get_token();
+    stopping.progress = [&](const std::string& reported, int64_t, int64_t) {
+      if (reported == stage) source.request_stop();
+    };
+    EXPECT_THROW(analysis(stopping), AnalysisCancelled);
+  }
+}
+
+TEST(Analyses, AStopAtAnyStageEndsTheAnalysisAsCancelled) {
+  const std::string dir = std::string(VELMORA_AMOVA_DATA_DIR) + "/three_level";
+  AnalysisOptions options;
+  options.permutations = 199;
+  options.correction = DistanceCorrection::cailliez;
+  expectEveryStageStops(
+      [&](const AnalysisControl& c) {
+        const AmovaInput input = loadAmovaInput(dir + "/dist", dir + "/groups", dir + "/pop", 2, &c);
+        runAmova(input, "dist", options, c);
+      },
+      {"reading the distance file", "Phi_ST permutations", "Phi_SC permutations", "Phi_CT permutations"});
+  expectEveryStageStops(
+      [&](const AnalysisControl& c) {
+        const AmovaInput input = loadAmovaInput(dir + "/dist", dir + "/groups", dir + "/pop", 2, &c);
+        runPairwise(input, "dist", options, c);
+      },
+      {"reading the distance file", "preparing the pairs", "pairwise permutations"});
+  // The iterative path, whose products report.
+  PcoaSettings settings;
+  settings.denseLimit = 0;
+  expectEveryStageStops(
+      [&](const AnalysisControl& c) {
+        const AmovaInput input = loadAmovaInput(dir + "/dist", dir + "/groups", dir + "/pop", 2, &c);
+        principalCoordinates(input, c, settings);
+      },
+      {"reading the distance file", "principal coordinates"});
+
+  // The cross sums report nothing, but stop all the same.
+  const AmovaInput input = loadSet("three_level");
+  std::stop_source source;
+  source.request_stop();
+  EXPECT_THROW(crossSums(input.design, input.distances, 2, source.get_token()), AnalysisCancelled);
+}
+
+TEST(Analyses, TheAmovaKeepsThePermutedValuesAskedFor) {
+  const AmovaInput input = loadSet("three_level");
+  AnalysisOptions options;
+  options.permutations = 299;
+  const AmovaReport plain = runAmova(input, "dist", options, control());
+  options.keptPermutedValues = 1000;
+  const AmovaReport kept = runAmova(input, "dist", options, control(3));
+  ASSERT_EQ(kept.tests.size(), 3u);
+  for (std::size_t t = 0; t < kept.tests.size(); ++t) {
+    SCOPED_TRACE(kept.tests[t].name);
+    EXPECT_TRUE(plain.tests[t].outcome.permutedValues.empty());
+    EXPECT_EQ(kept.tests[t].outcome.permutedValues.size(), 299u);
+    EXPECT_EQ(kept.tests[t].outcome.pValue, plain.tests[t].outcome.pValue);
+  }
+  EXPECT_EQ(formatReport(kept), formatReport(plain));
+  EXPECT_EQ(formatCsv(kept), formatCsv(plain));
 }
 
 }  // namespace

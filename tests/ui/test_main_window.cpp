@@ -130,6 +130,8 @@ void TestMainWindow::menus_data() {
   QTest::newRow("Make files") << "makeFilesMenu" << "&Make files"
                               << QStringList{"2-Level", "3-Level", "-", "&Missing Data...",
                                              "&Export Arlequin Project... disabled"};
+  QTest::newRow("Analysis") << "analysisMenu" << "&Analysis"
+                            << QStringList{"&AMOVA...", "&Pairwise Phi_PT...", "P&CoA..."};
   QTest::newRow("Help") << "helpMenu" << "&Help" << QStringList{"View Help File F1", "-", "About"};
 }
 
@@ -145,7 +147,7 @@ void TestMainWindow::menus() {
 
   QStringList bar;
   for (const QAction* action : window.menuBar()->actions()) bar.append(action->text());
-  QCOMPARE(bar, QStringList({"&File", "&Edit", "&Make files", "&Help"}));
+  QCOMPARE(bar, QStringList({"&File", "&Edit", "&Make files", "&Analysis", "&Help"}));
 }
 
 void TestMainWindow::startState() {

@@ -1,0 +1,592 @@
+// The results windows of the three analyses, each opened as the user opens
+// it (the Analysis menu, the dialog, OK): their text, Save Table and Copy
+// against what velmora-amova and velmora-pcoa print for the same files and
+// options, the notes of the run, the histograms, the shaded matrix and the
+// scatter, population names from a labels file, and Save Figure writing PNG
+// and SVG files that open at the size asked for.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
+#include <QtTest>
+
+#include "analysis_test_support.h"
+#include "ui/file_dialog.h"
+#include "ui/help_viewer.h"
+#include "ui/main_window.h"
+#include "ui/message_box.h"
+#include "ui/pairwise_matrix_view.h"
+#include "ui/pcoa_results_window.h"
+#include "ui/pointer.h"
+#include "ui/program_exit.h"
+#include "ui/scatter_legend.h"
+#include "ui/shared_settings.h"
+#include "widget_lookup.h"
+
+using velmora::testing::child;
+using velmora::testing::fileBytes;
+using velmora::testing::ProgramRun;
+using velmora::testing::resultsWindow;
+using velmora::testing::RunFiles;
+using velmora::testing::runProgram;
+using velmora::ui::AnalysisDialog;
+using velmora::ui::FileDialog;
+using velmora::ui::MainWindow;
+using velmora::ui::MessageBox;
+using velmora::ui::ResultsWindow;
+
+namespace {
+
+const QString sourceDir = QStringLiteral(VELMORA_SOURCE_DIR);
+const QString amovaData = QStringLiteral(VELMORA_SOURCE_DIR "/tests/amova/data/");
+
+// Returns the files of one of the analyses' test sets.
+RunFiles testSet(const QString& name) {
+  return {amovaData + name + "/dist", amovaData + name + "/groups", amovaData + name + "/pop"};
+}
+
+// Returns the lines velmora-amova or velmora-pcoa printed on its error
+// stream, each without the program's name.
+QStringList sideLines(const ProgramRun& run, const QString& program) {
+  QStringList lines;
+  for (QString line : QString::fromUtf8(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    if (line.startsWith(program + ": ")) line = line.mid(program.size() + 2);
+    lines << line;
+  }
+  return lines;
+}
+
+// The options of one case: what the dialog is given, and the same as arguments of the command line.
+struct Options {
+  QString permutations = "99";
+  QString seed = "1";
+  bool cloneCorrect = false;
+  int correction = 0;  // None, Cailliez, Lingoes
+  int axes = 10;
+};
+
+QStringList amovaArguments(const Options& options, bool pairwise) {
+  static const char* const corrections[] = {"none", "cailliez", "lingoes"};
+  QStringList arguments = {"--permutations", options.permutations, "--seed", options.seed, "--correction",
+                           corrections[options.correction]};
+  if (options.cloneCorrect) arguments << "--clone-correct";
+  if (pairwise) arguments << "--pairwise";
+  return arguments;
+}
+
+// Returns the chart the view named `name` in `window` shows.
+QChart* chartOf(const QWidget* window, const char* name) { return child<QChartView>(window, name)->chart(); }
+
+// Returns the scatter series of `chart` with points, and the legend's visible entries.
+QList<QScatterSeries*> pointSeries(QChart* chart) {
+  QList<QScatterSeries*> found;
+  for (QAbstractSeries* series : chart->series())
+    if (auto* scatter = qobject_cast<QScatterSeries*>(series); scatter != nullptr && scatter->count() > 0)
+      found << scatter;
+  return found;
+}
+QStringList legendNames(QChart* chart) {
+  const velmora::ui::ScatterLegend* legend = velmora::ui::ScatterLegend::of(chart);
+  return legend != nullptr ? legend->labels() : QStringList();
+}
+
+// Returns the title of the axis of `chart` at `alignment`.
+QString axisTitle(QChart* chart, Qt::Alignment alignment) {
+  const QList<QAbstractAxis*> axes = chart->axes(alignment == Qt::AlignBottom ? Qt::Horizontal : Qt::Vertical);
+  return axes.isEmpty() ? QString() : axes.first()->titleText();
+}
+
+// Returns the share of the pixels of `image` that are not white.
+double inkOf(const QImage& image) {
+  int64_t ink = 0;
+  for (int y = 0; y < image.height(); y += 3)
+    for (int x = 0; x < image.width(); x += 3) ink += image.pixel(x, y) != qRgb(255, 255, 255);
+  return static_cast<double>(ink) / (static_cast<double>(image.width()) * image.height() / 9.0);
+}
+
+void writeText(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Options)
+
+class TestResultsWindows : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void amovaEqualsTheCommandLine_data();
+  void amovaEqualsTheCommandLine();
+  void pairwiseEqualsTheCommandLine_data();
+  void pairwiseEqualsTheCommandLine();
+  void pcoaEqualsTheCommandLine_data();
+  void pcoaEqualsTheCommandLine();
+  void aLabelsFileNamesThePopulations();
+  void savedFiguresOpenAtTheAskedSize_data();
+  void savedFiguresOpenAtTheAskedSize();
+  void helpAndClose();
+
+ private:
+  // Runs the analysis of `dialogName` (opened by `action`) on `files` with
+  // `options` through the dialog; returns its results window.
+  ResultsWindow* runThroughTheDialog(const char* action, const char* dialogName, const char* windowName,
+                                     const RunFiles& files, const Options& options);
+  // Checks the window's text, Save Table, Copy and notes against the command line's.
+  void expectTheCommandLine(ResultsWindow* window, const QString& program, const QStringList& arguments);
+  // Saves figure `figure` of `window` as `format` (0 PNG, 1 SVG) at `size` to `path`.
+  void saveFigure(ResultsWindow* window, int figure, int format, const QSize& size, const QString& path);
+
+  velmora::ui::SharedSettings m_settings;
+  std::unique_ptr<QTemporaryDir> m_directory;
+  std::unique_ptr<MainWindow> m_window;
+  QString m_startDirectory;
+};
+
+void TestResultsWindows::initTestCase() {
+  MessageBox::setTestMode(true);
+  velmora::ui::Pointer::setTestMode(true);
+  FileDialog::setTestMode(true);
+  velmora::ui::setEndProgramHandler([] {});
+  m_startDirectory = QDir::currentPath();
+}
+
+void TestResultsWindows::init() {
+  m_settings = {};
+  MessageBox::clearTestState();
+  FileDialog::clearTestState();
+  m_directory = std::make_unique<QTemporaryDir>();
+  QVERIFY(m_directory->isValid());
+  m_window = std::make_unique<MainWindow>(m_settings);
+  m_window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestResultsWindows::cleanup() {
+  m_window.reset();
+  QDir::setCurrent(m_startDirectory);
+  for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  m_directory.reset();
+}
+
+ResultsWindow* TestResultsWindows::runThroughTheDialog(const char* action, const char* dialogName,
+                                                       const char* windowName, const RunFiles& files,
+                                                       const Options& options) {
+  velmora::testing::trigger(m_window.get(), action);
+  AnalysisDialog* dialog = velmora::testing::analysisDialog(m_window.get(), dialogName);
+  if (dialog == nullptr) return nullptr;
+  child<QLineEdit>(dialog, "distanceField")->setText(files.distance);
+  child<QLineEdit>(dialog, "groupField")->setText(files.group);
+  child<QLineEdit>(dialog, "populationField")->setText(files.populationBase);
+  if (auto* axes = dialog->findChild<QSpinBox*>("axesBox")) {
+    axes->setValue(options.axes);
+  } else {
+    child<QLineEdit>(dialog, "permutationsField")->setText(options.permutations);
+    child<QLineEdit>(dialog, "seedField")->setText(options.seed);
+    child<QCheckBox>(dialog, "cloneCorrectBox")->setChecked(options.cloneCorrect);
+    child<QComboBox>(dialog, "correctionList")->setCurrentIndex(options.correction);
+  }
+  ResultsWindow* shown = nullptr;
+  connect(dialog, &AnalysisDialog::resultsShown, this,
+          [&](QWidget* window) { shown = qobject_cast<ResultsWindow*>(window); });
+  child<QPushButton>(dialog, "okButton")->click();
+  QElapsedTimer waited;
+  waited.start();
+  while (shown == nullptr && waited.elapsed() < 60000) {
+    if (!MessageBox::shown().isEmpty()) {
+      qWarning("the run said: %s", qPrintable(MessageBox::shown().constFirst().text));
+      return nullptr;
+    }
+    QTest::qWait(10);
+  }
+  if (shown != nullptr && shown->objectName() != QLatin1String(windowName)) return nullptr;
+  return shown;
+}
+
+void TestResultsWindows::expectTheCommandLine(ResultsWindow* window, const QString& program,
+                                              const QStringList& arguments) {
+  const ProgramRun text = runProgram(program, arguments);
+  QCOMPARE(text.status, 0);
+  QCOMPARE(child<QPlainTextEdit>(window, "reportText")->toPlainText().toUtf8(), text.out);
+  // The note the command line writes on its error stream stands above the tables.
+  auto* notes = child<QLabel>(window, "notesLabel");
+  QCOMPARE(notes->text(), sideLines(text, program).join('\n'));
+  QCOMPARE(notes->isVisibleTo(window), !text.err.isEmpty());
+
+  const ProgramRun csv = runProgram(program, QStringList{"--csv"} + arguments);
+  QCOMPARE(csv.status, 0);
+  const QString saved = m_directory->filePath("table");  // ".csv" is added
+  QFile::remove(saved + ".csv");
+  FileDialog::queuePath(saved);
+  child<QPushButton>(window, "saveTableButton")->click();
+  QCOMPARE(fileBytes(saved + ".csv"), csv.out);
+  QCOMPARE(FileDialog::requests().constLast().filter, QString("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*"));
+
+  QApplication::clipboard()->clear();
+  child<QPushButton>(window, "copyButton")->click();
+  QByteArray tabs = csv.out;
+  tabs.replace(',', '\t');
+  QCOMPARE(QApplication::clipboard()->text().toUtf8(), tabs);
+  QCOMPARE(MessageBox::shown().size(), 0);
+}
+
+void TestResultsWindows::amovaEqualsTheCommandLine_data() {
+  QTest::addColumn<QString>("set");
+  QTest::addColumn<Options>("options");
+  Options three;
+  three.permutations = "999";
+  three.seed = "5";
+  QTest::newRow("three levels") << "three_level" << three;
+  Options clones;
+  clones.cloneCorrect = true;
+  QTest::newRow("two levels") << "two_level" << Options();
+  QTest::newRow("clone-corrected") << "clonal" << clones;
+  QTest::newRow("not Euclidean: the note") << "non_euclidean" << Options();
+  Options lingoes;
+  lingoes.correction = 2;
+  QTest::newRow("not Euclidean, Lingoes correction") << "non_euclidean" << lingoes;
+  Options cailliez;
+  cailliez.correction = 1;
+  cailliez.permutations = "0";
+  QTest::newRow("Cailliez correction, no permutations") << "non_euclidean" << cailliez;
+}
+
+void TestResultsWindows::amovaEqualsTheCommandLine() {
+  QFETCH(QString, set);
+  QFETCH(Options, options);
+  const RunFiles files = testSet(set);
+  ResultsWindow* window = runThroughTheDialog("amovaAction", "amovaDialog", "amovaResultsWindow", files, options);
+  QVERIFY(window != nullptr);
+  QVERIFY(window->isWindow());
+  QVERIFY(window->windowTitle().startsWith("AMOVA: dist, groups, pop ("));
+  expectTheCommandLine(window, "velmora-amova", amovaArguments(options, false) + files.operands());
+
+  // One histogram per statistic of the CSV: its bars hold every permutation,
+  // its red line stands at the observed value.
+  const ProgramRun csv = runProgram("velmora-amova", QStringList{"--csv"} + amovaArguments(options, false) + files.operands());
+  const QStringList statistics = QString::fromUtf8(csv.out).section("statistic,value,p_value,permutations\n", 1).split('\n', Qt::SkipEmptyParts);
+  const QList<QChartView*> histograms = child<QWidget>(window, "histograms")->findChildren<QChartView*>();
+  QCOMPARE(histograms.size(), statistics.size());
+  const int64_t permutations = options.permutations.toLongLong();
+  for (QChartView* view : histograms) {
+    const QList<QAbstractSeries*> series = view->chart()->series();
+    if (permutations == 0) {
+      QVERIFY(series.isEmpty());
+      QVERIFY(view->chart()->title().contains("not tested"));
+      continue;
+    }
+    QCOMPARE(series.size(), 2);
+    const QList<QPointF> outline = qobject_cast<QAreaSeries*>(series[0])->upperSeries()->points();
+    double counted = 0.0;
+    for (qsizetype i = 1; i < outline.size(); i += 4) counted += outline[i].y();
+    QCOMPARE(counted, static_cast<double>(permutations));
+    const QList<QPointF> observed = qobject_cast<QLineSeries*>(series[1])->points();
+    QCOMPARE(observed.size(), 2);
+    QCOMPARE(observed[0].x(), observed[1].x());
+    const QString value = statistics[histograms.indexOf(view)].section(',', 1, 1);
+    QCOMPARE(observed[0].x(), value.toDouble());
+    QVERIFY(view->chart()->title().contains(QString("%1 permutations").arg(permutations)));
+  }
+}
+
+void TestResultsWindows::pairwiseEqualsTheCommandLine_data() {
+  QTest::addColumn<QString>("set");
+  QTest::addColumn<Options>("options");
+  Options eleven;
+  eleven.permutations = "199";
+  eleven.seed = "9";
+  QTest::newRow("eleven populations in two blocks") << "larger" << eleven;
+  Options clones;
+  clones.cloneCorrect = true;
+  QTest::newRow("clone-corrected") << "clonal" << clones;
+  QTest::newRow("not Euclidean") << "non_euclidean" << Options();
+}
+
+void TestResultsWindows::pairwiseEqualsTheCommandLine() {
+  QFETCH(QString, set);
+  QFETCH(Options, options);
+  const RunFiles files = testSet(set);
+  ResultsWindow* window =
+      runThroughTheDialog("pairwiseAction", "pairwiseDialog", "pairwiseResultsWindow", files, options);
+  QVERIFY(window != nullptr);
+  expectTheCommandLine(window, "velmora-amova", amovaArguments(options, true) + files.operands());
+
+  // The cells name both populations with Phi_PT and p, as the CSV gives them.
+  const ProgramRun csv = runProgram("velmora-amova", QStringList{"--csv"} + amovaArguments(options, true) + files.operands());
+  const QStringList first = QString::fromUtf8(csv.out).split('\n').value(1).split(',');
+  QCOMPARE(first.size(), 5);
+  auto* matrix = child<velmora::ui::PairwiseMatrixView>(window, "pairwiseMatrix");
+  const QString below = matrix->cellText(1, 0);
+  QVERIFY2(below.startsWith(QString("Phi_PT of %1 and %2: ").arg(first[0], first[1])), qPrintable(below));
+  QCOMPARE(matrix->cellText(0, 1), below);
+  QVERIFY(below.contains(QString("%1 permutations").arg(options.permutations)));
+  QCOMPARE(matrix->cellText(0, 0), QString());
+}
+
+void TestResultsWindows::pcoaEqualsTheCommandLine_data() {
+  QTest::addColumn<QString>("set");
+  QTest::addColumn<int>("axes");
+  QTest::newRow("three levels") << "three_level" << 10;
+  QTest::newRow("eleven populations, three axes") << "larger" << 3;
+  QTest::newRow("not Euclidean: the percents are of the trace") << "non_euclidean" << 4;
+  QTest::newRow("one axis") << "two_level" << 1;
+}
+
+void TestResultsWindows::pcoaEqualsTheCommandLine() {
+  QFETCH(QString, set);
+  QFETCH(int, axes);
+  const RunFiles files = testSet(set);
+  Options options;
+  options.axes = axes;
+  auto* window = qobject_cast<velmora::ui::PcoaResultsWindow*>(
+      runThroughTheDialog("pcoaAction", "pcoaDialog", "pcoaResultsWindow", files, options));
+  QVERIFY(window != nullptr);
+  const QStringList arguments = QStringList{"--axes", QString::number(axes)} + files.operands();
+  expectTheCommandLine(window, "velmora-pcoa", arguments);
+
+  // The eigenvalues and percents of the CSV, in the axis lists, the axis titles and the bars.
+  const ProgramRun csv = runProgram("velmora-pcoa", QStringList{"--csv"} + arguments);
+  QStringList percents;
+  for (const QString& line : QString::fromUtf8(csv.out).split('\n').mid(1)) {
+    if (line.isEmpty()) break;
+    percents << QString("Axis %1 (%2 %)").arg(line.section(',', 0, 0)).arg(line.section(',', 2, 2).toDouble(), 0, 'f', 1);
+  }
+  auto* xAxis = child<QComboBox>(window, "xAxisList");
+  auto* yAxis = child<QComboBox>(window, "yAxisList");
+  QStringList listed;
+  for (int i = 0; i < xAxis->count(); ++i) listed << xAxis->itemText(i);
+  QCOMPARE(listed, percents);
+  QChart* scatter = chartOf(window, "scatterView");
+  QCOMPARE(axisTitle(scatter, Qt::AlignBottom), percents[0]);
+  QCOMPARE(axisTitle(scatter, Qt::AlignLeft), percents.size() > 1 ? percents[1] : QString("(one axis only)"));
+  QCOMPARE(qobject_cast<QBarSeries*>(chartOf(window, "eigenvalueView")->series().constFirst())->barSets().first()->count(),
+           percents.size());
+
+  // A point per fingerprint and population that carries it, a legend entry per population.
+  const ProgramRun text = runProgram("velmora-pcoa", arguments);
+  int carried = 0;
+  int fingerprints = 0;
+  QSet<QString> populations;
+  bool inList = false;
+  for (const QString& line : QString::fromUtf8(text.out).split('\n')) {
+    if (line.startsWith("Fingerprint ") && line.contains("Populations")) {
+      inList = true;
+      continue;
+    }
+    if (inList && line.trimmed().isEmpty()) break;
+    if (!inList) continue;
+    ++fingerprints;
+    const QStringList carriers = line.mid(25).split(',');
+    carried += static_cast<int>(carriers.size());
+    for (const QString& carrier : carriers) populations << carrier.trimmed();
+  }
+  QVERIFY(fingerprints > 0);
+  int points = 0;
+  for (QScatterSeries* series : pointSeries(scatter)) points += static_cast<int>(series->count());
+  QCOMPARE(points, carried);
+  QCOMPARE(legendNames(scatter).size(), populations.size());
+  QVERIFY(legendNames(scatter).constFirst().startsWith("Population "));
+
+  // The tooltip of the first fingerprint names its populations.
+  const QString tip = window->pointText(0, 1);
+  QVERIFY2(tip.startsWith("Fingerprint "), qPrintable(tip));
+  QVERIFY(tip.contains("\nIn "));
+
+  // Another vertical axis: the scatter follows.
+  if (percents.size() > 2) {
+    yAxis->setCurrentIndex(2);
+    QCOMPARE(axisTitle(chartOf(window, "scatterView"), Qt::AlignLeft), percents[2]);
+  }
+}
+
+void TestResultsWindows::aLabelsFileNamesThePopulations() {
+  // A data set imported with its names: the labels file of the document.
+  QByteArray table = "ind,pop,m1,m2,m3,m4,m5,m6\n";
+  const char* const names[] = {"North Ridge", "South Bank", "East Fen"};
+  for (int i = 0; i < 18; ++i) {
+    table += "i" + QByteArray::number(i) + "," + names[i % 3];
+    for (int m = 0; m < 6; ++m) table += ((i * 7 + m * 3 + (i % 3) * m) % 5 < 2) ? ",1" : ",0";
+    table += "\n";
+  }
+  writeText(m_directory->filePath("named.csv"), table);
+  const QString labels = m_directory->filePath("named.labels.csv");
+  const ProgramRun imported = runProgram("velmora-convert", {"--from", "csv", "--labels", labels,
+                                                             m_directory->filePath("named.csv"),
+                                                             m_directory->filePath("named.dat")});
+  QCOMPARE(imported.status, 0);
+  const RunFiles files = velmora::testing::prepareRun(m_directory->filePath("named.dat"), 2, m_directory->filePath("run"));
+  QVERIFY(!files.distance.isEmpty());
+  m_settings.labelsFilePath = labels;
+
+  Options options;
+  ResultsWindow* amova = runThroughTheDialog("amovaAction", "amovaDialog", "amovaResultsWindow", files, options);
+  QVERIFY(amova != nullptr);
+  // The text names them as --labels does; the CSV stays numeric (as expectTheCommandLine checks).
+  const ProgramRun text = runProgram("velmora-amova", QStringList{"--labels", labels} + amovaArguments(options, false) + files.operands());
+  QCOMPARE(child<QPlainTextEdit>(amova, "reportText")->toPlainText().toUtf8(), text.out);
+  QVERIFY(text.out.contains("North Ridge"));
+
+  ResultsWindow* pairwise = runThroughTheDialog("pairwiseAction", "pairwiseDialog", "pairwiseResultsWindow", files, options);
+  QVERIFY(pairwise != nullptr);
+  QVERIFY(child<velmora::ui::PairwiseMatrixView>(pairwise, "pairwiseMatrix")->cellText(1, 0).contains("South Bank"));
+  const ProgramRun pairwiseText = runProgram("velmora-amova", QStringList{"--labels", labels} + amovaArguments(options, true) + files.operands());
+  QCOMPARE(child<QPlainTextEdit>(pairwise, "reportText")->toPlainText().toUtf8(), pairwiseText.out);
+
+  auto* pcoa = qobject_cast<velmora::ui::PcoaResultsWindow*>(
+      runThroughTheDialog("pcoaAction", "pcoaDialog", "pcoaResultsWindow", files, options));
+  QVERIFY(pcoa != nullptr);
+  const ProgramRun pcoaText = runProgram("velmora-pcoa", QStringList{"--labels", labels} + files.operands());
+  QCOMPARE(child<QPlainTextEdit>(pcoa, "reportText")->toPlainText().toUtf8(), pcoaText.out);
+  QCOMPARE(legendNames(chartOf(pcoa, "scatterView")), QStringList({"1 North Ridge", "2 South Bank", "3 East Fen"}));
+  QVERIFY(pcoa->pointText(0, 1).contains("1 North Ridge"));
+  QVERIFY(!child<QLabel>(pcoa, "notesLabel")->isVisibleTo(pcoa));
+
+  // A labels file that cannot be read costs the names, not the analysis; the window says why.
+  writeText(labels, "not,a,labels,file\n");
+  auto* numbered = qobject_cast<velmora::ui::PcoaResultsWindow*>(
+      runThroughTheDialog("pcoaAction", "pcoaDialog", "pcoaResultsWindow", files, options));
+  QVERIFY(numbered != nullptr);
+  QVERIFY(numbered != pcoa);
+  const ProgramRun plain = runProgram("velmora-pcoa", files.operands());
+  QCOMPARE(child<QPlainTextEdit>(numbered, "reportText")->toPlainText().toUtf8(), plain.out);
+  const QString note = child<QLabel>(numbered, "notesLabel")->text();
+  QVERIFY2(note.startsWith("The population names could not be read (" + labels), qPrintable(note));
+  QVERIFY(child<QLabel>(numbered, "notesLabel")->isVisibleTo(numbered));
+}
+
+void TestResultsWindows::saveFigure(ResultsWindow* window, int figure, int format, const QSize& size,
+                                    const QString& path) {
+  bool asked = false;
+  QTimer::singleShot(0, this, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal->objectName() != "figureExportDialog") return;
+    asked = true;
+    child<QComboBox>(modal, "figureList")->setCurrentIndex(figure);
+    child<QSpinBox>(modal, "widthBox")->setValue(size.width());
+    child<QSpinBox>(modal, "heightBox")->setValue(size.height());
+    child<QComboBox>(modal, "formatList")->setCurrentIndex(format);
+    child<QPushButton>(modal, "okButton")->click();
+  });
+  FileDialog::queuePath(path);
+  child<QPushButton>(window, "saveFigureButton")->click();
+  QVERIFY2(asked, "Save Figure asked nothing");
+}
+
+void TestResultsWindows::savedFiguresOpenAtTheAskedSize_data() {
+  QTest::addColumn<int>("analysis");  // 0 AMOVA, 1 pairwise, 2 PCoA
+  QTest::addColumn<int>("figure");
+  QTest::addColumn<QString>("name");  // the figure's name in the list
+  QTest::addColumn<QSize>("size");
+  QTest::newRow("AMOVA, the histograms side by side") << 0 << 0 << "Every histogram, side by side" << QSize(2400, 900);
+  QTest::newRow("AMOVA, Phi_CT alone, small") << 0 << 3 << "Phi_CT histogram" << QSize(500, 400);
+  QTest::newRow("pairwise matrix") << 1 << 0 << "Pairwise Phi_PT matrix" << QSize(1234, 987);
+  QTest::newRow("PCoA scatter") << 2 << 0 << "Scatter of axes 1 and 2" << QSize(1600, 1200);
+  QTest::newRow("PCoA eigenvalues, tall") << 2 << 1 << "Eigenvalues" << QSize(700, 1500);
+}
+
+void TestResultsWindows::savedFiguresOpenAtTheAskedSize() {
+  QFETCH(int, analysis);
+  QFETCH(int, figure);
+  QFETCH(QString, name);
+  QFETCH(QSize, size);
+  const RunFiles files = testSet("three_level");
+  const char* const actions[] = {"amovaAction", "pairwiseAction", "pcoaAction"};
+  const char* const dialogs[] = {"amovaDialog", "pairwiseDialog", "pcoaDialog"};
+  const char* const windows[] = {"amovaResultsWindow", "pairwiseResultsWindow", "pcoaResultsWindow"};
+  ResultsWindow* window = runThroughTheDialog(actions[analysis], dialogs[analysis], windows[analysis], files, Options());
+  QVERIFY(window != nullptr);
+
+  // The list offers the figure under its name, at a size of its own.
+  QString listed;
+  QTimer::singleShot(0, this, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return;
+    listed = child<QComboBox>(modal, "figureList")->itemText(figure);
+    child<QPushButton>(modal, "cancelButton")->click();
+  });
+  child<QPushButton>(window, "saveFigureButton")->click();
+  QCOMPARE(listed, name);
+  QCOMPARE(FileDialog::requests().size(), 0);  // cancelled before the file was asked for
+
+  const QString png = m_directory->filePath("figure.png");
+  saveFigure(window, figure, 0, size, png);
+  const QImage image(png);
+  QCOMPARE(image.size(), size);
+  QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
+  QCOMPARE(image.pixel(size.width() - 1, size.height() - 1), qRgb(255, 255, 255));
+  const double ink = inkOf(image);
+  QVERIFY2(ink > 0.01 && ink < 0.9, qPrintable(QString::number(ink)));
+
+  // The name without its extension gets the format's.
+  saveFigure(window, figure, 1, size, m_directory->filePath("drawing"));
+  const QString svg = m_directory->filePath("drawing.svg");
+  QSvgRenderer renderer(svg);
+  QVERIFY(renderer.isValid());
+  QCOMPARE(renderer.defaultSize(), size);
+  QImage drawn(size, QImage::Format_RGB32);
+  drawn.fill(Qt::black);
+  {
+    QPainter painter(&drawn);
+    renderer.render(&painter);
+  }
+  QCOMPARE(drawn.pixel(0, 0), qRgb(255, 255, 255));  // on white, not on nothing
+  QVERIFY(inkOf(drawn) > 0.01);
+  QCOMPARE(FileDialog::requests().constLast().filter, QString("SVG Images (*.svg)|*.svg|All Files (*.*)|*.*"));
+
+  // An existing file is replaced only after Yes.
+  const QByteArray before = fileBytes(png);
+  MessageBox::queueAnswer(MessageBox::Answer::no);
+  saveFigure(window, figure, 0, QSize(300, 200), png);
+  QCOMPARE(MessageBox::shown().constLast().text, QString("Overwrite existing file?"));
+  QCOMPARE(fileBytes(png), before);
+  MessageBox::queueAnswer(MessageBox::Answer::yes);
+  saveFigure(window, figure, 0, QSize(300, 200), png);
+  QCOMPARE(QImage(png).size(), QSize(300, 200));
+}
+
+void TestResultsWindows::helpAndClose() {
+  QStringList keywords;
+  const auto previous =
+      velmora::ui::HelpViewer::setRequestRecorder([&](const QString&, const QString& keyword) { keywords << keyword; });
+  QPointer<ResultsWindow> window =
+      runThroughTheDialog("pcoaAction", "pcoaDialog", "pcoaResultsWindow", testSet("two_level"), Options());
+  QVERIFY(window != nullptr);
+  child<QPushButton>(window, "helpButton")->click();
+  velmora::ui::HelpViewer::setRequestRecorder(previous);
+  QCOMPARE(keywords, QStringList{velmora::ui::pcoaWindowKeyword});
+  // Not modal; Ctrl+W closes it, and it goes.
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  child<QAction>(window, "closeAction")->trigger();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(window.isNull());
+}
+
+QTEST_MAIN(TestResultsWindows)
+#include "test_results_windows.moc"
