@@ -1,8 +1,11 @@
 #include "ui/help_viewer.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,11 +15,13 @@
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 namespace velmora::ui {
 
@@ -191,6 +196,8 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(m_forward, &QPushButton::clicked, m_browser, &QTextBrowser::forward);
   connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QPushButton::setEnabled);
   connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QPushButton::setEnabled);
+  connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpViewer::fitPicturesToPage);
+  m_browser->viewport()->installEventFilter(this);
 }
 
 HelpViewer::~HelpViewer() = default;
@@ -228,6 +235,39 @@ bool HelpViewer::showKeyword(const QString& path, const QString& keyword) {
   url.setFragment(anchor);
   m_browser->setSource(url, QTextDocument::HtmlResource);
   return true;
+}
+
+void HelpViewer::fitPicturesToPage() {
+  if (m_fittingPictures) return;
+  m_fittingPictures = true;
+  QTextDocument* document = m_browser->document();
+  // The room of a line: the viewport less the page's margins on both sides.
+  const double room = std::max(40.0, m_browser->viewport()->width() - 2.0 * document->documentMargin() - 2.0);
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock::iterator part = block.begin(); !part.atEnd(); ++part) {
+      const QTextFragment fragment = part.fragment();
+      if (!fragment.charFormat().isImageFormat()) continue;
+      QTextImageFormat picture = fragment.charFormat().toImageFormat();
+      const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(picture.name()));
+      QSize natural;
+      if (resource.canConvert<QImage>()) natural = resource.value<QImage>().size();
+      if (natural.isEmpty() && resource.canConvert<QPixmap>()) natural = resource.value<QPixmap>().size();
+      if (natural.isEmpty() && resource.canConvert<QByteArray>())
+        natural = QImage::fromData(resource.toByteArray()).size();
+      if (natural.isEmpty()) continue;
+      const double width = std::min<double>(natural.width(), room);
+      if (std::abs(picture.width() - width) < 0.5) continue;
+      picture.setWidth(width);
+      picture.setHeight(natural.height() * width / natural.width());
+      QTextCursor cursor(document);
+      cursor.setPosition(fragment.position());
+      cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+      cursor.setCharFormat(picture);
+    }
+  }
+  // Lays the page out now, so that its scroll range follows at once.
+  document->documentLayout()->documentSize();
+  m_fittingPictures = false;
 }
 
 void HelpViewer::placeBeside(const QWidget* caller) {
@@ -283,6 +323,7 @@ bool HelpViewer::event(QEvent* event) {
 }
 
 bool HelpViewer::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_browser->viewport() && event->type() == QEvent::Resize) fitPicturesToPage();
   if (watched == m_findField && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -99,7 +99,8 @@ class HelpViewer : public QWidget {
   // Escape closes the find bar.
   void keyPressEvent(QKeyEvent* event) override;
   // Returns true for the find field's Enter (the next place; with Shift the
-  // one before) and Escape (closes the bar), which it handles.
+  // one before) and Escape (closes the bar), which it handles; fits the
+  // pictures again when the page changes width.
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Returns QWidget's answer; keeps the frame on the screen once the window system has told it.
   bool event(QEvent* event) override;
@@ -119,6 +120,9 @@ class HelpViewer : public QWidget {
   void showContents();
   // Replaces the page with a report: `title` as heading, `body` as HTML text.
   void showNotice(const QString& title, const QString& body);
+  // Draws every picture of the page at its own size or, where the page is
+  // narrower, at the page's width, so that no picture makes it scroll sideways.
+  void fitPicturesToPage();
 
   QTextBrowser* m_browser = nullptr;
   QPushButton* m_contents = nullptr;
@@ -131,6 +135,7 @@ class HelpViewer : public QWidget {
   QString m_path;  // the help file last asked for
   QRect m_screenArea;          // where placeBeside() keeps the window, frame included
   bool m_frameUnknown = false;  // placed before the window system told the frame
+  bool m_fittingPictures = false;  // fitPicturesToPage() is at work (it resizes the page)
 };
 
 }  // namespace velmora::ui

@@ -8,7 +8,7 @@
 #include <QSplitter>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
@@ -255,22 +255,30 @@ QChart* PcoaResultsWindow::scatterChart(int x, int y, bool tooltips) const {
 
 QChart* PcoaResultsWindow::eigenvalueChart(bool tooltips) const {
   const amova::PcoaResult& result = m_results.result;
-  QChart* chart = newChart(QStringLiteral("Eigenvalues of the %1 axes kept").arg(result.axisCount()));
+  QChart* chart = newChart(QStringLiteral("Eigenvalues<br><small>of the %1 axes kept</small>").arg(result.axisCount()));
   auto* set = new QBarSet(QStringLiteral("Eigenvalue"));
   set->setColor(QColor(0, 114, 178));
-  QStringList categories;
   double largest = 0.0;
   for (std::size_t k = 0; k < result.axisCount(); ++k) {
     set->append(result.eigenvalues[k]);
-    categories << QString::number(k + 1);
     largest = std::max(largest, result.eigenvalues[k]);
   }
   auto* series = new QBarSeries;
   series->append(set);
   series->setBarWidth(0.8);
   chart->addSeries(series);
-  auto* axis = new QBarCategoryAxis;
-  axis->append(categories);
+  // The axes' numbers on the bars' values, every one up to twenty axes; Qt
+  // Charts would cut the last of a row of narrow bars short ("9 ...").
+  auto* axis = new QCategoryAxis;
+  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  axis->setRange(-0.5, static_cast<double>(result.axisCount()) - 0.5);
+  axis->setTruncateLabels(false);
+  axis->setStartValue(-0.5);
+  const int step = result.axisCount() > 40 ? 10 : result.axisCount() > 20 ? 5 : 1;
+  for (int k = 0; k < static_cast<int>(result.axisCount()); ++k) {
+    if ((k + 1) % step == 0 || k == 0) axis->append(QString::number(k + 1), k);
+  }
+  axis->setGridLineVisible(false);
   axis->setTitleText(QStringLiteral("Axis"));
   chart->addAxis(axis, Qt::AlignBottom);
   series->attachAxis(axis);

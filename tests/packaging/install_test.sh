@@ -83,6 +83,7 @@ if [ "$gui" = ON ]; then
     "l $bindir/velmora"
     "x $program_dir/velmora"
     "f $program_dir/velmora.hlp"
+    "f $program_dir/pcoa-window.png"
     "f $datadir/applications/$app_id.desktop"
     "f $datadir/metainfo/$app_id.metainfo.xml"
     "f $datadir/icons/hicolor/scalable/apps/$app_id.svg"
@@ -185,7 +186,9 @@ if [ "$gui" = ON ]; then
   resolved=$(readlink -f "$launcher")
   [ "$resolved" = "$(readlink -f "$prefix/$program_dir/velmora")" ] || fail "launcher resolves to $resolved"
   [ -f "$(dirname "$resolved")/velmora.hlp" ] || fail "no velmora.hlp beside $resolved"
-  cmp -s "$source_dir/help/velmora.hlp" "$prefix/$program_dir/velmora.hlp" || fail "velmora.hlp differs from the source"
+  for name in velmora.hlp pcoa-window.png; do
+    cmp -s "$source_dir/help/$name" "$prefix/$program_dir/$name" || fail "$name differs from the source"
+  done
   # --version answers through the launcher, with no display at all.
   version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$launcher" --version 2>&1) ||
     fail "velmora --version failed: $version"

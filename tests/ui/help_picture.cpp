@@ -5,28 +5,38 @@
 //
 //   velmora-help-picture DISTANCE GROUP POPULATION_BASE LABELS.csv OUT.png [WIDTH HEIGHT]
 //
-// help/pcoa-window.png is made from the Aeut AFLP set of the published data
-// (see README of the data), with QT_QPA_PLATFORM=offscreen and 1000 x 680.
+// help/pcoa-window.png is the Aeut AFLP set (Gruenwald & Hoheisel 2006: 187
+// isolates, 18 soil samples) imported from its GenAlEx sheet, at 1000 x 680:
+//
+//   velmora-convert --from genalex --levels 2 --labels aeut.labels.csv aeut-genalex.csv aeut.dat
+//   velmora-prep --levels 2 --distance-file aeut.dis --group-file aeut.grp --population-name pop aeut.dat
+//   QT_QPA_PLATFORM=offscreen velmora-help-picture aeut.dis aeut.grp pop aeut.labels.csv pcoa-window.png
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <cstdio>
 
 #include "ui/analysis_dialog.h"
 #include "ui/main_window.h"
+#include "ui/message_box.h"
 #include "ui/results_window.h"
 #include "ui/shared_settings.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  const QStringList arguments = QCoreApplication::arguments().mid(1);
+  QStringList arguments = QCoreApplication::arguments().mid(1);
   if (arguments.size() != 5 && arguments.size() != 7) {
     std::fputs("usage: velmora-help-picture DISTANCE GROUP POPULATION_BASE LABELS.csv OUT.png [WIDTH HEIGHT]\n", stderr);
     return 2;
   }
   const QSize size = arguments.size() == 7 ? QSize(arguments[5].toInt(), arguments[6].toInt()) : QSize(1000, 680);
+  // The main window moves into the program's directory: the paths are taken as given here.
+  for (int k = 0; k < 5; ++k) arguments[k] = QFileInfo(arguments[k]).absoluteFilePath();
+  // A box the program would show ends the tool with its text instead of waiting for a click.
+  velmora::ui::MessageBox::setTestMode(true);
   velmora::ui::SharedSettings settings;
   settings.lastRunFiles = {arguments[0], arguments[1], arguments[2], arguments[3]};
   settings.labelsFilePath = arguments[3];
@@ -39,7 +49,12 @@ int main(int argc, char** argv) {
   dialog->findChild<QPushButton*>("okButton")->click();
   QElapsedTimer waited;
   waited.start();
-  while (results == nullptr && waited.elapsed() < 120000) QTest::qWait(20);
+  while (results == nullptr && velmora::ui::MessageBox::shown().isEmpty() && waited.elapsed() < 120000)
+    QTest::qWait(20);
+  for (const auto& box : velmora::ui::MessageBox::shown()) {
+    std::fprintf(stderr, "velmora-help-picture: %s\n", qPrintable(box.text));
+    return 1;
+  }
   if (results == nullptr) {
     std::fputs("velmora-help-picture: the PCoA did not end\n", stderr);
     return 1;

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -67,6 +69,7 @@ class TestHelp : public QObject {
   void helpAskedFromADialogBelongsToIt();
   void everyKeywordTheProgramOpensIsFiled();
   void everyLinkOfTheHelpFileLeadsToATopic();
+  void everyPictureOfTheHelpFileStandsBesideIt();
   void placement_data();
   void placement();
   void theWindowOpensBesideItsCallerOnTheScreen();
@@ -253,6 +256,23 @@ void TestHelp::everyLinkOfTheHelpFileLeadsToATopic() {
     QVERIFY2(keywords.contains(match.captured(1)), qPrintable("#" + match.captured(1)));
   }
   QVERIFY(links > 0);
+}
+
+void TestHelp::everyPictureOfTheHelpFileStandsBesideIt() {
+  // The build copies the help file and its pictures beside the program, where it opens them.
+  const QString builtHelpFile = QStringLiteral(VELMORA_BIN_DIR "/") + velmora::ui::helpFileName;
+  for (const QString& helpFile : {sourceHelpFile, builtHelpFile}) {
+    const QString html = readText(helpFile);
+    QVERIFY2(!html.isEmpty(), qPrintable(helpFile));
+    const QRegularExpression picture("<img src=\"([^\"]+)\"");
+    int pictures = 0;
+    for (const QRegularExpressionMatch& match : picture.globalMatch(html)) {
+      ++pictures;
+      const QString path = QFileInfo(helpFile).dir().filePath(match.captured(1));
+      QVERIFY2(!QImage(path).isNull(), qPrintable(path + " does not open as a picture"));
+    }
+    QVERIFY(pictures > 0);
+  }
 }
 
 void TestHelp::placement_data() {
