@@ -39,9 +39,12 @@ QChart* histogramChart(const amova::StatisticTest& test) {
   }
   QChart* chart = newChart(title);
 
+  // The bins span the permuted values alone: an observed value far beyond
+  // them (a strong structure) would otherwise put every permutation into one
+  // bar. The axis still reaches the observed value.
   const auto [least, most] = std::minmax_element(values.begin(), values.end());
-  double low = std::min(*least, test.value);
-  double high = std::max(*most, test.value);
+  double low = *least;
+  double high = *most;
   if (!(high > low)) {
     const double pad = std::max(std::fabs(low) * 0.01, 1e-6);
     low -= pad;
@@ -82,7 +85,7 @@ QChart* histogramChart(const amova::StatisticTest& test) {
   observed->setPen(pen);
   chart->addSeries(observed);
 
-  addValueAxis(chart, name, Qt::AlignBottom, low - width, high + width);
+  addValueAxis(chart, name, Qt::AlignBottom, std::min(low, test.value) - width, std::max(high, test.value) + width);
   addValueAxis(chart, QStringLiteral("Permutations"), Qt::AlignLeft, 0.0, static_cast<double>(tallest) * 1.1)
       ->setLabelFormat(QStringLiteral("%.0f"));
   chart->legend()->setAlignment(Qt::AlignBottom);
