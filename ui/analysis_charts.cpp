@@ -67,7 +67,11 @@ QValueAxis* addValueAxis(QChart* chart, const QString& title, Qt::Alignment alig
   const double low = std::floor(min / step + 1e-9) * step;
   const double high = std::ceil(max / step - 1e-9) * step;
   axis->setRange(low, high);
-  axis->setTickCount(static_cast<int>(std::lround((high - low) / step)) + 1);
+  // Ticks counted from 0 rather than from the range's end, so that the tick
+  // at zero reads "0" and not a rounding remainder such as -2.78e-17.
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setTickAnchor(0.0);
+  axis->setTickInterval(step);
   axis->setLabelFormat(QStringLiteral("%.3g"));
   chart->addAxis(axis, alignment);
   for (QAbstractSeries* series : chart->series()) series->attachAxis(axis);

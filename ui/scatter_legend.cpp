@@ -51,7 +51,10 @@ void ScatterLegend::layOut() {
   const QRectF chartBox = m_chart->geometry();
   const double height = std::max(m_rowHeight, chartBox.height() - chartFrame);
   const int entries = std::max<int>(1, static_cast<int>(m_entries.size()));
-  m_rowsPerColumn = std::max(1, static_cast<int>(height / m_rowHeight));
+  // A chart not sized yet (height 0) would get a column per entry, and with
+  // them a minimum width that a figure's size could not undo: one column then.
+  const bool sized = chartBox.height() > chartFrame + 4.0 * m_rowHeight;
+  m_rowsPerColumn = sized ? std::max(1, static_cast<int>(height / m_rowHeight)) : entries;
   m_columns = (entries + m_rowsPerColumn - 1) / m_rowsPerColumn;
   // Columns as even as the count allows.
   m_rowsPerColumn = (entries + m_columns - 1) / m_columns;

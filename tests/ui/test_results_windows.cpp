@@ -539,8 +539,15 @@ void TestResultsWindows::savedFiguresOpenAtTheAskedSize() {
   saveFigure(window, figure, 0, size, png);
   const QImage image(png);
   QCOMPARE(image.size(), size);
-  QCOMPARE(image.pixel(0, 0), qRgb(255, 255, 255));
-  QCOMPARE(image.pixel(size.width() - 1, size.height() - 1), qRgb(255, 255, 255));
+  // On white, and nothing cut at the edges: the outermost pixels are all white.
+  for (int x = 0; x < size.width(); ++x) {
+    QCOMPARE(image.pixel(x, 0), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(x, size.height() - 1), qRgb(255, 255, 255));
+  }
+  for (int y = 0; y < size.height(); ++y) {
+    QCOMPARE(image.pixel(0, y), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(size.width() - 1, y), qRgb(255, 255, 255));
+  }
   const double ink = inkOf(image);
   QVERIFY2(ink > 0.01 && ink < 0.9, qPrintable(QString::number(ink)));
 
