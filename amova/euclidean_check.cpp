@@ -51,10 +51,15 @@ Extreme extremeEigenvalue(const CentredOperator& op, bool largest, double shift,
   return {solver.ritzValue(0) - shift, solver.info() == Spectra::CompInfo::Successful};
 }
 
-// Returns whether every eigenvalue of G lies above `shift` (G - shift·I positive definite).
+// Returns whether every eigenvalue of G lies above `shift` (G - shift·I
+// positive definite). The factorization is the longest part of the check,
+// which it reports in tiles so that the progress keeps moving.
 bool allAbove(const DistanceTriangle& distances, double shift, const AnalysisControl& control) {
+  ProgressMeter meter(control, "checking the distances", choleskyTileCount(distances.fingerprintCount()));
   Eigen::MatrixXd shifted = centredMatrix(distances, false, shift, control);
-  return choleskySucceeds(shifted, control);
+  const bool definite = choleskySucceeds(shifted, control, &meter);
+  meter.report();
+  return definite;
 }
 
 // Returns the smallest eigenvalue of G, known to be at most `upper` (G - upper·I

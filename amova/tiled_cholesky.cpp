@@ -15,7 +15,14 @@ constexpr Eigen::Index tileSize = 192;
 
 }  // namespace
 
-bool choleskySucceeds(Eigen::MatrixXd& matrix, const AnalysisControl& control) {
+int64_t choleskyTileCount(Eigen::Index rows) {
+  const int64_t tiles = (static_cast<int64_t>(rows) + tileSize - 1) / tileSize;
+  int64_t count = 0;
+  for (int64_t below = 0; below < tiles; ++below) count += 1 + below + below * (below + 1) / 2;
+  return count;
+}
+
+bool choleskySucceeds(Eigen::MatrixXd& matrix, const AnalysisControl& control, ProgressMeter* meter) {
   const Eigen::Index n = matrix.rows();
   const Eigen::Index tiles = (n + tileSize - 1) / tileSize;
   auto begin = [&](Eigen::Index t) { return t * tileSize; };
@@ -30,13 +37,18 @@ bool choleskySucceeds(Eigen::MatrixXd& matrix, const AnalysisControl& control) {
     // A factor with a pivot that is zero or not finite is no factor.
     if (!factor.diagonal().allFinite() || (factor.diagonal().array() <= 0.0).any()) return false;
     matrix.block(kb, kb, kn, kn).triangularView<Eigen::Lower>() = factor;
+    if (meter != nullptr) {
+      meter->add(1);
+      meter->poll();
+    }
 
     const Eigen::Index below = tiles - k - 1;
     runTasks(control, below, [&](int64_t task, int) {
       const Eigen::Index t = k + 1 + task;
       auto panel = matrix.block(begin(t), kb, length(t), kn);
       factor.transpose().triangularView<Eigen::Upper>().solveInPlace<Eigen::OnTheRight>(panel);
-    });
+      if (meter != nullptr) meter->add(1);
+    }, meter);
 
     // The tiles (i, j) with k < j <= i: below * (below + 1) / 2 of them.
     const int64_t updates = static_cast<int64_t>(below) * static_cast<int64_t>(below + 1) / 2;
@@ -50,7 +62,8 @@ bool choleskySucceeds(Eigen::MatrixXd& matrix, const AnalysisControl& control) {
       const Eigen::Index tj = k + 1 + j;
       matrix.block(begin(ti), begin(tj), length(ti), length(tj)).noalias() -=
           matrix.block(begin(ti), kb, length(ti), kn) * matrix.block(begin(tj), kb, length(tj), kn).transpose();
-    });
+      if (meter != nullptr) meter->add(1);
+    }, meter);
   }
   return true;
 }

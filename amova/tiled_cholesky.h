@@ -19,7 +19,12 @@ namespace velmora::amova {
 
 // Returns whether the symmetric matrix whose lower triangle `matrix` holds is
 // positive definite; overwrites that triangle (the upper one is not read).
+// Adds one to `meter` (may be null) per tile worked on, which it polls.
 // Throws AnalysisCancelled.
-bool choleskySucceeds(Eigen::MatrixXd& matrix, const AnalysisControl& control);
+bool choleskySucceeds(Eigen::MatrixXd& matrix, const AnalysisControl& control, ProgressMeter* meter = nullptr);
+
+// Returns the tiles choleskySucceeds() works on for `rows` rows when it
+// succeeds: the total of its meter.
+int64_t choleskyTileCount(Eigen::Index rows);
 
 }  // namespace velmora::amova

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "amova/euclidean_check.h"
+#include "amova/pcoa_report.h"
 #include "formats/format_error.h"
 #include "formats/labels.h"
 
@@ -72,6 +73,8 @@ PcoaResults runPcoaJob(const AnalysisRequest& request, const amova::AnalysisCont
   results.result = amova::principalCoordinates(input, control, settings);
   results.design = std::move(input.design);
   results.common.euclideanNote = QString::fromStdString(amova::euclideanNote(results.result.check));
+  results.reportText =
+      amova::formatPcoaReport(results.result, filePath(request.files.distancePath), results.common.names);
   return results;
 }
 

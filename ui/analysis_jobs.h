@@ -60,6 +60,9 @@ struct PcoaResults {
   ResultsCommon common;
   amova::PcoaResult result;
   amova::AmovaDesign design;  // who carries each fingerprint, for the sizes of the points
+  // The report as velmora-pcoa prints it, written by the job: for thousands
+  // of fingerprints it takes the window's thread tens of milliseconds.
+  std::string reportText;
 };
 
 // The most permuted values of one test an AMOVA window keeps for its

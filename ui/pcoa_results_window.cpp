@@ -133,8 +133,7 @@ PcoaResultsWindow::PcoaResultsWindow(PcoaResults results, const QString& program
   charts->setStretchFactor(0, 3);
   charts->setStretchFactor(1, 1);
   rows->addWidget(charts);
-  rows->addWidget(newReportView(amova::formatPcoaReport(result, filePath(m_results.common.files.distancePath),
-                                                        m_results.common.names)));
+  rows->addWidget(newReportView(m_results.reportText));
   rows->setSizes({520, 180});
   rows->setStretchFactor(0, 1);
   column->addWidget(rows, 1);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <random>
 #include <stop_token>
+#include <string>
 #include <vector>
 
 #include "amova/centred_matrices.h"
@@ -128,6 +129,48 @@ TEST(EuclideanCheck, PathsAgreeWithTheDenseEigenvalues) {
     EXPECT_NE(euclideanNote(estimated).find(c.dimensions == 0 ? "at most" : "not decided"), std::string::npos)
         << euclideanNote(estimated);
   }
+}
+
+TEST(EuclideanCheck, TheFactorizationReportsItsTiles) {
+  // The factorization is the longest silent part of the check without its
+  // own progress: each one must count up to all its tiles.
+  struct Report {
+    std::string stage;
+    int64_t done;
+    int64_t total;
+  };
+  for (int dimensions : {0, 3}) {
+    SCOPED_TRACE(dimensions);
+    const DistanceTriangle triangle = randomTriangle(400, dimensions, 5);
+    std::vector<Report> reports;
+    AnalysisControl c = control(4);
+    c.progress = [&](const std::string& stage, int64_t done, int64_t total) {
+      reports.push_back({stage, done, total});
+    };
+    EuclideanSettings factorization;
+    factorization.denseLimit = 100;
+    const EuclideanCheck check = checkEuclidean(triangle, c, factorization);
+    ASSERT_EQ(check.method, EigenMethod::factorization);
+    std::vector<Report> tiles;
+    for (const Report& report : reports)
+      if (report.stage == "checking the distances" && report.total > 0) tiles.push_back(report);
+    ASSERT_GE(tiles.size(), 2u);
+    EXPECT_EQ(tiles.front().total, choleskyTileCount(400));
+    EXPECT_EQ(tiles.front().done, 0);
+    for (std::size_t i = 1; i < tiles.size(); ++i) {
+      if (tiles[i].done != 0) {
+        EXPECT_GE(tiles[i].done, tiles[i - 1].done);
+      }
+    }
+    // Euclidean distances factor whole; others may stop at the first pivot that fails.
+    if (dimensions > 0) {
+      EXPECT_EQ(tiles.back().done, tiles.back().total);
+    }
+  }
+  // 192 rows to a tile: 400 rows make tile rows of 1, 3 and 6 tiles.
+  EXPECT_EQ(choleskyTileCount(400), 10);
+  EXPECT_EQ(choleskyTileCount(192), 1);
+  EXPECT_EQ(choleskyTileCount(0), 0);
 }
 
 TEST(EuclideanCheck, StopsWhenAsked) {
