@@ -339,6 +339,39 @@ wait_for_menu() {
   fail "no menu opened within ${deadline_seconds} s"
 }
 
+# Writes a picture of the screen to $shots/$2.png once window $1 is drawn.
+# Under Xvfb and openbox, Qt at times leaves a newly shown window black until
+# its size changes; one pixel more and back makes it draw. With $3 = "may
+# stay black" (the dialogs: while a results window stands, Qt here leaves
+# new dialogs black whatever is done) it takes the picture at once and only
+# says so; otherwise it fails when the window stays black for deadline_seconds.
+shoot_window() {
+  local end=$((SECONDS + deadline_seconds)) geometry x y width height black
+  while :; do
+    geometry=$(xwininfo -id "$1")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
+    width=$(sed -n 's/^ *Width: *//p' <<<"$geometry")
+    height=$(sed -n 's/^ *Height: *//p' <<<"$geometry")
+    timeout 20 xwd -root -silent >"$work/screen.xwd" || fail "no picture of the screen for $2.png"
+    black=$(timeout 20 python3 "$to_png" --unpainted "$x" "$y" "$width" "$height" "$work/screen.xwd")
+    [ "$black" -le 20 ] && break
+    if [ -n "${3:-}" ]; then
+      echo "real_window_test: note: $2.png shows the window still black ($black % of it)" >&2
+      break
+    fi
+    if [ "$SECONDS" -ge "$end" ]; then
+      shoot "$2" || true
+      fail "$2: the window stays black ($black % of it) after ${deadline_seconds} s"
+    fi
+    xdotool windowsize "$1" $((width + 1)) "$height"
+    sleep 0.3
+    xdotool windowsize "$1" "$width" "$height"
+    sleep 0.5
+  done
+  timeout 20 python3 "$to_png" "$work/screen.xwd" "$shots/$2.png" || fail "no picture of the screen for $2.png"
+}
+
 # Opens Analysis > the item whose mnemonic is $1 from the main window and
 # prints the id of the dialog named $2 it opens.
 open_analysis() {
@@ -387,12 +420,12 @@ xdotool type --delay 20 99
 xdotool key --clearmodifiers alt+s ctrl+a
 xdotool type --delay 20 5
 sleep 0.3
-shoot amova_dialog
+shoot_window "$dialog" amova_dialog "may stay black"
 xdotool key Return
 amova_window=$(wait_for_window "^AMOVA: $files_pattern")
 wait_for_window_gone '^AMOVA$'
 sleep 1  # the histograms' first paint
-shoot amova_results
+shoot_window "$amova_window" amova_results
 save_table "$amova_window" "$work/tables/amova.csv"
 "$amova" --csv --permutations 99 --seed 5 "$work/data/example.dis" "$work/data/example.grp" "$work/data/pop" \
   >"$work/expected_amova.csv" 2>/dev/null
@@ -404,12 +437,12 @@ dialog=$(open_analysis c PCoA)
 check_dialog_parent "$dialog" "the PCoA dialog"
 focus_window "$dialog"
 sleep 0.3
-shoot pcoa_dialog
+shoot_window "$dialog" pcoa_dialog "may stay black"
 xdotool key Return
 pcoa_window=$(wait_for_window "^PCoA: $files_pattern")
 wait_for_window_gone '^PCoA$'
 sleep 1
-shoot pcoa_results
+shoot_window "$pcoa_window" pcoa_results
 save_table "$pcoa_window" "$work/tables/pcoa.csv"
 "$pcoa" --csv --axes 10 "$work/data/example.dis" "$work/data/example.grp" "$work/data/pop" \
   >"$work/expected_pcoa.csv" 2>/dev/null

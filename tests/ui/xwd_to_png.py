@@ -4,6 +4,11 @@ Python's own (zlib for the compression), so that the real-window test can leave
 pictures a person opens in any viewer.
 
     xwd_to_png.py DUMP.xwd PICTURE.png
+    xwd_to_png.py --unpainted X Y WIDTH HEIGHT DUMP.xwd
+
+The second form prints the percentage of pure black pixels in that rectangle
+of the screen: a window the X server shows before its program has drawn it
+is black, where every window of the program has a light background.
 
 Reads the true-colour dumps an X server of 24 or 32 bits a pixel writes (what
 Xvfb gives at depth 24); refuses any other kind with a message and status 1.
@@ -49,16 +54,17 @@ def read_dump(path):
     pixel_bytes = bits_per_pixel // 8
     endian = "little" if byte_order == LSB_FIRST else "big"
     channels = [shift_and_width(mask) for mask in (red_mask, green_mask, blue_mask)]
-    # The common case, 8 bits a channel in a 32-bit little-endian word, by slicing.
-    fast = (pixel_bytes == 4 and endian == "little" and
-            all(width_bits == 8 for _, width_bits in channels))
+    # The common case, 8 bits a channel on byte boundaries, by slicing.
+    fast = all(width_bits == 8 and shift % 8 == 0 for shift, width_bits in channels)
+    offsets = [shift // 8 if endian == "little" else pixel_bytes - 1 - shift // 8
+               for shift, _ in channels]
     rows = []
     for y in range(height):
         line = data[start + y * bytes_per_line:start + y * bytes_per_line + width * pixel_bytes]
         if fast:
             row = bytearray(width * 3)
-            for colour, (shift, _) in enumerate(channels):
-                row[colour::3] = line[shift // 8::4]
+            for colour, offset in enumerate(offsets):
+                row[colour::3] = line[offset::pixel_bytes]
         else:
             row = bytearray()
             for x in range(width):
@@ -86,15 +92,38 @@ def write_png(path, width, height, rows):
         picture.write(png_chunk(b"IEND", b""))
 
 
+def black_percentage(width, height, rows, left, top, right, bottom):
+    """Returns the percentage of pure black pixels in the rectangle, clipped to the screen."""
+    left, top = max(left, 0), max(top, 0)
+    right, bottom = min(right, width), min(height, bottom)
+    if right <= left or bottom <= top:
+        return 0
+    black = 0
+    for row in rows[top:bottom]:
+        pixels = row[left * 3:right * 3]
+        # A pixel is black when its three channels or-ed together are 0: one
+        # big-number or over each channel's bytes does the whole row at once.
+        channels = [int.from_bytes(pixels[colour::3], "big") for colour in range(3)]
+        black += (channels[0] | channels[1] | channels[2]).to_bytes(right - left, "big").count(0)
+    return 100 * black // ((right - left) * (bottom - top))
+
+
 def main(arguments):
-    if len(arguments) != 2:
-        print("usage: xwd_to_png.py DUMP.xwd PICTURE.png", file=sys.stderr)
+    unpainted = len(arguments) == 6 and arguments[0] == "--unpainted"
+    if len(arguments) != 2 and not unpainted:
+        print("usage: xwd_to_png.py DUMP.xwd PICTURE.png\n"
+              "       xwd_to_png.py --unpainted X Y WIDTH HEIGHT DUMP.xwd", file=sys.stderr)
         return 2
+    dump = arguments[-1] if unpainted else arguments[0]
     try:
-        width, height, rows = read_dump(arguments[0])
+        width, height, rows = read_dump(dump)
     except (OSError, ValueError) as error:
-        print("xwd_to_png: %s: %s" % (arguments[0], error), file=sys.stderr)
+        print("xwd_to_png: %s: %s" % (dump, error), file=sys.stderr)
         return 1
+    if unpainted:
+        x, y, w, h = (int(value) for value in arguments[1:5])
+        print(black_percentage(width, height, rows, x, y, x + w, y + h))
+        return 0
     write_png(arguments[1], width, height, rows)
     return 0
 
