@@ -9,28 +9,40 @@
 # the main window for good and its maximise button changes nothing; type the
 # four names into it, press Start, dismiss "AMOVA imput files created." and
 # compare the files on disk with velmora-prep's for the same data set. Then
+# Analysis > AMOVA... (Alt+A, A): the dialog holds the run's files, so OK with
+# 99 permutations opens a results window titled with them, whose Save Table
+# writes what velmora-amova --csv prints; the same for Analysis > PCoA...
+# (Alt+A, C) and velmora-pcoa --csv; Ctrl+W closes each. Pictures of the
+# dialogs and the results windows go into SHOTS_DIR for a person to look at
+# (VELMORA_REAL_WINDOW_SHOTS names another folder; a failure leaves a picture
+# of the screen there too). Then
 # type into the editor (the caption marks it), open Help > About and press
 # the box's close button: the program asks to save; Cancel keeps the box and
 # the program, the minimise button brings both windows back, and at the next
 # close Yes saves the editor's text into the data file and ends the program.
 #
-#   real_window_test.sh VELMORA VELMORA_PREP SOURCE_DIR
+#   real_window_test.sh VELMORA VELMORA_PREP VELMORA_AMOVA VELMORA_PCOA SOURCE_DIR SHOTS_DIR
 #
-# Needs xvfb-run (xvfb), openbox, xdotool and xprop (x11-utils). Every wait is
-# bounded; every process started here is ended on the way out.
+# Needs xvfb-run (xvfb), openbox, xdotool, xprop and xwd (x11-utils, x11-apps)
+# and python3 (for xwd_to_png.py beside this script). Every wait is bounded;
+# every process started here is ended on the way out.
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-  echo "usage: $0 VELMORA VELMORA_PREP SOURCE_DIR" >&2
+if [ $# -ne 6 ]; then
+  echo "usage: $0 VELMORA VELMORA_PREP VELMORA_AMOVA VELMORA_PCOA SOURCE_DIR SHOTS_DIR" >&2
   exit 2
 fi
 velmora=$(readlink -f "$1")
 prep=$(readlink -f "$2")
-source_dir=$(readlink -f "$3")
+amova=$(readlink -f "$3")
+pcoa=$(readlink -f "$4")
+source_dir=$(readlink -f "$5")
+shots=${VELMORA_REAL_WINDOW_SHOTS:-$6}
+to_png=$(dirname "$(readlink -f "$0")")/xwd_to_png.py
 
 # Without a display of its own, run again inside a fresh Xvfb server.
 if [ -z "${VELMORA_REAL_WINDOW_DISPLAY:-}" ]; then
-  for tool in xvfb-run openbox xdotool xprop; do
+  for tool in xvfb-run openbox xdotool xprop xwd python3; do
     if ! command -v "$tool" >/dev/null; then
       echo "real_window_test: $tool is not installed" >&2
       exit 1
@@ -46,6 +58,7 @@ pids=()
 
 finish() {
   local status=$?
+  if [ "$status" -ne 0 ]; then shoot failure || true; fi
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   if [ "$status" -ne 0 ]; then
@@ -60,6 +73,16 @@ trap finish EXIT
 fail() {
   echo "real_window_test: $*" >&2
   exit 1
+}
+
+# Writes a picture of the whole screen to $shots/$1.png; returns 1 (and says
+# why) when it cannot.
+shoot() {
+  if ! timeout 20 xwd -root -silent >"$work/screen.xwd" ||
+    ! timeout 20 python3 "$to_png" "$work/screen.xwd" "$shots/$1.png"; then
+    echo "real_window_test: no picture of the screen for $shots/$1.png" >&2
+    return 1
+  fi
 }
 
 # Prints the id of the first visible window whose name matches the regular
@@ -116,15 +139,22 @@ click_title_button() {
   xdotool mousemove --sync $((right - offset)) $((top + 10)) click 1
 }
 
-# Checks that window $1 ($2 names it) asks the window manager for a dialog's
-# frame in front of the main window: the dialog type, the main window as its
-# transient parent, and neither a minimise nor a maximise function.
-check_dialog_frame() {
-  local type transient motif functions
+# Checks that window $1 ($2 names it) is a dialog in front of the main window
+# (one that may be resized, so the window manager may offer to maximise it).
+check_dialog_parent() {
+  local type transient
   type=$(xprop -id "$1" _NET_WM_WINDOW_TYPE)
   case $type in *"= _NET_WM_WINDOW_TYPE_DIALOG"*) ;; *) fail "$2: not a dialog window: $type" ;; esac
   transient=$(xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
   [ "$((transient))" = "$((main_window))" ] || fail "$2: stands in front of $transient, not the main window"
+}
+
+# Checks that window $1 ($2 names it) asks the window manager for a dialog's
+# frame in front of the main window: the dialog type, the main window as its
+# transient parent, and neither a minimise nor a maximise function.
+check_dialog_frame() {
+  local motif functions
+  check_dialog_parent "$1" "$2"
   motif=$(xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
   read -r flags functions _ <<<"$motif"
   [ $((flags & 1)) -eq 1 ] || fail "$2: names no window functions ($motif)"
@@ -181,7 +211,9 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
   sleep 0.2
 done
 
-mkdir -p "$work/home" "$work/cwd" "$work/data" "$work/expected"
+mkdir -p "$work/home" "$work/cwd" "$work/data" "$work/expected" "$work/tables" "$shots"
+# No picture of an earlier run may pass for one of this run.
+rm -f "$shots"/{amova_dialog,amova_results,pcoa_dialog,pcoa_results,failure}.png
 cp "$source_dir/examples/two_level.dat" "$work/data/"
 data_file="$work/data/two_level.dat"
 
@@ -280,6 +312,147 @@ made=$(cd "$work/data" && ls | grep -v '^two_level\.dat$' | sort | tr '\n' ' ')
 wanted=$(cd "$work/expected" && ls | sort | tr '\n' ' ')
 [ "$made" = "$wanted" ] || fail "the run wrote '$made', velmora-prep '$wanted'"
 cmp -s "$source_dir/examples/two_level.dat" "$data_file" || fail "the data file changed"
+
+# The results windows' titles name the run's files: the names, then their folder.
+folder_pattern=$(sed 's/[][\.*^$+?(){}|]/\\&/g' <<<"$work/data")
+files_pattern="example\\.dis, example\\.grp, pop \\($folder_pattern\\)\$"
+
+# Returns once a menu of the program pops up: a window that the window
+# manager does not frame, shown over the main window (Qt names it a drop-down
+# menu only the first time it opens); fails when none does within
+# deadline_seconds, since a mnemonic that opened nothing would send the next
+# key to the editor.
+wait_for_menu() {
+  local end=$((SECONDS + deadline_seconds)) id info transient
+  while [ "$SECONDS" -lt "$end" ]; do
+    for id in $(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+      info=$(xwininfo -id "$id" 2>/dev/null) || continue
+      grep -q 'Map State: IsViewable' <<<"$info" && grep -q 'Override Redirect State: yes' <<<"$info" || continue
+      transient=$(xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # //p')
+      if [ -n "$transient" ] && [ "$((transient))" = "$((main_window))" ]; then return 0; fi
+      if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -Eq '_NET_WM_WINDOW_TYPE_(DROPDOWN|POPUP)_MENU'; then
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  fail "no menu opened within ${deadline_seconds} s"
+}
+
+# Writes a picture of the screen to $shots/$2.png once window $1 is drawn.
+# Under Xvfb and openbox, Qt at times leaves a newly shown window black until
+# its size changes; one pixel more and back makes it draw. With $3 = "may
+# stay black" (the dialogs: while a results window stands, Qt here leaves
+# new dialogs black whatever is done) it takes the picture at once and only
+# says so; otherwise it fails when the window stays black for deadline_seconds.
+shoot_window() {
+  local end=$((SECONDS + deadline_seconds)) geometry x y width height black
+  while :; do
+    geometry=$(xwininfo -id "$1")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
+    width=$(sed -n 's/^ *Width: *//p' <<<"$geometry")
+    height=$(sed -n 's/^ *Height: *//p' <<<"$geometry")
+    timeout 20 xwd -root -silent >"$work/screen.xwd" || fail "no picture of the screen for $2.png"
+    black=$(timeout 20 python3 "$to_png" --unpainted "$x" "$y" "$width" "$height" "$work/screen.xwd")
+    [ "$black" -le 20 ] && break
+    if [ -n "${3:-}" ]; then
+      echo "real_window_test: note: $2.png shows the window still black ($black % of it)" >&2
+      break
+    fi
+    if [ "$SECONDS" -ge "$end" ]; then
+      shoot "$2" || true
+      fail "$2: the window stays black ($black % of it) after ${deadline_seconds} s"
+    fi
+    xdotool windowsize "$1" $((width + 1)) "$height"
+    sleep 0.3
+    xdotool windowsize "$1" "$width" "$height"
+    sleep 0.5
+  done
+  timeout 20 python3 "$to_png" "$work/screen.xwd" "$shots/$2.png" || fail "no picture of the screen for $2.png"
+}
+
+# Opens Analysis > the item whose mnemonic is $1 from the main window and
+# prints the id of the dialog named $2 it opens.
+open_analysis() {
+  focus_window "$main_window"
+  xdotool key --clearmodifiers alt+a
+  wait_for_menu
+  xdotool key --clearmodifiers "$1"
+  wait_for_window "^$2\$"
+}
+
+# Saves the table of results window $1 through Save Table (Alt+T), the path
+# $2 typed into the file dialog, and waits until the file is there.
+save_table() {
+  local file_dialog end
+  focus_window "$1"
+  xdotool key --clearmodifiers alt+t
+  file_dialog=$(wait_for_window '^(Save As|Save|Save File)$')
+  focus_window "$file_dialog"
+  sleep 0.5
+  xdotool type --delay 20 "$2"
+  xdotool key Return
+  wait_for_window_gone '^(Save As|Save|Save File)$'
+  end=$((SECONDS + deadline_seconds))
+  until [ -f "$2" ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "Save Table wrote no $2"
+    sleep 0.2
+  done
+}
+
+# Closes results window $1 (its title matches $2) with Ctrl+W.
+close_results() {
+  focus_window "$1"
+  xdotool key --clearmodifiers ctrl+w
+  wait_for_window_gone "$2"
+}
+
+# Analysis > AMOVA...: the fields hold the run's files (the title of the
+# results window shows the files it read, none typed here); 99 permutations
+# and seed 5 through the fields' mnemonics, Enter for OK.
+dialog=$(open_analysis a AMOVA)
+check_dialog_parent "$dialog" "the AMOVA dialog"
+focus_window "$dialog"
+sleep 0.3
+xdotool key --clearmodifiers alt+p ctrl+a
+xdotool type --delay 20 99
+xdotool key --clearmodifiers alt+s ctrl+a
+xdotool type --delay 20 5
+sleep 0.3
+shoot_window "$dialog" amova_dialog "may stay black"
+xdotool key Return
+amova_window=$(wait_for_window "^AMOVA: $files_pattern")
+wait_for_window_gone '^AMOVA$'
+sleep 1  # the histograms' first paint
+shoot_window "$amova_window" amova_results
+save_table "$amova_window" "$work/tables/amova.csv"
+"$amova" --csv --permutations 99 --seed 5 "$work/data/example.dis" "$work/data/example.grp" "$work/data/pop" \
+  >"$work/expected_amova.csv" 2>/dev/null
+cmp -s "$work/expected_amova.csv" "$work/tables/amova.csv" ||
+  fail "the AMOVA window's Save Table differs from velmora-amova --csv: $(diff "$work/expected_amova.csv" "$work/tables/amova.csv" | head -n 5)"
+
+# Analysis > PCoA... with its ten axes, while the AMOVA window stays open.
+dialog=$(open_analysis c PCoA)
+check_dialog_parent "$dialog" "the PCoA dialog"
+focus_window "$dialog"
+sleep 0.3
+shoot_window "$dialog" pcoa_dialog "may stay black"
+xdotool key Return
+pcoa_window=$(wait_for_window "^PCoA: $files_pattern")
+wait_for_window_gone '^PCoA$'
+sleep 1
+shoot_window "$pcoa_window" pcoa_results
+save_table "$pcoa_window" "$work/tables/pcoa.csv"
+"$pcoa" --csv --axes 10 "$work/data/example.dis" "$work/data/example.grp" "$work/data/pop" \
+  >"$work/expected_pcoa.csv" 2>/dev/null
+cmp -s "$work/expected_pcoa.csv" "$work/tables/pcoa.csv" ||
+  fail "the PCoA window's Save Table differs from velmora-pcoa --csv: $(diff "$work/expected_pcoa.csv" "$work/tables/pcoa.csv" | head -n 5)"
+
+close_results "$pcoa_window" "^PCoA: "
+close_results "$amova_window" "^AMOVA: "
+# No key of the analyses reached the editor.
+wait_for_window "^VELMORA: .*two_level\\.dat\$" >/dev/null
 
 # Typing marks the caption.
 focus_window "$main_window"
