@@ -96,7 +96,10 @@ AnalysisDialog::AnalysisDialog(AnalysisKind kind, Context context, QWidget* pare
     auto* row = new QHBoxLayout;
     row->addWidget(field, 1);
     row->addWidget(browseButton);
-    form->addRow(label, row);
+    // A label of its own, so that its Alt key reaches the field.
+    auto* caption = new QLabel(label, this);
+    caption->setBuddy(field);
+    form->addRow(caption, row);
     m_inputs << field << browseButton;
     return field;
   };

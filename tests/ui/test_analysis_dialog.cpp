@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include "analysis_test_support.h"
@@ -88,6 +89,7 @@ class TestAnalysisDialog : public QObject {
   void init();
   void cleanup();
   void theDialogsAreNotModal();
+  void everyMnemonicReachesItsField();
   void fieldsStartWithTheLastCompletedRun();
   void fieldErrors_data();
   void fieldErrors();
@@ -160,6 +162,29 @@ void TestAnalysisDialog::theDialogsAreNotModal() {
   QVERIFY(!dialog->isModal());
   QCOMPARE(QApplication::activeModalWidget(), nullptr);
   QCOMPARE(dialog->windowTitle(), QString("AMOVA"));
+}
+
+void TestAnalysisDialog::everyMnemonicReachesItsField() {
+  // A label's Alt key that reaches no field shows its "&" and does nothing.
+  for (const DialogOf& which : {amovaDialog, pairwiseDialog, pcoaDialog}) {
+    AnalysisDialog* dialog = open(which);
+    int labelled = 0;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (!label->text().contains('&')) continue;
+      ++labelled;
+      QVERIFY2(label->buddy() != nullptr, qPrintable(QString("%1: %2").arg(QLatin1String(which.name), label->text())));
+    }
+    QVERIFY(labelled >= 4);
+    // Alt+D takes the keyboard to the distance file's field.
+    // As a window manager does when a window opens (offscreen, the main
+    // window keeps the keyboard).
+    dialog->windowHandle()->requestActivate();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), dialog->windowHandle());
+    child<QPushButton>(dialog, "okButton")->setFocus();
+    QTest::keyClick(child<QPushButton>(dialog, "okButton"), Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), field(dialog, "distanceField"));
+    dialog->close();
+  }
 }
 
 void TestAnalysisDialog::fieldsStartWithTheLastCompletedRun() {
