@@ -13,7 +13,7 @@ packages=(
   libqt6opengl6-dev                         # Qt Charts' CMake files need it; Debian's package does not say so
   fonts-dejavu-core                         # a monospaced font for the editor, also offscreen
   xvfb xauth openbox xdotool x11-utils      # the test in a real window
-  x11-apps python3                          # its screenshots (xwd, turned into PNG by a script)
+  python3                                   # its screenshots (the framebuffer turned into PNG by a script)
   desktop-file-utils appstream              # validators of the desktop entry and metainfo
   "$@"
 )

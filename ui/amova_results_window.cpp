@@ -71,13 +71,14 @@ QChart* histogramChart(const amova::StatisticTest& test) {
   }
   auto* bars = new QAreaSeries(outline);
   outline->setParent(bars);
-  bars->setName(QStringLiteral("Permuted values"));
+  bars->setName(QStringLiteral("Permuted"));
   bars->setColor(QColor(120, 150, 200));
   bars->setBorderColor(QColor(60, 80, 130));
   chart->addSeries(bars);
 
   auto* observed = new QLineSeries;
-  observed->setName(QStringLiteral("Observed %1").arg(shortNumber(test.value)));
+  // The value itself stands in the title: the legend stays short enough for three charts side by side.
+  observed->setName(QStringLiteral("Observed"));
   observed->append(test.value, 0.0);
   observed->append(test.value, static_cast<double>(tallest) * 1.08);
   QPen pen(QColor(200, 0, 0));

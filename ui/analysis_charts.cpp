@@ -73,6 +73,8 @@ QValueAxis* addValueAxis(QChart* chart, const QString& title, Qt::Alignment alig
   axis->setTickAnchor(0.0);
   axis->setTickInterval(step);
   axis->setLabelFormat(QStringLiteral("%.3g"));
+  // A label is never cut to "-0.…": short as they are, they fit between ticks.
+  axis->setTruncateLabels(false);
   chart->addAxis(axis, alignment);
   for (QAbstractSeries* series : chart->series()) series->attachAxis(axis);
   return axis;

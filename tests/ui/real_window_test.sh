@@ -23,8 +23,8 @@
 #
 #   real_window_test.sh VELMORA VELMORA_PREP VELMORA_AMOVA VELMORA_PCOA SOURCE_DIR SHOTS_DIR
 #
-# Needs xvfb-run (xvfb), openbox, xdotool, xprop and xwd (x11-utils, x11-apps)
-# and python3 (for xwd_to_png.py beside this script). Every wait is bounded;
+# Needs xvfb-run (xvfb), openbox, xdotool and xprop (x11-utils) and python3
+# (for xwd_to_png.py beside this script). Every wait is bounded;
 # every process started here is ended on the way out.
 set -euo pipefail
 
@@ -42,14 +42,21 @@ to_png=$(dirname "$(readlink -f "$0")")/xwd_to_png.py
 
 # Without a display of its own, run again inside a fresh Xvfb server.
 if [ -z "${VELMORA_REAL_WINDOW_DISPLAY:-}" ]; then
-  for tool in xvfb-run openbox xdotool xprop xwd python3; do
+  for tool in xvfb-run openbox xdotool xprop python3; do
     if ! command -v "$tool" >/dev/null; then
       echo "real_window_test: $tool is not installed" >&2
       exit 1
     fi
   done
-  exec timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    env VELMORA_REAL_WINDOW_DISPLAY=1 bash "$0" "$@"
+  # The screenshots are read from the server's framebuffer (an XWD file):
+  # Xvfb's answer to xwd -root leaves some windows black that it shows drawn.
+  screen_dir=$(mktemp -d /tmp/velmora-real-window-screen-XXXXXX)
+  status=0
+  timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24 -fbdir $screen_dir" \
+    env VELMORA_REAL_WINDOW_DISPLAY=1 VELMORA_REAL_WINDOW_SCREEN="$screen_dir/Xvfb_screen0" \
+    bash "$0" "$@" || status=$?
+  rm -rf "$screen_dir"
+  exit "$status"
 fi
 
 deadline_seconds=${VELMORA_REAL_WINDOW_WAIT:-30}
@@ -75,11 +82,20 @@ fail() {
   exit 1
 }
 
+# Copies what the screen shows now into $work/screen.xwd: the framebuffer of
+# the server started above, else (a display of the caller's) xwd's picture.
+capture_screen() {
+  if [ -n "${VELMORA_REAL_WINDOW_SCREEN:-}" ]; then
+    cp "$VELMORA_REAL_WINDOW_SCREEN" "$work/screen.xwd"
+  else
+    timeout 20 xwd -root -silent >"$work/screen.xwd"
+  fi
+}
+
 # Writes a picture of the whole screen to $shots/$1.png; returns 1 (and says
 # why) when it cannot.
 shoot() {
-  if ! timeout 20 xwd -root -silent >"$work/screen.xwd" ||
-    ! timeout 20 python3 "$to_png" "$work/screen.xwd" "$shots/$1.png"; then
+  if ! capture_screen || ! timeout 20 python3 "$to_png" "$work/screen.xwd" "$shots/$1.png"; then
     echo "real_window_test: no picture of the screen for $shots/$1.png" >&2
     return 1
   fi
@@ -339,12 +355,9 @@ wait_for_menu() {
   fail "no menu opened within ${deadline_seconds} s"
 }
 
-# Writes a picture of the screen to $shots/$2.png once window $1 is drawn.
-# Under Xvfb and openbox, Qt at times leaves a newly shown window black until
-# its size changes; one pixel more and back makes it draw. With $3 = "may
-# stay black" (the dialogs: while a results window stands, Qt here leaves
-# new dialogs black whatever is done) it takes the picture at once and only
-# says so; otherwise it fails when the window stays black for deadline_seconds.
+# Writes a picture of the screen to $shots/$2.png once window $1 is drawn;
+# fails when it stays black for deadline_seconds. A window just shown may
+# take a moment; one pixel more and back asks it to draw again.
 shoot_window() {
   local end=$((SECONDS + deadline_seconds)) geometry x y width height black
   while :; do
@@ -353,13 +366,9 @@ shoot_window() {
     y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
     width=$(sed -n 's/^ *Width: *//p' <<<"$geometry")
     height=$(sed -n 's/^ *Height: *//p' <<<"$geometry")
-    timeout 20 xwd -root -silent >"$work/screen.xwd" || fail "no picture of the screen for $2.png"
+    capture_screen || fail "no picture of the screen for $2.png"
     black=$(timeout 20 python3 "$to_png" --unpainted "$x" "$y" "$width" "$height" "$work/screen.xwd")
     [ "$black" -le 20 ] && break
-    if [ -n "${3:-}" ]; then
-      echo "real_window_test: note: $2.png shows the window still black ($black % of it)" >&2
-      break
-    fi
     if [ "$SECONDS" -ge "$end" ]; then
       shoot "$2" || true
       fail "$2: the window stays black ($black % of it) after ${deadline_seconds} s"
@@ -420,7 +429,7 @@ xdotool type --delay 20 99
 xdotool key --clearmodifiers alt+s ctrl+a
 xdotool type --delay 20 5
 sleep 0.3
-shoot_window "$dialog" amova_dialog "may stay black"
+shoot_window "$dialog" amova_dialog
 xdotool key Return
 amova_window=$(wait_for_window "^AMOVA: $files_pattern")
 wait_for_window_gone '^AMOVA$'
@@ -437,7 +446,7 @@ dialog=$(open_analysis c PCoA)
 check_dialog_parent "$dialog" "the PCoA dialog"
 focus_window "$dialog"
 sleep 0.3
-shoot_window "$dialog" pcoa_dialog "may stay black"
+shoot_window "$dialog" pcoa_dialog
 xdotool key Return
 pcoa_window=$(wait_for_window "^PCoA: $files_pattern")
 wait_for_window_gone '^PCoA$'
