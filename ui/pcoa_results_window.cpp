@@ -145,7 +145,11 @@ PcoaResultsWindow::~PcoaResultsWindow() = default;
 
 void PcoaResultsWindow::showAxes() {
   QChart* previous = m_scatterView->chart();
-  m_scatterView->setChart(scatterChart(m_xAxisList->currentIndex(), m_yAxisList->currentIndex(), true));
+  QChart* chart = scatterChart(m_xAxisList->currentIndex(), m_yAxisList->currentIndex(), true);
+  // On the screen the points are drawn once per layout, not at every paint
+  // of the window; a saved figure draws them anew, as circles in an SVG.
+  if (ScatterPoints* points = ScatterPoints::of(chart)) points->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+  m_scatterView->setChart(chart);
   // The view gives the chart it held back, not away.
   delete previous;
 }
