@@ -5,7 +5,11 @@
 #include <QToolTip>
 #include <QtCharts/QChart>
 #include <QtCharts/QValueAxis>
+#include <QPaintEngine>
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 
 namespace velmora::ui {
 
@@ -13,6 +17,9 @@ namespace {
 
 // Above the plot's background, grid and axes, as Qt Charts draws its series.
 constexpr double seriesZValue = 4.0;
+
+// The offsets within a pixel that the images of a look are made for.
+constexpr int phases = 4;
 
 // Returns the first value axis of `chart` in `orientation`, or nullptr.
 QValueAxis* valueAxisOf(const QChart* chart, Qt::Orientation orientation) {
@@ -28,6 +35,12 @@ ScatterPoints::ScatterPoints(QChart* chart, std::vector<Point> points, TextOf te
   setObjectName(QStringLiteral("scatterPoints"));
   setZValue(seriesZValue);
   setAcceptHoverEvents(static_cast<bool>(m_textOf));
+  std::map<std::tuple<QRgb, QRgb, double>, int> looks;
+  m_looks.reserve(m_points.size());
+  for (const Point& point : m_points) {
+    const int next = static_cast<int>(looks.size());
+    m_looks.push_back(looks.try_emplace({point.fill.rgba(), point.border.rgba(), point.diameter}, next).first->second);
+  }
   m_xAxis = valueAxisOf(chart, Qt::Horizontal);
   m_yAxis = valueAxisOf(chart, Qt::Vertical);
   connect(chart, &QChart::plotAreaChanged, this, &ScatterPoints::layOut);
@@ -67,19 +80,60 @@ void ScatterPoints::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setClipRect(m_plot, Qt::IntersectClip);
+  const QTransform device = painter->deviceTransform();
+  if (device.type() <= QTransform::TxTranslate && painter->paintEngine() != nullptr &&
+      painter->paintEngine()->type() == QPaintEngine::Raster) {
+    paintStamps(painter, device);
+  } else {
+    paintCircles(painter);
+  }
+  painter->restore();
+}
+
+void ScatterPoints::paintCircles(QPainter* painter) const {
   // Pen and brush change only between runs of points that look alike.
-  const Point* look = nullptr;
+  int look = -1;
   for (std::size_t i = 0; i < m_points.size(); ++i) {
     const Point& point = m_points[i];
-    if (look == nullptr || point.fill != look->fill || point.border != look->border) {
+    if (m_looks[i] != look) {
       painter->setPen(QPen(point.border, 1.0));
       painter->setBrush(point.fill);
-      look = &point;
+      look = m_looks[i];
     }
     const double radius = point.diameter / 2.0;
     painter->drawEllipse(QRectF(m_positions[i].x() - radius, m_positions[i].y() - radius, point.diameter, point.diameter));
   }
-  painter->restore();
+}
+
+void ScatterPoints::paintStamps(QPainter* painter, const QTransform& device) {
+  // In device pixels from here, the clip included.
+  painter->resetTransform();
+  for (std::size_t i = 0; i < m_points.size(); ++i) {
+    const Point& point = m_points[i];
+    const QPointF at = device.map(m_positions[i]);
+    // The whole pixel and the quarter within it nearest the centre.
+    const double x = std::floor(at.x() * phases + 0.5) / phases;
+    const double y = std::floor(at.y() * phases + 0.5) / phases;
+    const int pixelX = static_cast<int>(std::floor(x));
+    const int pixelY = static_cast<int>(std::floor(y));
+    const int phaseX = static_cast<int>((x - pixelX) * phases);
+    const int phaseY = static_cast<int>((y - pixelY) * phases);
+    // Room for the circle, its border line and its antialiased edge.
+    const int margin = static_cast<int>(std::ceil(point.diameter / 2.0)) + 2;
+    QImage& stamp = m_stamps[(m_looks[i] * phases + phaseY) * phases + phaseX];
+    if (stamp.isNull()) {
+      stamp = QImage(2 * margin + 1, 2 * margin + 1, QImage::Format_ARGB32_Premultiplied);
+      stamp.fill(Qt::transparent);
+      QPainter drawing(&stamp);
+      drawing.setRenderHint(QPainter::Antialiasing);
+      drawing.setPen(QPen(point.border, 1.0));
+      drawing.setBrush(point.fill);
+      const double radius = point.diameter / 2.0;
+      drawing.drawEllipse(QRectF(margin + static_cast<double>(phaseX) / phases - radius,
+                                 margin + static_cast<double>(phaseY) / phases - radius, point.diameter, point.diameter));
+    }
+    painter->drawImage(QPoint(pixelX - margin, pixelY - margin), stamp);
+  }
 }
 
 int ScatterPoints::pointAt(const QPointF& position) const {

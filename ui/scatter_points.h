@@ -9,16 +9,24 @@
 // to it; it follows the plot area and the axes' ranges as they change. The
 // pointer resting on a point shows that point's tooltip. The same item is
 // drawn in the window and in a saved figure.
+//
+// On a raster device without scaling (the screen at one device pixel per
+// pixel), each look of point is drawn once into a small image for each
+// quarter-pixel offset and copied to its places, which is many times faster
+// than drawing every circle and looks the same; scaled (a saved figure) or on
+// a vector device (SVG), every circle is drawn.
 #pragma once
 
 #include <QColor>
 #include <QGraphicsObject>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 class QChart;
@@ -70,6 +78,10 @@ class ScatterPoints : public QGraphicsObject {
  private:
   // Places the points on the plot area as the axes' ranges have it now.
   void layOut();
+  // Draws every point as a circle.
+  void paintCircles(QPainter* painter) const;
+  // Draws every point from images of its look, `device` mapping the item to device pixels.
+  void paintStamps(QPainter* painter, const QTransform& device);
 
   QChart* m_chart;
   std::vector<Point> m_points;
@@ -78,6 +90,8 @@ class ScatterPoints : public QGraphicsObject {
   QValueAxis* m_yAxis = nullptr;
   QRectF m_plot;
   std::vector<QPointF> m_positions;
+  std::vector<int> m_looks;  // per point: the index of its fill, border and diameter among the points'
+  std::unordered_map<int, QImage> m_stamps;  // per look and quarter-pixel offset
   int m_hovered = -1;
 };
 
