@@ -154,20 +154,24 @@ QString ScatterPoints::toolTipAt(const QPointF& position) const {
 }
 
 void ScatterPoints::hoverMoveEvent(QGraphicsSceneHoverEvent* event) {
-  const QPointF position = mapToParent(event->pos());
-  const int index = pointAt(position);
+  const int index = pointAt(mapToParent(event->pos()));
   if (index == m_hovered) return;
   m_hovered = index;
-  if (index < 0) {
+  // The item's own tooltip too: the view asks the scene for it once the
+  // pointer has rested, and would hide a tooltip the item does not have.
+  const QString text = index < 0 ? QString() : m_textOf(m_points[static_cast<std::size_t>(index)]);
+  setToolTip(text);
+  if (text.isEmpty()) {
     QToolTip::hideText();
-    return;
+  } else {
+    QToolTip::showText(event->screenPos(), text);
   }
-  QToolTip::showText(event->screenPos(), m_textOf(m_points[static_cast<std::size_t>(index)]), event->widget());
 }
 
 void ScatterPoints::hoverLeaveEvent(QGraphicsSceneHoverEvent*) {
   if (m_hovered >= 0) QToolTip::hideText();
   m_hovered = -1;
+  setToolTip(QString());
 }
 
 }  // namespace velmora::ui

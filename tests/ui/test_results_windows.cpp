@@ -467,6 +467,19 @@ void TestResultsWindows::pcoaEqualsTheCommandLine() {
   QCOMPARE(points.pointAt(points.positionOf(top)), static_cast<int>(top));
   QCOMPARE(points.toolTipAt(points.positionOf(top)), window->pointText(last.row, last.population));
   QCOMPARE(points.toolTipAt(scatter->plotArea().topLeft() - QPointF(5, 5)), QString());
+  // The pointer moved there gives the item that tooltip, which the view
+  // shows once the pointer rests; off the points, none.
+  auto* view = child<QChartView>(window, "scatterView");
+  auto movePointer = [&](const QPointF& onChart) {
+    const QPoint at = view->mapFromScene(scatter->mapToScene(onChart));
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+  };
+  movePointer(points.positionOf(top));
+  QCOMPARE(points.toolTip(), window->pointText(last.row, last.population));
+  movePointer(scatter->plotArea().topLeft() + QPointF(1, 1));
+  QCOMPARE(points.toolTip(), QString());
   // Placed by the axes: the least and most coordinates lie inside the plot, in the order of their values.
   for (std::size_t i = 0; i < points.points().size(); ++i) {
     QVERIFY(scatter->plotArea().contains(points.positionOf(i)));
