@@ -14,7 +14,6 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
-#include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -24,6 +23,7 @@
 #include "ui/analysis_charts.h"
 #include "ui/help_viewer.h"
 #include "ui/scatter_legend.h"
+#include "ui/scatter_points.h"
 
 namespace velmora::ui {
 
@@ -145,7 +145,11 @@ PcoaResultsWindow::~PcoaResultsWindow() = default;
 
 void PcoaResultsWindow::showAxes() {
   QChart* previous = m_scatterView->chart();
-  m_scatterView->setChart(scatterChart(m_xAxisList->currentIndex(), m_yAxisList->currentIndex(), true));
+  QChart* chart = scatterChart(m_xAxisList->currentIndex(), m_yAxisList->currentIndex(), true);
+  // On the screen the points are drawn once per layout, not at every paint
+  // of the window; a saved figure draws them anew, as circles in an SVG.
+  if (ScatterPoints* points = ScatterPoints::of(chart)) points->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+  m_scatterView->setChart(chart);
   // The view gives the chart it held back, not away.
   delete previous;
 }
@@ -186,60 +190,27 @@ QChart* PcoaResultsWindow::scatterChart(int x, int y, bool tooltips) const {
     return k < 0 ? 0.0 : result.coordinate(row, static_cast<std::size_t>(k));
   };
 
-  // One series per population and number of individuals, so that each has
-  // one marker size (sizes per point are not drawn where they belong by the
-  // Qt Charts of Debian 12); the legend has an entry per population.
+  // The points in one item of the chart (Qt Charts' scatter series would
+  // make an item per point), a legend entry per population.
   int drawn = 0;
   const std::map<int32_t, std::vector<ScatterPoint>> byPopulation = pointsByPopulation(m_results);
   // A long legend runs to several columns; without names, numbers say enough there.
   const bool longLegend = byPopulation.size() > longLegendEntries;
   QList<ScatterLegend::Entry> legend;
+  std::vector<ScatterPoints::Point> placed;
   for (const auto& [population, points] : byPopulation) {
     QColor colour = populationColour(drawn++);
     const QColor border = colour.darker(150);
     colour.setAlpha(200);
-    auto newSeries = [&](double diameter) {
-      auto* series = new QScatterSeries;
-      series->setColor(colour);
-      series->setBorderColor(border);
-      series->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-      series->setMarkerSize(diameter);
-      return series;
-    };
     legend.append({longLegend && m_results.common.names.empty() ? QString::number(population)
                                                                 : populationText(population, m_results.common.names),
                    colour, border});
     // The points come largest first, so the larger markers are drawn beneath.
-    for (std::size_t first = 0; first < points.size();) {
-      std::size_t end = first;
-      while (end < points.size() && points[end].count == points[first].count) ++end;
-      QScatterSeries* series =
-          newSeries(std::min(largestDiameter, unitDiameter * std::sqrt(static_cast<double>(points[first].count))));
-      QList<QPointF> placed;
-      placed.reserve(static_cast<qsizetype>(end - first));
-      for (std::size_t i = first; i < end; ++i) {
-        placed.append(QPointF(coordinateOf(points[i].row, x), coordinateOf(points[i].row, y)));
-      }
-      series->replace(placed);
-      chart->addSeries(series);
-      if (tooltips) {
-        std::vector<std::size_t> rows;
-        for (std::size_t i = first; i < end; ++i) rows.push_back(points[i].row);
-        connect(series, &QXYSeries::hovered, this,
-                [this, series, rows = std::move(rows), population = population](const QPointF& at, bool entered) {
-                  if (!entered) {
-                    QToolTip::hideText();
-                    return;
-                  }
-                  const QList<QPointF> placedPoints = series->points();
-                  for (qsizetype i = 0; i < placedPoints.size(); ++i) {
-                    if (placedPoints[i] != at) continue;
-                    QToolTip::showText(QCursor::pos(), pointText(rows[static_cast<std::size_t>(i)], population));
-                    return;
-                  }
-                });
-      }
-      first = end;
+    for (const ScatterPoint& point : points) {
+      placed.push_back({QPointF(coordinateOf(point.row, x), coordinateOf(point.row, y)), point.row, population,
+                        point.count,
+                        std::min(largestDiameter, unitDiameter * std::sqrt(static_cast<double>(point.count))), colour,
+                        border});
     }
   }
   const auto [xLeast, xMost] = rangeOf(result, x);
@@ -248,6 +219,9 @@ QChart* PcoaResultsWindow::scatterChart(int x, int y, bool tooltips) const {
   const auto [yLeast, yMost] = rangeOf(result, y);
   addValueAxis(chart, twoAxes ? axisTitle(result, static_cast<std::size_t>(y)) : QStringLiteral("(one axis only)"),
                Qt::AlignLeft, yLeast, yMost);
+  ScatterPoints::TextOf textOf;
+  if (tooltips) textOf = [this](const ScatterPoints::Point& point) { return pointText(point.row, point.population); };
+  new ScatterPoints(chart, std::move(placed), std::move(textOf));
   new ScatterLegend(chart, legend);
   return chart;
 }

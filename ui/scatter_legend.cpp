@@ -1,6 +1,7 @@
 #include "ui/scatter_legend.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QPainter>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
@@ -61,7 +62,12 @@ void ScatterLegend::layOut() {
   const double width = m_columnWidth * m_columns;
   QMargins margins = m_chart->margins();
   margins.setRight(static_cast<int>(std::ceil(width)) + 12);
-  if (margins != m_chart->margins()) m_chart->setMargins(margins);
+  if (margins != m_chart->margins()) {
+    m_chart->setMargins(margins);
+    // Now rather than at the next layout request, so that the chart is not
+    // first painted with the plot at its former width.
+    if (QGraphicsLayout* layout = m_chart->layout()) layout->activate();
+  }
   // Beside the plot, centred on it as far as the chart's height allows.
   const QRectF plot = m_chart->plotArea();
   const double used = m_rowHeight * std::min(entries, m_rowsPerColumn);

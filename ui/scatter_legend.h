@@ -36,6 +36,8 @@ class ScatterLegend : public QGraphicsWidget {
 
   // Returns the labels, in order.
   QStringList labels() const;
+  // Returns the entries, in order.
+  const QList<Entry>& entries() const { return m_entries; }
   // Returns the number of columns of the last layout.
   int columnCount() const { return m_columns; }
 

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -27,9 +28,11 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
-#include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 #include <QtTest>
+#include <cmath>
+#include <map>
+#include <set>
 
 #include "analysis_test_support.h"
 #include "ui/file_dialog.h"
@@ -41,6 +44,7 @@
 #include "ui/pointer.h"
 #include "ui/program_exit.h"
 #include "ui/scatter_legend.h"
+#include "ui/scatter_points.h"
 #include "ui/shared_settings.h"
 #include "widget_lookup.h"
 
@@ -98,13 +102,11 @@ QStringList amovaArguments(const Options& options, bool pairwise) {
 // Returns the chart the view named `name` in `window` shows.
 QChart* chartOf(const QWidget* window, const char* name) { return child<QChartView>(window, name)->chart(); }
 
-// Returns the scatter series of `chart` with points, and the legend's visible entries.
-QList<QScatterSeries*> pointSeries(QChart* chart) {
-  QList<QScatterSeries*> found;
-  for (QAbstractSeries* series : chart->series())
-    if (auto* scatter = qobject_cast<QScatterSeries*>(series); scatter != nullptr && scatter->count() > 0)
-      found << scatter;
-  return found;
+// Returns the points item of `chart` (failing the test without one), and the legend's entries.
+const velmora::ui::ScatterPoints& pointsOf(QChart* chart) {
+  const velmora::ui::ScatterPoints* points = velmora::ui::ScatterPoints::of(chart);
+  if (points == nullptr) qFatal("the scatter has no points");
+  return *points;
 }
 QStringList legendNames(QChart* chart) {
   const velmora::ui::ScatterLegend* legend = velmora::ui::ScatterLegend::of(chart);
@@ -408,16 +410,84 @@ void TestResultsWindows::pcoaEqualsTheCommandLine() {
     for (const QString& carrier : carriers) populations << carrier.trimmed();
   }
   QVERIFY(fingerprints > 0);
-  int points = 0;
-  for (QScatterSeries* series : pointSeries(scatter)) points += static_cast<int>(series->count());
-  QCOMPARE(points, carried);
-  QCOMPARE(legendNames(scatter).size(), populations.size());
-  QVERIFY(legendNames(scatter).constFirst().startsWith("Population "));
+  const velmora::ui::ScatterPoints& points = pointsOf(scatter);
+  QCOMPARE(static_cast<int>(points.points().size()), carried);
+  const QList<velmora::ui::ScatterLegend::Entry> legend = velmora::ui::ScatterLegend::of(scatter)->entries();
+  QCOMPARE(legend.size(), populations.size());
+  QVERIFY(legend.constFirst().label.startsWith("Population "));
 
-  // The tooltip of the first fingerprint names its populations.
-  const QString tip = window->pointText(0, 1);
-  QVERIFY2(tip.startsWith("Fingerprint "), qPrintable(tip));
-  QVERIFY(tip.contains("\nIn "));
+  // Each point is a fingerprint of a population file, with its count there
+  // (its tooltip says which), sized by it: the area grows with the count up
+  // to a largest diameter. The populations come in ascending order, each in
+  // its legend entry's colours and largest first, so that small points stay
+  // visible over large ones.
+  std::map<std::pair<int, int>, int> counts;  // (population, fingerprint) -> individuals, from the files
+  for (int population = 1;; ++population) {
+    QFile file(files.populationBase + QString::number(population) + ".pop");
+    if (!file.open(QIODevice::ReadOnly)) break;
+    const QStringList lines = QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts).mid(1);
+    for (const QString& line : lines) {
+      const QStringList fields = line.simplified().split(' ');
+      if (fields.size() == 2 && fields[1].toInt() > 0) counts[{population, fields[0].toInt()}] = fields[1].toInt();
+    }
+  }
+  QCOMPARE(static_cast<int>(counts.size()), carried);
+  static const QRegularExpression tipStart("^Fingerprint (\\d+): (\\d+) of \\d+ individuals in ");
+  std::set<std::pair<int, int>> seen;
+  int legendIndex = -1;
+  int32_t lastPopulation = 0;
+  for (std::size_t i = 0; i < points.points().size(); ++i) {
+    const velmora::ui::ScatterPoints::Point& point = points.points()[i];
+    const QString pointTip = window->pointText(point.row, point.population);
+    const QRegularExpressionMatch match = tipStart.match(pointTip);
+    QVERIFY2(match.hasMatch(), qPrintable(pointTip));
+    const std::pair<int, int> key{point.population, match.captured(1).toInt()};
+    QVERIFY2(counts.count(key) == 1 && seen.insert(key).second, qPrintable(pointTip));
+    QCOMPARE(point.count, static_cast<int64_t>(counts[key]));
+    QCOMPARE(match.captured(2).toLongLong(), point.count);
+    QVERIFY2(pointTip.contains(QString("\nIn ")) &&
+                 pointTip.contains(QString("Population %1 (%2)").arg(point.population).arg(point.count)),
+             qPrintable(pointTip));
+    QCOMPARE(point.diameter, std::min(40.0, 7.0 * std::sqrt(static_cast<double>(point.count))));
+    if (i == 0 || point.population != lastPopulation) {
+      QVERIFY(i == 0 || point.population > lastPopulation);
+      lastPopulation = point.population;
+      ++legendIndex;
+    } else {
+      QVERIFY(point.count <= points.points()[i - 1].count);
+    }
+    QVERIFY(legendIndex < legend.size());
+    QCOMPARE(point.fill, legend[legendIndex].fill);
+    QCOMPARE(point.border, legend[legendIndex].border);
+  }
+
+  // The pointer on a point shows its tooltip; where several overlap, the one drawn on top.
+  const std::size_t top = points.points().size() - 1;
+  const velmora::ui::ScatterPoints::Point& last = points.points()[top];
+  QCOMPARE(points.pointAt(points.positionOf(top)), static_cast<int>(top));
+  QCOMPARE(points.toolTipAt(points.positionOf(top)), window->pointText(last.row, last.population));
+  QCOMPARE(points.toolTipAt(scatter->plotArea().topLeft() - QPointF(5, 5)), QString());
+  // The pointer moved there gives the item that tooltip, which the view
+  // shows once the pointer rests; off the points, none.
+  auto* view = child<QChartView>(window, "scatterView");
+  auto movePointer = [&](const QPointF& onChart) {
+    const QPoint at = view->mapFromScene(scatter->mapToScene(onChart));
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(view->viewport()->mapToGlobal(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+  };
+  movePointer(points.positionOf(top));
+  QCOMPARE(points.toolTip(), window->pointText(last.row, last.population));
+  movePointer(scatter->plotArea().topLeft() + QPointF(1, 1));
+  QCOMPARE(points.toolTip(), QString());
+  // Placed by the axes: the least and most coordinates lie inside the plot, in the order of their values.
+  for (std::size_t i = 0; i < points.points().size(); ++i) {
+    QVERIFY(scatter->plotArea().contains(points.positionOf(i)));
+    QCOMPARE(points.positionOf(i).x() < points.positionOf(0).x(),
+             points.points()[i].value.x() < points.points()[0].value.x());
+    QCOMPARE(points.positionOf(i).y() > points.positionOf(0).y(),
+             points.points()[i].value.y() < points.points()[0].value.y());
+  }
 
   // Another vertical axis: the scatter follows.
   if (percents.size() > 2) {
