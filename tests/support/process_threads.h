@@ -21,9 +21,10 @@ inline int threadsOfThisProcess() {
 }
 
 // Returns the number of threads once it is at most `expected`, or after a few
-// seconds: a joined thread can stay listed for a moment after it has ended.
+// twenty seconds: a joined thread can stay listed for a moment after it has
+// ended, longer on a machine loaded by the sanitizer builds.
 inline int threadsOnceSettledTo(int expected) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   int count = threadsOfThisProcess();
   while (count > expected && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
