@@ -20,7 +20,7 @@ inline int threadsOfThisProcess() {
   return count;
 }
 
-// Returns the number of threads once it is at most `expected`, or after a few
+// Returns the number of threads once it is at most `expected`, or after
 // twenty seconds: a joined thread can stay listed for a moment after it has
 // ended, longer on a machine loaded by the sanitizer builds.
 inline int threadsOnceSettledTo(int expected) {
