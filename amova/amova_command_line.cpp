@@ -1,18 +1,10 @@
 #include "amova/amova_command_line.h"
 
-#include <charconv>
+#include "amova/option_scan.h"
 
 namespace velmora::amova {
 
 namespace {
-
-// Returns whether `text` is a whole number in [low, high], stored in `value`.
-template <class Integer>
-bool parseNumber(const std::string& text, Integer low, Integer high, Integer& value) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return !text.empty() && ec == std::errc() && ptr == end && value >= low && value <= high;
-}
 
 // Returns a usage error with `message`.
 CommandLine usageError(std::string message) {
@@ -26,83 +18,49 @@ CommandLine usageError(std::string message) {
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine commandLine;
-  std::vector<std::string> operands;
-  bool optionsEnded = false;
   bool permutationsGiven = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string argument = arguments[i];
-    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-      operands.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (argument == "--help" || argument == "-h") {
-      commandLine.action = CommandLine::Action::help;
-      return commandLine;
-    }
-    if (argument == "--version") {
-      commandLine.action = CommandLine::Action::version;
-      return commandLine;
-    }
-    if (argument == "--csv") {
-      commandLine.csv = true;
-      continue;
-    }
-    if (argument == "--pairwise") {
-      commandLine.pairwise = true;
-      continue;
-    }
-    if (argument == "--clone-correct") {
-      commandLine.cloneCorrect = true;
-      continue;
-    }
-    std::string name = argument;
-    std::string value;
-    bool hasValue = false;
-    if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
-      name = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
-      hasValue = true;
-    }
-    if (name != "--permutations" && name != "--seed" && name != "--threads" && name != "--correction" &&
-        name != "--labels") {
-      return usageError("unknown option '" + argument + "'");
-    }
-    if (!hasValue) {
-      if (i + 1 == arguments.size()) return usageError("option '" + name + "' needs a value");
-      value = arguments[++i];
-    }
-    if (name == "--labels") {
-      if (value.empty()) return usageError("--labels needs a file");
-      commandLine.labelsPath = value;
-    } else if (name == "--permutations") {
-      if (!parseNumber<int64_t>(value, 0, 100000000, commandLine.permutations)) {
-        return usageError("--permutations takes a whole number from 0 to 100000000, not '" + value + "'");
-      }
-      permutationsGiven = true;
-    } else if (name == "--correction") {
-      if (value == "none") {
-        commandLine.correction = DistanceCorrection::none;
-      } else if (value == "cailliez") {
-        commandLine.correction = DistanceCorrection::cailliez;
-      } else if (value == "lingoes") {
-        commandLine.correction = DistanceCorrection::lingoes;
-      } else {
-        return usageError("--correction takes none, cailliez or lingoes, not '" + value + "'");
-      }
-    } else if (name == "--seed") {
-      if (!parseNumber<uint64_t>(value, 0, UINT64_MAX, commandLine.seed)) {
-        return usageError("--seed takes a whole number from 0 to 18446744073709551615, not '" + value + "'");
-      }
-    } else {
-      if (!parseNumber<unsigned>(value, 1, 4096, commandLine.threadCount)) {
-        return usageError("--threads takes a whole number from 1 to 4096, not '" + value + "'");
-      }
-    }
-  }
+  const OptionScan scan = scanOptions(
+      arguments, {"--csv", "--pairwise", "--clone-correct"},
+      {"--permutations", "--seed", "--threads", "--correction", "--labels"},
+      [&](const std::string& name, const std::string& value) -> std::string {
+        if (name == "--csv") {
+          commandLine.csv = true;
+        } else if (name == "--pairwise") {
+          commandLine.pairwise = true;
+        } else if (name == "--clone-correct") {
+          commandLine.cloneCorrect = true;
+        } else if (name == "--labels") {
+          if (value.empty()) return "--labels needs a file";
+          commandLine.labelsPath = value;
+        } else if (name == "--permutations") {
+          if (!parseNumber<int64_t>(value, 0, 100000000, commandLine.permutations)) {
+            return "--permutations takes a whole number from 0 to 100000000, not '" + value + "'";
+          }
+          permutationsGiven = true;
+        } else if (name == "--correction") {
+          if (value == "none") {
+            commandLine.correction = DistanceCorrection::none;
+          } else if (value == "cailliez") {
+            commandLine.correction = DistanceCorrection::cailliez;
+          } else if (value == "lingoes") {
+            commandLine.correction = DistanceCorrection::lingoes;
+          } else {
+            return "--correction takes none, cailliez or lingoes, not '" + value + "'";
+          }
+        } else if (name == "--seed") {
+          if (!parseNumber<uint64_t>(value, 0, UINT64_MAX, commandLine.seed)) {
+            return "--seed takes a whole number from 0 to 18446744073709551615, not '" + value + "'";
+          }
+        } else if (!parseNumber<unsigned>(value, 1, 4096, commandLine.threadCount)) {
+          return "--threads takes a whole number from 1 to 4096, not '" + value + "'";
+        }
+        return {};
+      });
+  if (scan.outcome == OptionScan::Outcome::help) commandLine.action = CommandLine::Action::help;
+  if (scan.outcome == OptionScan::Outcome::version) commandLine.action = CommandLine::Action::version;
+  if (scan.outcome == OptionScan::Outcome::usageError) return usageError(scan.error);
+  if (scan.outcome != OptionScan::Outcome::scanned) return commandLine;
+  const std::vector<std::string>& operands = scan.operands;
   if (operands.size() != 3) {
     return usageError("expected DISTANCE_FILE GROUP_FILE POPULATION_BASE, got " + std::to_string(operands.size()) +
                       (operands.size() == 1 ? " operand" : " operands"));

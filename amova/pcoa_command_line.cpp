@@ -1,20 +1,11 @@
 #include "amova/pcoa_command_line.h"
 
-#include <charconv>
-
+#include "amova/option_scan.h"
 #include "amova/pcoa.h"
 
 namespace velmora::amova {
 
 namespace {
-
-// Returns whether `text` is a whole number in [low, high], stored in `value`.
-template <class Integer>
-bool parseNumber(const std::string& text, Integer low, Integer high, Integer& value) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return !text.empty() && ec == std::errc() && ptr == end && value >= low && value <= high;
-}
 
 // Returns a usage error with `message`.
 PcoaCommandLine usageError(std::string message) {
@@ -28,57 +19,29 @@ PcoaCommandLine usageError(std::string message) {
 
 PcoaCommandLine parsePcoaCommandLine(const std::vector<std::string>& arguments) {
   PcoaCommandLine commandLine;
-  std::vector<std::string> operands;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-      operands.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (argument == "--help" || argument == "-h") {
-      commandLine.action = PcoaCommandLine::Action::help;
-      return commandLine;
-    }
-    if (argument == "--version") {
-      commandLine.action = PcoaCommandLine::Action::version;
-      return commandLine;
-    }
-    if (argument == "--csv") {
-      commandLine.csv = true;
-      continue;
-    }
-    std::string name = argument;
-    std::string value;
-    bool hasValue = false;
-    if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
-      name = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
-      hasValue = true;
-    }
-    if (name != "--axes" && name != "--threads" && name != "--labels") {
-      return usageError("unknown option '" + argument + "'");
-    }
-    if (!hasValue) {
-      if (i + 1 == arguments.size()) return usageError("option '" + name + "' needs a value");
-      value = arguments[++i];
-    }
-    if (name == "--labels") {
-      if (value.empty()) return usageError("--labels needs a file");
-      commandLine.labelsPath = value;
-    } else if (name == "--axes") {
-      if (!parseNumber<int>(value, 1, largestAxisCount, commandLine.axes)) {
-        return usageError("--axes takes a whole number from 1 to " + std::to_string(largestAxisCount) + ", not '" +
-                          value + "'");
-      }
-    } else if (!parseNumber<unsigned>(value, 1, 4096, commandLine.threadCount)) {
-      return usageError("--threads takes a whole number from 1 to 4096, not '" + value + "'");
-    }
-  }
+  const OptionScan scan = scanOptions(
+      arguments, {"--csv"}, {"--axes", "--threads", "--labels"},
+      [&](const std::string& name, const std::string& value) -> std::string {
+        if (name == "--csv") {
+          commandLine.csv = true;
+        } else if (name == "--labels") {
+          if (value.empty()) return "--labels needs a file";
+          commandLine.labelsPath = value;
+        } else if (name == "--axes") {
+          if (!parseNumber<int>(value, 1, largestAxisCount, commandLine.axes)) {
+            return "--axes takes a whole number from 1 to " + std::to_string(largestAxisCount) + ", not '" + value +
+                   "'";
+          }
+        } else if (!parseNumber<unsigned>(value, 1, 4096, commandLine.threadCount)) {
+          return "--threads takes a whole number from 1 to 4096, not '" + value + "'";
+        }
+        return {};
+      });
+  if (scan.outcome == OptionScan::Outcome::help) commandLine.action = PcoaCommandLine::Action::help;
+  if (scan.outcome == OptionScan::Outcome::version) commandLine.action = PcoaCommandLine::Action::version;
+  if (scan.outcome == OptionScan::Outcome::usageError) return usageError(scan.error);
+  if (scan.outcome != OptionScan::Outcome::scanned) return commandLine;
+  const std::vector<std::string>& operands = scan.operands;
   if (operands.size() != 3) {
     return usageError("expected DISTANCE_FILE GROUP_FILE POPULATION_BASE, got " + std::to_string(operands.size()) +
                       (operands.size() == 1 ? " operand" : " operands"));

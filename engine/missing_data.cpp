@@ -254,25 +254,23 @@ std::string missingDataSummary(const MissingDataTally& tally, const MissingDataC
 
 std::string missingDataReportText(const MissingDataTally& tally) {
   std::string text = "kind,number,missing,scored\r\n";
-  for (int32_t k = 1; k <= tally.markerCount; ++k) {
-    const int32_t missing = tally.missingPerMarker[static_cast<std::size_t>(k - 1)];
-    text += "marker,";
-    appendBareNumber(text, k);
+  auto appendRow = [&text](const char* kind, int32_t number, int32_t missing, int32_t scored) {
+    text += kind;
+    text += ',';
+    appendBareNumber(text, number);
     text += ',';
     appendBareNumber(text, missing);
     text += ',';
-    appendBareNumber(text, tally.individualCount - missing);
+    appendBareNumber(text, scored);
     text += "\r\n";
+  };
+  for (int32_t k = 1; k <= tally.markerCount; ++k) {
+    const int32_t missing = tally.missingPerMarker[static_cast<std::size_t>(k - 1)];
+    appendRow("marker", k, missing, tally.individualCount - missing);
   }
   for (int32_t i = 1; i <= tally.individualCount; ++i) {
     const int32_t missing = tally.missingPerIndividual[static_cast<std::size_t>(i - 1)];
-    text += "individual,";
-    appendBareNumber(text, i);
-    text += ',';
-    appendBareNumber(text, missing);
-    text += ',';
-    appendBareNumber(text, tally.keptMarkerCount - missing);
-    text += "\r\n";
+    appendRow("individual", i, missing, tally.keptMarkerCount - missing);
   }
   return text;
 }

@@ -1,17 +1,17 @@
-#include "formats/stop_check.h"
 #include "formats/convert_command_line.h"
 
-#include <algorithm>
-#include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <new>
 
+#include "amova/option_scan.h"
 #include "formats/data_set_import.h"
 #include "formats/data_set_source.h"
 #include "formats/format_error.h"
 #include "formats/labels.h"
 #include "formats/output_files.h"
 #include "formats/prepared_exports.h"
+#include "formats/stop_check.h"
 #include "formats/table_exports.h"
 
 namespace velmora::formats {
@@ -46,74 +46,47 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 ConvertCommandLine parseConvertCommandLine(const std::vector<std::string>& arguments) {
   ConvertCommandLine commandLine;
-  std::vector<std::string> operands;
-  bool optionsEnded = false;
   bool missingGiven = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-      operands.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (argument == "--help" || argument == "-h") {
-      commandLine.action = ConvertCommandLine::Action::help;
-      return commandLine;
-    }
-    if (argument == "--version") {
-      commandLine.action = ConvertCommandLine::Action::version;
-      return commandLine;
-    }
-    std::string name = argument;
-    std::string value;
-    bool hasValue = false;
-    if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
-      name = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
-      hasValue = true;
-    }
-    static const char* const known[] = {"--from", "--to", "--levels", "--missing-code", "--labels",
-                                        "--distance-file", "--group-file", "--population-base"};
-    if (std::find(std::begin(known), std::end(known), name) == std::end(known)) {
-      return usageError("unknown option '" + argument + "'");
-    }
-    if (!hasValue) {
-      if (i + 1 == arguments.size()) return usageError("option '" + name + "' needs a value");
-      value = arguments[++i];
-    }
-    if (name == "--from") {
-      commandLine.from = inputFormatNamed(value);
-      if (!commandLine.from) return usageError("--from takes genalex, csv or structure, not '" + value + "'");
-    } else if (name == "--to") {
-      commandLine.to = exportFormatNamed(value);
-      if (!commandLine.to) return usageError("--to takes structure, genalex, csv, arlequin or r, not '" + value + "'");
-    } else if (name == "--levels") {
-      if (value != "2" && value != "3") return usageError("--levels takes 2 or 3, not '" + value + "'");
-      commandLine.levels = value[0] - '0';
-    } else if (name == "--missing-code") {
-      int64_t code = 0;
-      auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), code);
-      if (value.empty() || ec != std::errc() || ptr != value.data() + value.size() || !validMissingCode(code)) {
-        return usageError("--missing-code takes a whole number from -32768 to 32767 other than 0 and 1 (the codes of "
-                          "present and absent), not '" + value + "'");
-      }
-      commandLine.missingCode = static_cast<int32_t>(code);
-      missingGiven = true;
-    } else if (value.empty()) {
-      return usageError("option '" + name + "' needs a file name");
-    } else if (name == "--labels") {
-      commandLine.labelsPath = value;
-    } else if (name == "--distance-file") {
-      commandLine.distancePath = value;
-    } else if (name == "--group-file") {
-      commandLine.groupPath = value;
-    } else {
-      commandLine.populationBase = value;
-    }
-  }
+  const amova::OptionScan scan = amova::scanOptions(
+      arguments, {},
+      {"--from", "--to", "--levels", "--missing-code", "--labels", "--distance-file", "--group-file",
+       "--population-base"},
+      [&](const std::string& name, const std::string& value) -> std::string {
+        if (name == "--from") {
+          commandLine.from = inputFormatNamed(value);
+          if (!commandLine.from) return "--from takes genalex, csv or structure, not '" + value + "'";
+        } else if (name == "--to") {
+          commandLine.to = exportFormatNamed(value);
+          if (!commandLine.to) return "--to takes structure, genalex, csv, arlequin or r, not '" + value + "'";
+        } else if (name == "--levels") {
+          if (value != "2" && value != "3") return "--levels takes 2 or 3, not '" + value + "'";
+          commandLine.levels = value[0] - '0';
+        } else if (name == "--missing-code") {
+          int64_t code = 0;
+          if (!amova::parseNumber<int64_t>(value, INT64_MIN, INT64_MAX, code) || !validMissingCode(code)) {
+            return "--missing-code takes a whole number from -32768 to 32767 other than 0 and 1 (the codes of "
+                   "present and absent), not '" + value + "'";
+          }
+          commandLine.missingCode = static_cast<int32_t>(code);
+          missingGiven = true;
+        } else if (value.empty()) {
+          return "option '" + name + "' needs a file name";
+        } else if (name == "--labels") {
+          commandLine.labelsPath = value;
+        } else if (name == "--distance-file") {
+          commandLine.distancePath = value;
+        } else if (name == "--group-file") {
+          commandLine.groupPath = value;
+        } else {
+          commandLine.populationBase = value;
+        }
+        return {};
+      });
+  if (scan.outcome == amova::OptionScan::Outcome::help) commandLine.action = ConvertCommandLine::Action::help;
+  if (scan.outcome == amova::OptionScan::Outcome::version) commandLine.action = ConvertCommandLine::Action::version;
+  if (scan.outcome == amova::OptionScan::Outcome::usageError) return usageError(scan.error);
+  if (scan.outcome != amova::OptionScan::Outcome::scanned) return commandLine;
+  const std::vector<std::string>& operands = scan.operands;
 
   if (commandLine.from.has_value() == commandLine.to.has_value()) {
     return usageError("give either --from FORMAT (an import) or --to FORMAT (an export)");
