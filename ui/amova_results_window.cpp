@@ -111,7 +111,8 @@ AmovaResultsWindow::AmovaResultsWindow(AmovaResults results, const QString& prog
     auto* view = new QChartView(histogramChart(test), histograms);
     view->setObjectName(QStringLiteral("histogram") + QString::fromStdString(test.name).remove(QLatin1Char('_')));
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(260, 260);
+    // Three side by side still fit a screen 800 pixels wide.
+    view->setMinimumSize(220, 240);
     row->addWidget(view);
   }
   splitter->addWidget(histograms);

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "ui/help_viewer.h"
@@ -19,6 +20,9 @@
 namespace velmora::ui {
 
 namespace {
+
+// Room left on the screen for the window manager's frame and title bar.
+const QSize frameAllowance(16, 48);
 
 const QString programTitle = QStringLiteral("VELMORA");
 
@@ -48,7 +52,12 @@ ResultsWindow::ResultsWindow(const QString& analysis, const ResultsCommon& commo
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(titleFor(analysis, common.files));
   setWindowIcon(programIcon());
-  resize(1100, 780);
+  // As large as the figures want, but never past the screen: on 1024 x 768 the
+  // buttons at the bottom would be out of reach.
+  QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+  QSize size(1100, 780);
+  if (screen != nullptr) size = size.boundedTo(screen->availableSize() - frameAllowance);
+  resize(size);
 
   m_layout = new QVBoxLayout(this);
   QStringList notes;

@@ -29,6 +29,7 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
+#include <QScreen>
 #include <QtTest>
 #include <cmath>
 #include <map>
@@ -151,6 +152,8 @@ class TestResultsWindows : public QObject {
   void pcoaEqualsTheCommandLine_data();
   void pcoaEqualsTheCommandLine();
   void aLabelsFileNamesThePopulations();
+  void everyWindowFitsItsScreen_data();
+  void everyWindowFitsItsScreen();
   void savedFiguresOpenAtTheAskedSize_data();
   void savedFiguresOpenAtTheAskedSize();
   void helpAndClose();
@@ -567,6 +570,29 @@ void TestResultsWindows::saveFigure(ResultsWindow* window, int figure, int forma
   FileDialog::queuePath(path);
   child<QPushButton>(window, "saveFigureButton")->click();
   QVERIFY2(asked, "Save Figure asked nothing");
+}
+
+void TestResultsWindows::everyWindowFitsItsScreen_data() {
+  QTest::addColumn<int>("analysis");  // 0 AMOVA, 1 pairwise, 2 PCoA
+  QTest::newRow("AMOVA") << 0;
+  QTest::newRow("pairwise") << 1;
+  QTest::newRow("PCoA") << 2;
+}
+
+void TestResultsWindows::everyWindowFitsItsScreen() {
+  // The offscreen screen is 800 x 600, smaller than the windows would be:
+  // they shrink to it, so that their buttons stay within reach.
+  QFETCH(int, analysis);
+  const char* const actions[] = {"amovaAction", "pairwiseAction", "pcoaAction"};
+  const char* const dialogs[] = {"amovaDialog", "pairwiseDialog", "pcoaDialog"};
+  const char* const windows[] = {"amovaResultsWindow", "pairwiseResultsWindow", "pcoaResultsWindow"};
+  ResultsWindow* window =
+      runThroughTheDialog(actions[analysis], dialogs[analysis], windows[analysis], testSet("three_level"), Options());
+  QVERIFY(window != nullptr);
+  const QSize room = window->screen()->availableSize();
+  QVERIFY2(window->width() <= room.width() && window->height() <= room.height(),
+           qPrintable(QString("%1 x %2 on %3 x %4").arg(window->width()).arg(window->height()).arg(room.width())
+                          .arg(room.height())));
 }
 
 void TestResultsWindows::savedFiguresOpenAtTheAskedSize_data() {
