@@ -25,8 +25,8 @@ fi
 # stages (also with missing states), and the analysis's stages with thread starts failing.
 if [ "${VELMORA_SKIP_SANITIZERS:-0}" != 1 ]; then
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE_THREAD=ON -DVELMORA_BUILD_GUI=OFF -DVELMORA_WERROR=ON
-  cmake --build build-tsan -j "$jobs" --target engine_test_worker_group engine_test_distances engine_test_run_driver \
-    engine_test_distance_file_writer engine_test_missing_data amova_test_failing_thread_starts
+  cmake --build build-tsan -j "$jobs" --target base_test_worker_group prep_test_distances prep_test_run_driver \
+    prep_test_distance_file_writer prep_test_missing_data analysis_test_analysis_thread_starts
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure \
-    -R 'engine_test_(worker_group|distances|run_driver|distance_file_writer|missing_data)|amova_test_failing_thread_starts' --timeout 1800
+    -R 'base_test_worker_group|prep_test_(distances|run_driver|distance_file_writer|missing_data)|analysis_test_analysis_thread_starts' --timeout 1800
 fi

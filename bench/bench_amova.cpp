@@ -12,9 +12,9 @@
 #include <random>
 #include <string>
 
-#include "amova/amova_analysis.h"
-#include "amova/amova_files.h"
-#include "amova/permutation_test.h"
+#include "analysis/amova/amova_analysis.h"
+#include "runfiles/amova_files.h"
+#include "analysis/amova/permutation_test.h"
 
 namespace velmora::amova {
 namespace {

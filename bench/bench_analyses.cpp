@@ -17,11 +17,11 @@
 #include <random>
 #include <vector>
 
-#include "amova/euclidean_check.h"
-#include "amova/pairwise_phi.h"
-#include "amova/pcoa.h"
-#include "amova/triangle_product.h"
-#include "engine/worker_group.h"
+#include "analysis/euclidean/euclidean_check.h"
+#include "analysis/amova/pairwise_phi.h"
+#include "analysis/pcoa/pcoa.h"
+#include "analysis/linalg/triangle_product.h"
+#include "base/worker_group.h"
 
 namespace velmora::amova {
 namespace {

@@ -42,9 +42,9 @@
 #include <set>
 #include <vector>
 
-#include "ui/analysis_dialog.h"
-#include "ui/analysis_runner.h"
-#include "ui/message_box.h"
+#include "ui/analysis/analysis_dialog.h"
+#include "ui/analysis/analysis_runner.h"
+#include "ui/platform/message_box.h"
 
 namespace {
 

@@ -24,11 +24,11 @@
 #include <QTimer>
 #include <random>
 
-#include "engine/messages.h"
-#include "ui/main_window.h"
-#include "ui/message_box.h"
-#include "ui/output_files_dialog.h"
-#include "ui/shared_settings.h"
+#include "prep/messages.h"
+#include "ui/main/main_window.h"
+#include "ui/platform/message_box.h"
+#include "ui/prep/output_files_dialog.h"
+#include "ui/main/shared_settings.h"
 
 namespace {
 

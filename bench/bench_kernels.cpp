@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/data_set_reader.h"
-#include "engine/distance_file_writer.h"
-#include "engine/distances.h"
-#include "engine/fingerprints.h"
-#include "engine/missing_data.h"
-#include "engine/number_format.h"
+#include "prep/data_set_reader.h"
+#include "prep/distance_file_writer.h"
+#include "prep/distances.h"
+#include "prep/fingerprints.h"
+#include "prep/missing_data.h"
+#include "prep/number_format.h"
 
 namespace velmora {
 namespace {

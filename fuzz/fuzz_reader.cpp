@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/data_set_reader.h"
-#include "engine/engine_error.h"
+#include "prep/data_set_reader.h"
+#include "base/engine_error.h"
 
 namespace {
 

@@ -36,12 +36,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/data_set_reader.h"
-#include "engine/engine_error.h"
-#include "engine/messages.h"
-#include "engine/missing_data.h"
-#include "engine/run_driver.h"
-#include "engine/run_host.h"
+#include "prep/data_set_reader.h"
+#include "base/engine_error.h"
+#include "prep/messages.h"
+#include "prep/missing_data.h"
+#include "prep/run_driver.h"
+#include "prep/run_host.h"
 
 namespace {
 

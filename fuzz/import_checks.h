@@ -20,12 +20,12 @@
 #include <string>
 #include <string_view>
 
-#include "engine/data_set_reader.h"
-#include "engine/engine_error.h"
+#include "prep/data_set_reader.h"
+#include "base/engine_error.h"
 #include "formats/data_set_import.h"
-#include "formats/format_error.h"
+#include "base/format_error.h"
 #include "formats/importers.h"
-#include "formats/labels.h"
+#include "runfiles/labels.h"
 #include "formats/table_exports.h"
 
 namespace velmora::fuzz {

@@ -12,9 +12,9 @@
 #include "formats/data_set_import.h"
 #include "formats/data_set_source.h"
 #include "formats/importers.h"
-#include "formats/labels.h"
+#include "runfiles/labels.h"
 #include "formats/table_exports.h"
-#include "formats_test_support.h"
+#include "support/formats_test_support.h"
 
 namespace velmora::formats {
 namespace {

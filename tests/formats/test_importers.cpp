@@ -8,7 +8,7 @@
 
 #include "formats/data_set_import.h"
 #include "formats/importers.h"
-#include "formats_test_support.h"
+#include "support/formats_test_support.h"
 
 namespace velmora::formats {
 namespace {

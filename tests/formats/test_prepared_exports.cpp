@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "amova/amova_analysis.h"
-#include "amova/amova_files.h"
-#include "formats/labels.h"
+#include "analysis/amova/amova_analysis.h"
+#include "runfiles/amova_files.h"
+#include "runfiles/labels.h"
 #include "formats/prepared_exports.h"
-#include "formats_test_support.h"
+#include "support/formats_test_support.h"
 
 namespace velmora::formats {
 namespace {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/messages.h"
+#include "prep/messages.h"
 #include "robustness/child_process.h"
 #include "support/test_support.h"
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/messages.h"
-#include "engine/run_driver.h"
+#include "prep/messages.h"
+#include "prep/run_driver.h"
 #include "robustness/child_process.h"
 #include "support/test_support.h"
 

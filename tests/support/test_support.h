@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_error.h"
-#include "engine/run_host.h"
+#include "base/engine_error.h"
+#include "prep/run_host.h"
 #include "support/temporary_directory.h"
 
 namespace velmora::testing {

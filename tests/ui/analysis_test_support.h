@@ -14,8 +14,8 @@
 #include <QStringList>
 #include <QTest>
 
-#include "ui/analysis_dialog.h"
-#include "ui/results_window.h"
+#include "ui/analysis/analysis_dialog.h"
+#include "ui/analysis/results_window.h"
 #include "widget_lookup.h"
 
 namespace velmora::testing {

@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "ui/output_files_dialog.h"
+#include "ui/prep/output_files_dialog.h"
 #include "widget_lookup.h"
 
 namespace velmora::testing {

@@ -22,11 +22,11 @@
 #include <QTest>
 #include <cstdio>
 
-#include "ui/analysis_dialog.h"
-#include "ui/main_window.h"
-#include "ui/message_box.h"
-#include "ui/results_window.h"
-#include "ui/shared_settings.h"
+#include "ui/analysis/analysis_dialog.h"
+#include "ui/main/main_window.h"
+#include "ui/platform/message_box.h"
+#include "ui/analysis/results_window.h"
+#include "ui/main/shared_settings.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

@@ -9,12 +9,12 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "ui/about_box.h"
-#include "ui/close_reason.h"
-#include "ui/main_window.h"
-#include "ui/program_exit.h"
-#include "ui/shared_settings.h"
-#include "ui/twips.h"
+#include "ui/help/about_box.h"
+#include "ui/platform/close_reason.h"
+#include "ui/main/main_window.h"
+#include "ui/platform/program_exit.h"
+#include "ui/main/shared_settings.h"
+#include "ui/platform/twips.h"
 #include "widget_lookup.h"
 
 using velmora::testing::child;

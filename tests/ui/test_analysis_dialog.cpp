@@ -19,16 +19,16 @@
 #include <QtTest>
 
 #include "analysis_test_support.h"
-#include "engine/run_driver.h"
-#include "ui/analysis_runner.h"
-#include "ui/file_dialog.h"
-#include "ui/help_viewer.h"
-#include "ui/main_window.h"
-#include "ui/message_box.h"
-#include "ui/output_files_dialog.h"
-#include "ui/pointer.h"
-#include "ui/program_exit.h"
-#include "ui/shared_settings.h"
+#include "prep/run_driver.h"
+#include "ui/analysis/analysis_runner.h"
+#include "ui/platform/file_dialog.h"
+#include "ui/help/help_viewer.h"
+#include "ui/main/main_window.h"
+#include "ui/platform/message_box.h"
+#include "ui/prep/output_files_dialog.h"
+#include "ui/platform/pointer.h"
+#include "ui/platform/program_exit.h"
+#include "ui/main/shared_settings.h"
 #include "widget_lookup.h"
 
 using velmora::testing::analysisDialog;
@@ -364,7 +364,7 @@ void TestAnalysisDialog::cancelWithoutARunClosesTheDialog() {
 
 void TestAnalysisDialog::cancelStopsALongPermutationRun() {
   // Far more permutations than would end within the test: only Cancel ends them.
-  const QString larger = sourceDir + "/tests/amova/data/larger";
+  const QString larger = sourceDir + "/tests/data/runs/larger";
   AnalysisDialog* dialog = open(amovaDialog);
   fill(dialog, {larger + "/dist", larger + "/groups", larger + "/pop"});
   child<QLineEdit>(dialog, "permutationsField")->setText("100000000");

@@ -9,11 +9,11 @@
 #include <QTextCursor>
 #include <QtTest>
 
-#include "ui/data_set_editor.h"
-#include "ui/font_dialog.h"
-#include "ui/main_window.h"
-#include "ui/program_exit.h"
-#include "ui/shared_settings.h"
+#include "ui/main/data_set_editor.h"
+#include "ui/platform/font_dialog.h"
+#include "ui/main/main_window.h"
+#include "ui/platform/program_exit.h"
+#include "ui/main/shared_settings.h"
 #include "widget_lookup.h"
 
 using velmora::ui::DataSetEditor;

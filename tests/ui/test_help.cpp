@@ -20,9 +20,9 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-#include "ui/help_viewer.h"
-#include "ui/main_window.h"
-#include "ui/shared_settings.h"
+#include "ui/help/help_viewer.h"
+#include "ui/main/main_window.h"
+#include "ui/main/shared_settings.h"
 #include "widget_lookup.h"
 
 using velmora::testing::child;

@@ -12,15 +12,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "engine/messages.h"
-#include "ui/data_set_editor.h"
-#include "ui/file_dialog.h"
-#include "ui/import_export_commands.h"
-#include "ui/main_window.h"
-#include "ui/message_box.h"
-#include "ui/pointer.h"
-#include "ui/program_exit.h"
-#include "ui/shared_settings.h"
+#include "prep/messages.h"
+#include "ui/main/data_set_editor.h"
+#include "ui/platform/file_dialog.h"
+#include "ui/main/import_export_commands.h"
+#include "ui/main/main_window.h"
+#include "ui/platform/message_box.h"
+#include "ui/platform/pointer.h"
+#include "ui/platform/program_exit.h"
+#include "ui/main/shared_settings.h"
 #include "dialog_steps.h"
 #include "widget_lookup.h"
 
@@ -37,13 +37,13 @@ using velmora::ui::MessageBox;
 
 namespace {
 
-const QString formatsData = QStringLiteral(VELMORA_SOURCE_DIR "/tests/formats/");
+const QString formatsData = QStringLiteral(VELMORA_SOURCE_DIR "/tests/data/");
 // 24 oaks in 5 populations of 2 regions, no state missing.
-const QString genalexFile = formatsData + "data/oaks_genalex.csv";
+const QString genalexFile = formatsData + "formats/oaks_genalex.csv";
 // 14 samples of 3 sites in 2 regions, missing as ?, NA, -1 and empty cells.
-const QString tsvFile = formatsData + "data/sites_missing.tsv";
+const QString tsvFile = formatsData + "formats/sites_missing.tsv";
 // The same samples as a STRUCTURE file (no regions), missing as -9.
-const QString structureFile = formatsData + "expected/sites.str";
+const QString structureFile = formatsData + "expected/formats/sites.str";
 
 QString formatName(int filter, const QString& file) {
   if (filter == 1 || (filter == 4 && file.endsWith(".csv"))) return "genalex";

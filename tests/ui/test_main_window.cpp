@@ -19,15 +19,15 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "ui/about_box.h"
-#include "ui/close_reason.h"
-#include "ui/data_set_editor.h"
-#include "ui/file_dialog.h"
-#include "ui/main_window.h"
-#include "ui/message_box.h"
-#include "ui/output_files_dialog.h"
-#include "ui/program_exit.h"
-#include "ui/shared_settings.h"
+#include "ui/help/about_box.h"
+#include "ui/platform/close_reason.h"
+#include "ui/main/data_set_editor.h"
+#include "ui/platform/file_dialog.h"
+#include "ui/main/main_window.h"
+#include "ui/platform/message_box.h"
+#include "ui/prep/output_files_dialog.h"
+#include "ui/platform/program_exit.h"
+#include "ui/main/shared_settings.h"
 #include "widget_lookup.h"
 
 using velmora::testing::child;

@@ -9,16 +9,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "engine/messages.h"
-#include "ui/data_set_editor.h"
-#include "ui/file_dialog.h"
-#include "ui/help_viewer.h"
-#include "ui/main_window.h"
-#include "ui/message_box.h"
-#include "ui/missing_data_dialog.h"
-#include "ui/pointer.h"
-#include "ui/program_exit.h"
-#include "ui/shared_settings.h"
+#include "prep/messages.h"
+#include "ui/main/data_set_editor.h"
+#include "ui/platform/file_dialog.h"
+#include "ui/help/help_viewer.h"
+#include "ui/main/main_window.h"
+#include "ui/platform/message_box.h"
+#include "ui/prep/missing_data_dialog.h"
+#include "ui/platform/pointer.h"
+#include "ui/platform/program_exit.h"
+#include "ui/main/shared_settings.h"
 #include "dialog_steps.h"
 #include "widget_lookup.h"
 

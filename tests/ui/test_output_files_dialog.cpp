@@ -31,19 +31,19 @@
 #include <functional>
 #include <random>
 
-#include "engine/engine_error.h"
-#include "engine/messages.h"
-#include "ui/data_set_editor.h"
-#include "ui/dialog_run_host.h"
-#include "ui/file_dialog.h"
-#include "ui/help_viewer.h"
-#include "ui/main_window.h"
-#include "ui/message_box.h"
-#include "ui/output_files_dialog.h"
-#include "ui/pointer.h"
-#include "ui/program_exit.h"
-#include "ui/shared_settings.h"
-#include "ui/twips.h"
+#include "base/engine_error.h"
+#include "prep/messages.h"
+#include "ui/main/data_set_editor.h"
+#include "ui/prep/dialog_run_host.h"
+#include "ui/platform/file_dialog.h"
+#include "ui/help/help_viewer.h"
+#include "ui/main/main_window.h"
+#include "ui/platform/message_box.h"
+#include "ui/prep/output_files_dialog.h"
+#include "ui/platform/pointer.h"
+#include "ui/platform/program_exit.h"
+#include "ui/main/shared_settings.h"
+#include "ui/platform/twips.h"
 #include "widget_lookup.h"
 
 using velmora::RunOutcome;

@@ -16,12 +16,12 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "ui/data_set_editor.h"
-#include "ui/file_dialog.h"
-#include "ui/font_dialog.h"
-#include "ui/message_box.h"
-#include "ui/modal_window_keeper.h"
-#include "ui/pointer.h"
+#include "ui/main/data_set_editor.h"
+#include "ui/platform/file_dialog.h"
+#include "ui/platform/font_dialog.h"
+#include "ui/platform/message_box.h"
+#include "ui/platform/modal_window_keeper.h"
+#include "ui/platform/pointer.h"
 
 using velmora::ui::FileDialog;
 using velmora::ui::FontDialog;

@@ -36,17 +36,17 @@
 #include <set>
 
 #include "analysis_test_support.h"
-#include "ui/file_dialog.h"
-#include "ui/help_viewer.h"
-#include "ui/main_window.h"
-#include "ui/message_box.h"
-#include "ui/pairwise_matrix_view.h"
-#include "ui/pcoa_results_window.h"
-#include "ui/pointer.h"
-#include "ui/program_exit.h"
-#include "ui/scatter_legend.h"
-#include "ui/scatter_points.h"
-#include "ui/shared_settings.h"
+#include "ui/platform/file_dialog.h"
+#include "ui/help/help_viewer.h"
+#include "ui/main/main_window.h"
+#include "ui/platform/message_box.h"
+#include "ui/charts/pairwise_matrix_view.h"
+#include "ui/analysis/pcoa_results_window.h"
+#include "ui/platform/pointer.h"
+#include "ui/platform/program_exit.h"
+#include "ui/charts/scatter_legend.h"
+#include "ui/charts/scatter_points.h"
+#include "ui/main/shared_settings.h"
 #include "widget_lookup.h"
 
 using velmora::testing::child;
@@ -64,7 +64,7 @@ using velmora::ui::ResultsWindow;
 namespace {
 
 const QString sourceDir = QStringLiteral(VELMORA_SOURCE_DIR);
-const QString amovaData = QStringLiteral(VELMORA_SOURCE_DIR "/tests/amova/data/");
+const QString amovaData = QStringLiteral(VELMORA_SOURCE_DIR "/tests/data/runs/");
 
 // Returns the files of one of the analyses' test sets.
 RunFiles testSet(const QString& name) {

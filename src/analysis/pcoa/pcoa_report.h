@@ -1,0 +1,28 @@
+// The printed forms of a PCoA: for people, the eigenvalues with percent and
+// cumulative percent, then the coordinates of each fingerprint with the
+// populations it occurs in; for scripts, two CSV tables
+// (axis,eigenvalue,percent and fingerprint,weight,axis_1,...,axis_K).
+//
+// The desktop program shows and saves exactly these texts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/pcoa/pcoa.h"
+#include "runfiles/population_names.h"
+
+namespace velmora::amova {
+
+// Returns the tables for people of `result`, computed from `distancePath`; notes first.
+std::string formatPcoaReport(const PcoaResult& result, const std::string& distancePath,
+                             const PopulationNames& populationNames = {});
+
+// Returns the two CSV tables, separated by an empty line (notes are not part of it).
+std::string formatPcoaCsv(const PcoaResult& result);
+
+// Returns the notes of `result` for the output: those of its input and, for
+// distances that are not Euclidean, what the percents are of.
+std::vector<std::string> pcoaNotes(const PcoaResult& result);
+
+}  // namespace velmora::amova

@@ -1,0 +1,43 @@
+#include "base/format_error.h"
+
+#include <string_view>
+
+namespace velmora::formats {
+
+std::string describeFault(const std::string& path, int64_t row, int64_t column, const std::string& problem) {
+  std::string text = path + ": ";
+  if (row > 0) {
+    text += "row " + std::to_string(row);
+    if (column > 0) text += ", column " + std::to_string(column);
+    text += ": ";
+  }
+  return text + problem;
+}
+
+FormatError::FormatError(std::string path, int64_t row, int64_t column, std::string problem)
+    : std::runtime_error(describeFault(path, row, column, problem)),
+      m_path(std::move(path)),
+      m_row(row),
+      m_column(column),
+      m_problem(std::move(problem)) {}
+
+std::string quotedForMessage(std::string_view text) {
+  static const char hex[] = "0123456789ABCDEF";
+  const bool cut = text.size() > 40;
+  if (cut) text = text.substr(0, 40);
+  std::string result = "\"";
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      result.push_back(static_cast<char>(c));
+    } else {
+      result += "\\x";
+      result.push_back(hex[c >> 4]);
+      result.push_back(hex[c & 15]);
+    }
+  }
+  result.push_back('"');
+  if (cut) result += "...";
+  return result;
+}
+
+}  // namespace velmora::formats

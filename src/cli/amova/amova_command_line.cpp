@@ -1,0 +1,127 @@
+#include "cli/amova/amova_command_line.h"
+
+#include "cli/common/option_scan.h"
+
+namespace velmora::amova {
+
+namespace {
+
+// Returns a usage error with `message`.
+CommandLine usageError(std::string message) {
+  CommandLine commandLine;
+  commandLine.action = CommandLine::Action::usageError;
+  commandLine.error = std::move(message);
+  return commandLine;
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine commandLine;
+  bool permutationsGiven = false;
+  const OptionScan scan = scanOptions(
+      arguments, {"--csv", "--pairwise", "--clone-correct"},
+      {"--permutations", "--seed", "--threads", "--correction", "--labels"},
+      [&](const std::string& name, const std::string& value) -> std::string {
+        if (name == "--csv") {
+          commandLine.csv = true;
+        } else if (name == "--pairwise") {
+          commandLine.pairwise = true;
+        } else if (name == "--clone-correct") {
+          commandLine.cloneCorrect = true;
+        } else if (name == "--labels") {
+          if (value.empty()) return "--labels needs a file";
+          commandLine.labelsPath = value;
+        } else if (name == "--permutations") {
+          if (!parseNumber<int64_t>(value, 0, 100000000, commandLine.permutations)) {
+            return "--permutations takes a whole number from 0 to 100000000, not '" + value + "'";
+          }
+          permutationsGiven = true;
+        } else if (name == "--correction") {
+          if (value == "none") {
+            commandLine.correction = DistanceCorrection::none;
+          } else if (value == "cailliez") {
+            commandLine.correction = DistanceCorrection::cailliez;
+          } else if (value == "lingoes") {
+            commandLine.correction = DistanceCorrection::lingoes;
+          } else {
+            return "--correction takes none, cailliez or lingoes, not '" + value + "'";
+          }
+        } else if (name == "--seed") {
+          if (!parseNumber<uint64_t>(value, 0, UINT64_MAX, commandLine.seed)) {
+            return "--seed takes a whole number from 0 to 18446744073709551615, not '" + value + "'";
+          }
+        } else if (!parseNumber<unsigned>(value, 1, 4096, commandLine.threadCount)) {
+          return "--threads takes a whole number from 1 to 4096, not '" + value + "'";
+        }
+        return {};
+      });
+  if (scan.outcome == OptionScan::Outcome::help) commandLine.action = CommandLine::Action::help;
+  if (scan.outcome == OptionScan::Outcome::version) commandLine.action = CommandLine::Action::version;
+  if (scan.outcome == OptionScan::Outcome::usageError) return usageError(scan.error);
+  if (scan.outcome != OptionScan::Outcome::scanned) return commandLine;
+  const std::vector<std::string>& operands = scan.operands;
+  if (operands.size() != 3) {
+    return usageError("expected DISTANCE_FILE GROUP_FILE POPULATION_BASE, got " + std::to_string(operands.size()) +
+                      (operands.size() == 1 ? " operand" : " operands"));
+  }
+  if (commandLine.pairwise && !permutationsGiven) commandLine.permutations = 999;
+  commandLine.distancePath = operands[0];
+  commandLine.groupPath = operands[1];
+  commandLine.populationBase = operands[2];
+  return commandLine;
+}
+
+std::string usageText() {
+  return "Usage: velmora-amova [--pairwise] [--permutations N] [--seed S] [--threads T]\n"
+         "                     [--clone-correct] [--correction none|cailliez|lingoes]\n"
+         "                     [--labels LABELS.csv]\n"
+         "                     [--csv] DISTANCE_FILE GROUP_FILE POPULATION_BASE\n"
+         "\n"
+         "Analysis of molecular variance (AMOVA, Excoffier, Smouse & Quattro 1992) of the\n"
+         "files VELMORA writes: the distance file, the group file and the population files\n"
+         "POPULATION_BASE1.pop, POPULATION_BASE2.pop, ... (POPULATION_BASE is the path\n"
+         "prefix, e.g. out/pop). The distances are taken as squared distances.\n"
+         "\n"
+         "Prints the AMOVA table (degrees of freedom, sum of squared deviations, mean\n"
+         "squared deviation, variance component, percentage of variation) and Phi_ST,\n"
+         "Phi_SC and Phi_CT (Phi_ST alone for one region) with their p-values:\n"
+         "Phi_ST permutes individuals among all populations, Phi_SC individuals among the\n"
+         "populations of their region, Phi_CT whole populations among regions;\n"
+         "p = (1 + permuted values >= observed) / (1 + permutations).\n"
+         "Populations and regions without individuals take no part; a note says so.\n"
+         "\n"
+         "A note on standard error says when the distances are not Euclidean (the\n"
+         "smallest eigenvalue of their double-centred matrix below -1e-05 times the\n"
+         "largest); above 5000 fingerprints an iterative solver with a fixed budget\n"
+         "decides, and the note says when it could not.\n"
+         "\n"
+         "Options:\n"
+         "  --pairwise        Phi_PT of every pair of populations instead: the matrix\n"
+         "                    with Phi_PT below the diagonal and p-values above (each\n"
+         "                    pair's individuals permuted between its two populations);\n"
+         "                    negative estimates are printed as they are\n"
+         "  --permutations N  permutations per test, 0 to 100000000 (default 9999;\n"
+         "                    999 per pair with --pairwise)\n"
+         "  --seed S          seed of the permutations (default 1); the same seed gives\n"
+         "                    the same p-values whatever the number of threads\n"
+         "  --threads T       threads to use (default: all cores)\n"
+         "  --clone-correct   count every distinct fingerprint once in each population\n"
+         "  --correction C    none (default), cailliez or lingoes: make the distances\n"
+         "                    Euclidean first; lingoes adds 2c to every squared\n"
+         "                    distance, cailliez c to every distance; up to 5000\n"
+         "                    fingerprints\n"
+         "  --labels FILE     the labels file of the data set (as velmora-convert writes\n"
+         "                    it): the text names the populations (CSV stays as it is)\n"
+         "  --csv             print CSV tables instead: source,df,ssd,msd,sigma2,percent\n"
+         "                    and statistic,value,p_value,permutations; with --pairwise\n"
+         "                    population_1,population_2,phi_pt,p_value,permutations\n"
+         "                    (NA: undefined)\n"
+         "  --help            show this text\n"
+         "  --version         show the version\n"
+         "\n"
+         "Exit status: 0 done, 1 malformed or inconsistent files (the message names the\n"
+         "file and line) or an analysis that cannot be done on them, 2 bad command line.\n";
+}
+
+}  // namespace velmora::amova

@@ -1,0 +1,39 @@
+// The command line of velmora-amova:
+//
+//   velmora-amova [--pairwise] [--permutations N] [--seed S] [--threads T]
+//                 [--clone-correct] [--correction none|cailliez|lingoes] [--csv]
+//                 DISTANCE_FILE GROUP_FILE POPULATION_BASE
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/euclidean/distance_correction.h"
+
+namespace velmora::amova {
+
+struct CommandLine {
+  enum class Action { run, help, version, usageError };
+  Action action = Action::run;
+  std::string error;  // for usageError
+  bool pairwise = false;
+  int64_t permutations = 9999;  // 999 with --pairwise unless given
+  uint64_t seed = 1;
+  unsigned threadCount = 0;  // 0: all cores
+  bool csv = false;
+  bool cloneCorrect = false;
+  DistanceCorrection correction = DistanceCorrection::none;
+  std::string distancePath;
+  std::string groupPath;
+  std::string populationBase;
+  std::string labelsPath;  // --labels: population names for the text ("" : none)
+};
+
+// Returns the command line read from `arguments` (without the program name).
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// Returns the text of --help.
+std::string usageText();
+
+}  // namespace velmora::amova

@@ -1,0 +1,87 @@
+#include "cli/pcoa/pcoa_command_line.h"
+
+#include "cli/common/option_scan.h"
+#include "analysis/pcoa/pcoa.h"
+
+namespace velmora::amova {
+
+namespace {
+
+// Returns a usage error with `message`.
+PcoaCommandLine usageError(std::string message) {
+  PcoaCommandLine commandLine;
+  commandLine.action = PcoaCommandLine::Action::usageError;
+  commandLine.error = std::move(message);
+  return commandLine;
+}
+
+}  // namespace
+
+PcoaCommandLine parsePcoaCommandLine(const std::vector<std::string>& arguments) {
+  PcoaCommandLine commandLine;
+  const OptionScan scan = scanOptions(
+      arguments, {"--csv"}, {"--axes", "--threads", "--labels"},
+      [&](const std::string& name, const std::string& value) -> std::string {
+        if (name == "--csv") {
+          commandLine.csv = true;
+        } else if (name == "--labels") {
+          if (value.empty()) return "--labels needs a file";
+          commandLine.labelsPath = value;
+        } else if (name == "--axes") {
+          if (!parseNumber<int>(value, 1, largestAxisCount, commandLine.axes)) {
+            return "--axes takes a whole number from 1 to " + std::to_string(largestAxisCount) + ", not '" + value +
+                   "'";
+          }
+        } else if (!parseNumber<unsigned>(value, 1, 4096, commandLine.threadCount)) {
+          return "--threads takes a whole number from 1 to 4096, not '" + value + "'";
+        }
+        return {};
+      });
+  if (scan.outcome == OptionScan::Outcome::help) commandLine.action = PcoaCommandLine::Action::help;
+  if (scan.outcome == OptionScan::Outcome::version) commandLine.action = PcoaCommandLine::Action::version;
+  if (scan.outcome == OptionScan::Outcome::usageError) return usageError(scan.error);
+  if (scan.outcome != OptionScan::Outcome::scanned) return commandLine;
+  const std::vector<std::string>& operands = scan.operands;
+  if (operands.size() != 3) {
+    return usageError("expected DISTANCE_FILE GROUP_FILE POPULATION_BASE, got " + std::to_string(operands.size()) +
+                      (operands.size() == 1 ? " operand" : " operands"));
+  }
+  commandLine.distancePath = operands[0];
+  commandLine.groupPath = operands[1];
+  commandLine.populationBase = operands[2];
+  return commandLine;
+}
+
+std::string pcoaUsageText() {
+  return "Usage: velmora-pcoa [--axes K] [--threads T] [--labels LABELS.csv] [--csv]\n"
+         "                    DISTANCE_FILE GROUP_FILE POPULATION_BASE\n"
+         "\n"
+         "Principal coordinates analysis (PCoA) of the individuals in the files VELMORA\n"
+         "writes: the distance file, the group file and the population files\n"
+         "POPULATION_BASE1.pop, POPULATION_BASE2.pop, ... (POPULATION_BASE is the path\n"
+         "prefix, e.g. out/pop). The distances are taken as squared distances, and each\n"
+         "fingerprint is weighted by its share of the individuals.\n"
+         "\n"
+         "Prints the eigenvalues of the axes with their percent of the total variation\n"
+         "(the trace) and the cumulative percent, then the coordinates of each\n"
+         "fingerprint and the populations it occurs in. Axes with an eigenvalue above\n"
+         "1e-07 times the largest are kept, at most K. Each axis is turned so that the\n"
+         "fingerprint with the largest absolute coordinate on it is positive. A note on\n"
+         "standard error says when the distances are not Euclidean; the percents are then\n"
+         "of the trace, which the eigenvalues, some negative, add up to.\n"
+         "\n"
+         "Options:\n"
+         "  --axes K      axes to keep, 1 to 100 (default 10)\n"
+         "  --threads T   threads to use (default: all cores)\n"
+         "  --labels FILE the labels file of the data set (as velmora-convert writes it):\n"
+         "                the text names the populations (the CSV tables stay as they are)\n"
+         "  --csv         print two CSV tables instead: axis,eigenvalue,percent and\n"
+         "                fingerprint,weight,axis_1,...,axis_K\n"
+         "  --help        show this text\n"
+         "  --version     show the version\n"
+         "\n"
+         "Exit status: 0 done, 1 malformed or inconsistent files (the message names the\n"
+         "file and line) or an analysis that cannot be done on them, 2 bad command line.\n";
+}
+
+}  // namespace velmora::amova

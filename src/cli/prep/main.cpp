@@ -1,0 +1,62 @@
+// velmora-prep: the preparation of AMOVA input files from the command line.
+//
+// SIGINT, SIGTERM and SIGHUP stop the run (base/stop_signals.h); one line
+// says so, and the program ends by the same signal.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/prep/prep_command_line.h"
+#include "cli/prep/terminal_host.h"
+#include "prep/run_driver.h"
+#include "base/stop_signals.h"
+
+int main(int argc, char** argv) {
+  using velmora::cli::CommandLine;
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  CommandLine commandLine = velmora::cli::parseCommandLine(arguments);
+  switch (commandLine.action) {
+    case CommandLine::Action::help:
+      std::fputs(velmora::cli::usageText().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::version:
+      std::puts("velmora-prep (VELMORA) 1.01");
+      return 0;
+    case CommandLine::Action::usageError:
+      std::fprintf(stderr, "velmora-prep: %s\nTry 'velmora-prep --help'.\n", commandLine.error.c_str());
+      return 2;
+    case CommandLine::Action::run:
+      break;
+  }
+
+  velmora::installStopSignalHandlers();
+  velmora::RunOptions options;
+  if (const char* threads = std::getenv("VELMORA_THREADS")) options.threadCount = std::atoi(threads);
+  options.stop = &velmora::stopSignalFlag();
+  options.nameLengthLimits = false;  // the dialog's field sizes mean nothing here
+  options.missingReportPath = commandLine.missingReportPath;
+  bool showProgress = !commandLine.quiet && ::isatty(STDERR_FILENO) == 1;
+  velmora::cli::TerminalHost host(commandLine.inputs, showProgress);
+  const velmora::RunOutcome outcome = velmora::startRun(host, commandLine.settings, options);
+  if (velmora::caughtStopSignal() != 0) {
+    std::fprintf(stderr, "velmora-prep: interrupted by SIG%s; %s\n", sigabbrev_np(velmora::caughtStopSignal()),
+                 outcome == velmora::RunOutcome::completed
+                     ? "every file was complete"
+                     : "no temporary file is left, and no output file was half written");
+    velmora::endByCaughtSignal();
+  }
+  switch (outcome) {
+    case velmora::RunOutcome::completed: return 0;
+    case velmora::RunOutcome::nameRejected:
+    case velmora::RunOutcome::declined: return 2;
+    case velmora::RunOutcome::noDataSet:
+    case velmora::RunOutcome::markerCodeError:
+    case velmora::RunOutcome::generalError:
+    case velmora::RunOutcome::interrupted: return 1;
+  }
+  return 1;
+}

@@ -1,0 +1,185 @@
+#include "cli/prep/prep_command_line.h"
+
+#include <optional>
+
+#include "prep/distance_measure.h"
+#include "prep/missing_data.h"
+#include "prep/run_driver.h"
+
+namespace velmora::cli {
+
+namespace {
+
+CommandLine usageError(std::string error) {
+  CommandLine result;
+  result.action = CommandLine::Action::usageError;
+  result.error = std::move(error);
+  return result;
+}
+
+// Returns the measures' command-line names: "a, b or c".
+std::string measureNameList() {
+  std::string list;
+  const std::size_t count = std::size(distanceMeasures);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0) list += k + 1 == count ? " or " : ", ";
+    list += distanceMeasures[k].commandLineName;
+  }
+  return list;
+}
+
+// Returns the help lines of --measure, one per measure, the first as the default.
+std::string measureHelpLines() {
+  std::string lines;
+  for (const DistanceMeasureInfo& info : distanceMeasures) {
+    std::string name = info.commandLineName;
+    if (info.measure == DistanceMeasure::excoffier) name += " (default)";
+    lines += std::string(lines.empty() ? "  --measure MEASURE         " : "                            ") + name + ": " +
+             info.caption + "\n";
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string usageText() {
+  return "Usage: velmora-prep --levels 2|3 --distance-file NAME --group-file NAME\n"
+         "                    --population-name NAME [--fingerprint-file NAME]\n"
+         "                    [--measure excoffier|huff|simple-matching]\n"
+         "                    [--missing-code C [--max-missing PERCENT]\n"
+         "                     [--max-missing-individual PERCENT] [--missing-report FILE]]\n"
+         "                    [--output-dir DIR] [--quiet] DATAFILE\n"
+         "\n"
+         "Prepares the input files of an analysis of molecular variance (AMOVA) from a\n"
+         "data set of dominant markers: the distance file, the group file, one\n"
+         "population file per population and, with --fingerprint-file, a key from\n"
+         "fingerprint numbers to marker states.\n"
+         "\n"
+         "  --levels 2|3              two-level (population, states) or three-level\n"
+         "                            (region, population, states) records\n"
+         "  --distance-file NAME      name of the distance file (not \"*.dis\")\n"
+         "  --group-file NAME         name of the group file (not \"*.grp\")\n"
+         "  --population-name NAME    generic population name, not empty;\n"
+         "                            files NAME1.pop, NAME2.pop, ...\n"
+         "  --fingerprint-file NAME   also write the fingerprint file\n" +
+         measureHelpLines() +
+         "  --missing-code C          a state equal to C (a whole number other than both\n"
+         "                            marker codes, e.g. -1 or 9) was not scored; pairs\n"
+         "                            are compared on the markers scored in both\n"
+         "  --max-missing PERCENT     leave out markers with more than PERCENT missing\n"
+         "                            over all individuals (default 5)\n"
+         "  --max-missing-individual PERCENT\n"
+         "                            then leave out individuals with more than PERCENT\n"
+         "                            of the kept markers missing (default 100: none)\n"
+         "  --missing-report FILE     write the missing counts per marker and per\n"
+         "                            individual to FILE (CSV: kind,number,missing,scored)\n"
+         "  --output-dir DIR          where the files go (default: the data file's directory)\n"
+         "  --quiet                   no progress display\n"
+         "  --help, --version\n"
+         "\n"
+         "When states were missing, one line on standard error (also with --quiet)\n"
+         "says how many, and which markers and records were left out.\n"
+         "\n"
+         "Exit status: 0 success, 1 the data set could not be processed, 2 a bad\n"
+         "command line or a rejected name. VELMORA_THREADS sets the number of threads.\n";
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine result;
+  result.action = CommandLine::Action::run;
+  bool levelsGiven = false;
+  std::vector<std::string> positional;
+  std::string outputDirectory;
+  bool outputDirectoryGiven = false;
+  std::string missingOptionGiven;  // the last option that has no use without --missing-code
+
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    std::string argument = arguments[at];
+    if (argument == "--") {
+      positional.insert(positional.end(), arguments.begin() + static_cast<std::ptrdiff_t>(at) + 1, arguments.end());
+      break;
+    }
+    if (argument.size() < 2 || argument.compare(0, 2, "--") != 0 ) {
+      if (argument.size() > 1 && argument[0] == '-') return usageError("unknown option '" + argument + "'");
+      positional.push_back(argument);
+      continue;
+    }
+    std::string name = argument;
+    std::string value;
+    bool hasValue = false;
+    if (std::size_t equals = argument.find('='); equals != std::string::npos) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+      hasValue = true;
+    }
+    if (name == "--help") return CommandLine{CommandLine::Action::help, {}, {}, {}, false};
+    if (name == "--version") return CommandLine{CommandLine::Action::version, {}, {}, {}, false};
+    if (name == "--quiet") {
+      if (hasValue) return usageError("--quiet takes no value");
+      result.quiet = true;
+      continue;
+    }
+    static const char* const valued[] = {"--levels",         "--distance-file", "--group-file",
+                                         "--population-name", "--fingerprint-file", "--measure",
+                                         "--output-dir",      "--missing-code",   "--max-missing",
+                                         "--max-missing-individual", "--missing-report"};
+    bool known = false;
+    for (const char* option : valued) known = known || name == option;
+    if (!known) return usageError("unknown option '" + name + "'");
+    if (!hasValue) {
+      if (at + 1 >= arguments.size()) return usageError(name + " needs a value");
+      value = arguments[++at];
+    }
+    if (name == "--levels") {
+      if (value != "2" && value != "3") return usageError("--levels must be 2 or 3, not '" + value + "'");
+      result.settings.twoLevelAnalysis = value == "2";
+      levelsGiven = true;
+    } else if (name == "--distance-file") {
+      result.inputs.distanceFileName = value;
+    } else if (name == "--group-file") {
+      result.inputs.groupFileName = value;
+    } else if (name == "--population-name") {
+      result.inputs.populationName = value;
+    } else if (name == "--fingerprint-file") {
+      result.inputs.fingerprintFileName = value;
+    } else if (name == "--measure") {
+      const std::optional<DistanceMeasure> measure = measureNamed(value);
+      if (!measure) return usageError("--measure must be " + measureNameList() + ", not '" + value + "'");
+      result.inputs.distanceMeasure = *measure;
+    } else if (name == "--output-dir") {
+      if (value.empty()) return usageError("--output-dir needs a directory");
+      outputDirectory = value;
+      outputDirectoryGiven = true;
+    } else if (name == "--missing-code") {
+      const std::optional<int32_t> code = parseMissingCode(value);
+      if (!code) return usageError("--missing-code must be a whole number from -32768 to 32767, not '" + value + "'");
+      result.settings.missingData.code = code;
+    } else if (name == "--max-missing" || name == "--max-missing-individual") {
+      const std::optional<double> percent = parseMissingPercent(value);
+      if (!percent) return usageError(name + " must be a percentage from 0 to 100, not '" + value + "'");
+      (name == "--max-missing" ? result.settings.missingData.maxMissingPerMarker
+                               : result.settings.missingData.maxMissingPerIndividual) = *percent;
+      missingOptionGiven = name;
+    } else if (name == "--missing-report") {
+      if (value.empty()) return usageError("--missing-report needs a file name");
+      result.missingReportPath = value;
+      missingOptionGiven = name;
+    }
+  }
+  if (!missingOptionGiven.empty() && !result.settings.missingData.code) {
+    return usageError(missingOptionGiven + " needs --missing-code");
+  }
+  if (!levelsGiven) return usageError("--levels 2 or --levels 3 is required");
+  if (positional.empty()) return usageError("no data file given");
+  if (positional.size() > 1) return usageError("more than one data file given: '" + positional[1] + "'");
+
+  result.settings.dataFilePath = positional[0];
+  if (outputDirectoryGiven) {
+    result.settings.outputDirectory = outputDirectory.back() == '/' ? outputDirectory : outputDirectory + "/";
+  } else {
+    result.settings.outputDirectory = directoryPrefixOf(positional[0]);
+  }
+  return result;
+}
+
+}  // namespace velmora::cli

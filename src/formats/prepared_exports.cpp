@@ -1,0 +1,355 @@
+#include "formats/prepared_exports.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <thread>
+
+#include "base/amova_file_error.h"
+#include "runfiles/amova_files.h"
+#include "base/engine_error.h"
+#include "prep/number_format.h"
+#include "base/output_file.h"
+#include "base/delimited_reader.h"
+#include "base/format_error.h"
+#include "formats/output_files.h"
+#include "base/stop_check.h"
+
+namespace velmora::formats {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The files of a run, read and checked, with the names to show.
+struct Prepared {
+  amova::AmovaInput input;
+  std::vector<std::string> populationNames;  // per population of the design
+  std::vector<std::string> regionNames;      // per region of the design
+};
+
+// Returns `names` with "_k" (k: `numbers`[i]) on every name that two or more share.
+std::vector<std::string> uniqueNames(std::vector<std::string> names, const std::vector<int32_t>& numbers) {
+  std::map<std::string, int> uses;
+  for (const std::string& name : names) ++uses[name];
+  std::set<std::string> taken(names.begin(), names.end());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (uses[names[i]] < 2) continue;
+    std::string unique = names[i] + "_" + std::to_string(numbers[i]);
+    while (!taken.insert(unique).second) unique += "_" + std::to_string(numbers[i]);
+    names[i] = std::move(unique);
+  }
+  return names;
+}
+
+Prepared loadPrepared(const PreparedFiles& files, const Labels* labels, std::vector<std::string>* notes) {
+  Prepared prepared;
+  amova::GroupFile group;
+  try {
+    group = amova::readGroupFile(files.groupPath);
+    prepared.input.distances =
+        amova::readDistanceFile(files.distancePath, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<amova::PopulationFile> populations;
+    for (int32_t number = 1; number <= group.populationTotal; ++number) {
+      populations.push_back(amova::readPopulationFile(amova::populationFilePath(files.populationBase, number), number,
+                                                      prepared.input.distances.fingerprintCount()));
+      if (notes && populations.back().declaredSize == 0) {
+        notes->push_back("population " + std::to_string(number) + " has no individuals and is left out");
+      }
+    }
+    prepared.input.design = amova::buildDesign(group, files.groupPath, populations, prepared.input.distances.fingerprintCount());
+  } catch (const amova::AmovaFileError& error) {
+    throw FormatError(error.path(), error.line(), 0, error.problem());
+  }
+  const amova::AmovaDesign& design = prepared.input.design;
+
+  if (labels) {
+    for (const LabelRecord& record : labels->records()) {
+      if (record.population > group.populationTotal) {
+        throw FormatError(labels->path(), record.row, 4,
+                          "population " + std::to_string(record.population) + " is not among the populations 1.." +
+                              std::to_string(group.populationTotal) + " of the group file " + files.groupPath);
+      }
+    }
+    // The labels' regions must group the populations as the group file does.
+    for (const amova::Region& region : design.regions) {
+      const LabelRecord* first = nullptr;
+      for (int32_t i = 0; i < region.populationCount; ++i) {
+        const int32_t number = design.populations[static_cast<std::size_t>(region.firstPopulation + i)].number;
+        const LabelRecord* record = labels->firstOfPopulation(number);
+        if (!record) continue;
+        if (!first) {
+          first = record;
+        } else if (record->region != first->region) {
+          throw FormatError(labels->path(), record->row, 6,
+                            "population " + std::to_string(number) + " is in region " + std::to_string(record->region) +
+                                " here, but the group file puts it into one region with population " +
+                                std::to_string(first->population) + " (region " + std::to_string(first->region) + ")");
+        }
+      }
+    }
+  }
+
+  std::vector<std::string> names;
+  std::vector<int32_t> numbers;
+  for (const amova::Population& population : design.populations) {
+    const std::string* name = labels ? labels->populationName(population.number) : nullptr;
+    names.push_back(name && !name->empty() ? *name : "pop" + std::to_string(population.number));
+    numbers.push_back(population.number);
+  }
+  prepared.populationNames = uniqueNames(std::move(names), numbers);
+
+  names.clear();
+  numbers.clear();
+  for (const amova::Region& region : design.regions) {
+    std::string name = std::to_string(region.number);
+    if (labels) {
+      for (int32_t i = 0; i < region.populationCount; ++i) {
+        const LabelRecord* record =
+            labels->firstOfPopulation(design.populations[static_cast<std::size_t>(region.firstPopulation + i)].number);
+        if (record && !record->regionName.empty()) {
+          name = record->regionName;
+          break;
+        }
+      }
+    }
+    names.push_back(std::move(name));
+    numbers.push_back(region.number);
+  }
+  prepared.regionNames = uniqueNames(std::move(names), numbers);
+  return prepared;
+}
+
+// Text for an OutputFile, handed on in large pieces and all of it before the
+// file is committed: OutputFile's own buffer would keep the last megabyte
+// until commit(), after the bundle's other files were already in place.
+class DirectWriter {
+ public:
+  explicit DirectWriter(OutputFile& file) : m_file(file) {}
+  void write(std::string_view text) {
+    m_pending.append(text);
+    if (m_pending.size() >= pieceSize) finish();
+  }
+  // Writes what is pending.
+  void finish() {
+    checkStop();
+    m_file.writeDirect(m_pending.data(), m_pending.size());
+    m_pending.clear();
+  }
+
+ private:
+  static constexpr std::size_t pieceSize = std::size_t{1} << 20;
+  OutputFile& m_file;
+  std::string m_pending;
+};
+
+// Returns `name` fit for an Arlequin string in double quotes.
+std::string arlequinName(std::string name) {
+  for (char& c : name) {
+    if (c == '"') c = '\'';
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  }
+  return name;
+}
+
+// Returns the path of `target` as seen from the folder of `from`, with "/" between its parts.
+std::string relativePath(const std::string& target, const std::string& from) {
+  std::error_code error;
+  const fs::path absoluteTarget = fs::absolute(target, error).lexically_normal();
+  const fs::path folder = fs::absolute(from, error).lexically_normal().parent_path();
+  fs::path relative = absoluteTarget.lexically_relative(folder);
+  if (relative.empty()) relative = absoluteTarget;
+  return relative.generic_string();
+}
+
+}  // namespace
+
+std::string arlequinProject(const PreparedFiles& files, const std::string& projectPath, const Labels* labels,
+                            std::vector<std::string>* notes) {
+  const Prepared prepared = loadPrepared(files, labels, notes);
+  const amova::AmovaDesign& design = prepared.input.design;
+  std::string text;
+  text += "[Profile]\r\n";
+  text += "  Title=\"" + arlequinName(fs::path(projectPath).stem().string()) + "\"\r\n";
+  text += "  NbSamples=" + std::to_string(design.populations.size()) + "\r\n";
+  text += "  DataType=FREQUENCY\r\n";
+  text += "  GenotypicData=0\r\n";
+  text += "\r\n[Data]\r\n";
+  text += "\r\n  [[DistanceMatrix]]\r\n";
+  text += "    MatrixName=\"distances between fingerprints\"\r\n";
+  text += "    MatrixSize=" + std::to_string(design.fingerprintCount) + "\r\n";
+  text += "    MatrixData=EXTERN \"" + arlequinName(relativePath(files.distancePath, projectPath)) + "\"\r\n";
+  text += "\r\n  [[Samples]]\r\n";
+  for (std::size_t p = 0; p < design.populations.size(); ++p) {
+    const amova::Population& population = design.populations[p];
+    text += "\r\n    SampleName=\"" + arlequinName(prepared.populationNames[p]) + "\"\r\n";
+    text += "    SampleSize=" + std::to_string(population.size) + "\r\n";
+    text += "    SampleData={\r\n";
+    for (std::size_t f = 0; f < population.fingerprints.size(); ++f) {
+      text += "      " + std::to_string(population.fingerprints[f] + 1) + " " + std::to_string(population.counts[f]) + "\r\n";
+    }
+    text += "    }\r\n";
+  }
+  text += "\r\n  [[Structure]]\r\n";
+  text += "    StructureName=\"" + arlequinName(fs::path(files.groupPath).filename().string()) + "\"\r\n";
+  text += "    NbGroups=" + std::to_string(design.regions.size()) + "\r\n";
+  for (const amova::Region& region : design.regions) {
+    text += "    Group={\r\n";
+    for (int32_t i = 0; i < region.populationCount; ++i) {
+      text += "      \"" + arlequinName(prepared.populationNames[static_cast<std::size_t>(region.firstPopulation + i)]) + "\"\r\n";
+    }
+    text += "    }\r\n";
+  }
+  return text;
+}
+
+bool isPreparedFile(const PreparedFiles& files, const std::string& path) {
+  std::error_code error;
+  const auto normal = [&error](const std::string& name) { return fs::absolute(name, error).lexically_normal(); };
+  const fs::path target = normal(path);
+  for (const std::string& file : {files.distancePath, files.groupPath}) {
+    std::error_code sameError;
+    if (normal(file) == target || (fs::equivalent(path, file, sameError) && !sameError)) return true;
+  }
+  // The population files: BASE1.pop, BASE2.pop, ...
+  const std::string base = normal(files.populationBase).string();
+  const std::string name = target.string();
+  if (name.size() <= base.size() + 4 || name.compare(0, base.size(), base) != 0 || !name.ends_with(".pop")) return false;
+  const std::string number = name.substr(base.size(), name.size() - base.size() - 4);
+  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void writeArlequinProject(const PreparedFiles& files, const std::string& projectPath, const Labels* labels,
+                          std::vector<std::string>* notes) {
+  writeTextFile(projectPath, arlequinProject(files, projectPath, labels, notes));
+}
+
+void writeRBundle(const PreparedFiles& files, const std::string& directory, const Labels* labels,
+                  std::vector<std::string>* notes) {
+  const Prepared prepared = loadPrepared(files, labels, notes);
+  const amova::AmovaDesign& design = prepared.input.design;
+  const amova::DistanceTriangle& distances = prepared.input.distances;
+  const int32_t fingerprints = distances.fingerprintCount();
+
+  std::error_code error;
+  fs::create_directories(directory, error);
+  if (error) throw FormatError(directory, 0, 0, "cannot create the folder: " + error.message());
+  const std::string folder = directory.empty() || directory.back() == '/' ? directory : directory + "/";
+
+  std::string structures = "population,region\r\n";
+  for (std::size_t g = 0; g < design.regions.size(); ++g) {
+    const amova::Region& region = design.regions[g];
+    for (int32_t i = 0; i < region.populationCount; ++i) {
+      structures += csvCell(prepared.populationNames[static_cast<std::size_t>(region.firstPopulation + i)]) + "," +
+                    csvCell(prepared.regionNames[g]) + "\r\n";
+    }
+  }
+
+  // samples.csv and distances.csv are written row by row: F may be in the
+  // tens of thousands, and neither table is ever held whole. Every file is
+  // written out before any is renamed into place.
+  std::string current;
+  try {
+    std::vector<std::unique_ptr<OutputFile>> outputs;
+    const auto open = [&](const char* name) -> OutputFile& {
+      current = folder + name;
+      outputs.push_back(std::make_unique<OutputFile>(current));
+      return *outputs.back();
+    };
+    DirectWriter samples(open(rSamplesFile));
+    std::string row = "fingerprint";
+    for (const std::string& name : prepared.populationNames) row += "," + csvCell(name);
+    row += "\r\n";
+    samples.write(row);
+    // Each population lists its fingerprints in ascending order: one cursor each.
+    std::vector<std::size_t> cursor(design.populations.size(), 0);
+    for (int32_t f = 0; f < fingerprints; ++f) {
+      row = std::to_string(f + 1);
+      for (std::size_t p = 0; p < design.populations.size(); ++p) {
+        const amova::Population& population = design.populations[p];
+        int64_t count = 0;
+        if (cursor[p] < population.fingerprints.size() && population.fingerprints[cursor[p]] == f) {
+          count = population.counts[cursor[p]++];
+        }
+        row += "," + std::to_string(count);
+      }
+      row += "\r\n";
+      samples.write(row);
+    }
+    samples.finish();
+
+    DirectWriter structureFile(open(rStructuresFile));
+    structureFile.write(structures);
+    structureFile.finish();
+
+    DirectWriter square(open(rDistancesFile));
+    row = "fingerprint";
+    for (int32_t f = 0; f < fingerprints; ++f) row += "," + std::to_string(f + 1);
+    row += "\r\n";
+    square.write(row);
+    char number[maxBareRealLength];
+    for (int32_t a = 0; a < fingerprints; ++a) {
+      row = std::to_string(a + 1);
+      for (int32_t b = 0; b < fingerprints; ++b) {
+        row.push_back(',');
+        row.append(number, formatBareReal(distances.at(a, b), number));
+      }
+      row += "\r\n";
+      square.write(row);
+    }
+    square.finish();
+
+    DirectWriter script(open(rScriptFile));
+    script.write(rScript());
+    script.finish();
+    for (const std::unique_ptr<OutputFile>& output : outputs) {
+      current = output->path();
+      output->commit();
+    }
+  } catch (const EngineError& failure) {
+    throwOutputError(current, failure.where());
+  }
+}
+
+std::string rScript() {
+  return R"(# The AMOVA of VELMORA's files with R's ade4 (Debian: r-cran-ade4).
+# Run it in this folder:  Rscript amova.R
+#
+#   samples.csv     fingerprints (rows) x populations (columns): how many
+#                   individuals of each population carry each fingerprint
+#   structures.csv  the region of each population
+#   distances.csv   the distances between the fingerprints, the full square
+#
+# VELMORA's distances are squared distances (the AMOVA sums them as they
+# are), and ade4::amova squares the distances it is given: hence sqrt(D).
+suppressPackageStartupMessages(library(ade4))
+
+samples <- read.csv("samples.csv", row.names = 1, check.names = FALSE)
+structures <- read.csv("structures.csv", colClasses = "character", check.names = FALSE)
+D <- as.matrix(read.csv("distances.csv", row.names = 1, check.names = FALSE))
+distances <- as.dist(sqrt(D))
+
+# The distance file keeps 7 significant digits. For Huff or simple-matching
+# distances of many fingerprints the rounding can leave the matrix a hair
+# short of Euclidean, and amova() then stops with "Euclidean property is
+# expected for distances". quasieuclid() drops the rounding's negative
+# eigenvalues; the distances change by about the size of the rounding.
+if (!is.euclid(distances)) {
+  message("The rounded distances are not quite Euclidean: using quasieuclid(distances).")
+  distances <- quasieuclid(distances)
+}
+
+if (length(unique(structures$region)) > 1) {
+  groups <- data.frame(region = factor(structures$region, levels = unique(structures$region)))
+  result <- amova(samples, distances, groups)
+} else {
+  result <- amova(samples, distances)
+}
+print(result)
+print(randtest(result, nrepet = 999))
+)";
+}
+
+}  // namespace velmora::formats

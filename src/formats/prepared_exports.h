@@ -1,0 +1,60 @@
+// The exports of the files a run wrote (distance file, group file,
+// population files): an Arlequin project and a bundle for R's ade4.
+//
+// The files are read and checked against each other by the AMOVA's own
+// readers. Only populations and regions with individuals are written (a note
+// says which are left out). Populations are named by the labels file when one
+// is given, else "pop1", "pop2", ... by their numbers; a name that two
+// populations share gets "_k" (k: the population's number) on each.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runfiles/labels.h"
+
+namespace velmora::formats {
+
+struct PreparedFiles {
+  std::string distancePath;
+  std::string groupPath;
+  std::string populationBase;  // BASE of BASE1.pop, BASE2.pop, ...
+};
+
+// Returns whether `path` names one of `files` (the distance file, the group
+// file or a population file BASEk.pop), which no export may write over.
+bool isPreparedFile(const PreparedFiles& files, const std::string& path);
+
+// Returns the Arlequin project (.arp) of `files` for the project file
+// `projectPath`: [Profile] (Title, NbSamples, DataType=FREQUENCY,
+// GenotypicData=0), then [Data] with [[DistanceMatrix]] (MatrixSize=F,
+// MatrixData=EXTERN naming the distance file relative to the project's
+// folder), [[Samples]] (SampleName, SampleSize, SampleData of fingerprint and
+// count) and [[Structure]] (one Group per region of the group file). Adds
+// notes to `notes` (may be null). Throws FormatError.
+std::string arlequinProject(const PreparedFiles& files, const std::string& projectPath, const Labels* labels,
+                            std::vector<std::string>* notes);
+
+// Writes the Arlequin project to `projectPath`. Throws FormatError.
+void writeArlequinProject(const PreparedFiles& files, const std::string& projectPath, const Labels* labels,
+                          std::vector<std::string>* notes);
+
+// The names of the files of an R bundle.
+inline constexpr const char* rSamplesFile = "samples.csv";
+inline constexpr const char* rStructuresFile = "structures.csv";
+inline constexpr const char* rDistancesFile = "distances.csv";
+inline constexpr const char* rScriptFile = "amova.R";
+
+// Writes the R bundle of `files` into `directory` (created when missing):
+// samples.csv (fingerprints x populations: the counts), structures.csv
+// (population,region), distances.csv (the full square matrix of the distance
+// file's values) and amova.R, which runs
+// ade4::amova(samples, as.dist(sqrt(D)), structures): the distance file holds
+// squared distances and ade4 squares the distances it is given. Throws FormatError.
+void writeRBundle(const PreparedFiles& files, const std::string& directory, const Labels* labels,
+                  std::vector<std::string>* notes);
+
+// Returns the text of amova.R.
+std::string rScript();
+
+}  // namespace velmora::formats

@@ -1,0 +1,148 @@
+#include "ui/analysis/amova_results_window.h"
+
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/charts/analysis_charts.h"
+#include "ui/help/help_viewer.h"
+
+namespace velmora::ui {
+
+namespace {
+
+// Returns the histogram of the permuted values of `test`, its observed value marked.
+QChart* histogramChart(const amova::StatisticTest& test) {
+  const std::vector<double>& values = test.outcome.permutedValues;
+  const QString name = statisticHtml(test.name);
+  if (values.empty() || test.outcome.permutations == 0) {
+    QChart* chart = newChart(QStringLiteral("%1 = %2: not tested").arg(name, shortNumber(test.value)));
+    chart->legend()->hide();
+    return chart;
+  }
+  QString title = QStringLiteral("%1 = %2, p = %3<br><small>%4 permutations</small>")
+                      .arg(name, shortNumber(test.value), shortNumber(test.outcome.pValue))
+                      .arg(test.outcome.permutations);
+  if (static_cast<int64_t>(values.size()) < test.outcome.permutations) {
+    title = QStringLiteral("%1 = %2, p = %3<br><small>%4 permutations; the histogram shows the first %5</small>")
+                .arg(name, shortNumber(test.value), shortNumber(test.outcome.pValue))
+                .arg(test.outcome.permutations)
+                .arg(values.size());
+  }
+  QChart* chart = newChart(title);
+
+  // The bins span the permuted values alone: an observed value far beyond
+  // them (a strong structure) would otherwise put every permutation into one
+  // bar. The axis still reaches the observed value.
+  const auto [least, most] = std::minmax_element(values.begin(), values.end());
+  double low = *least;
+  double high = *most;
+  if (!(high > low)) {
+    const double pad = std::max(std::fabs(low) * 0.01, 1e-6);
+    low -= pad;
+    high += pad;
+  }
+  const int binCount = std::clamp(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(values.size())))), 10, 60);
+  const double width = (high - low) / binCount;
+  std::vector<int64_t> counts(static_cast<std::size_t>(binCount), 0);
+  for (double value : values) {
+    const int bin = std::clamp(static_cast<int>((value - low) / width), 0, binCount - 1);
+    ++counts[static_cast<std::size_t>(bin)];
+  }
+  const int64_t tallest = *std::max_element(counts.begin(), counts.end());
+
+  // Bars as the outline of an area: up, across, down at every bin.
+  auto* outline = new QLineSeries;
+  for (int bin = 0; bin < binCount; ++bin) {
+    const double left = low + bin * width;
+    const double count = static_cast<double>(counts[static_cast<std::size_t>(bin)]);
+    outline->append(left, 0.0);
+    outline->append(left, count);
+    outline->append(left + width, count);
+    outline->append(left + width, 0.0);
+  }
+  auto* bars = new QAreaSeries(outline);
+  outline->setParent(bars);
+  bars->setName(QStringLiteral("Permuted"));
+  bars->setColor(QColor(120, 150, 200));
+  bars->setBorderColor(QColor(60, 80, 130));
+  chart->addSeries(bars);
+
+  auto* observed = new QLineSeries;
+  // The value itself stands in the title: the legend stays short enough for three charts side by side.
+  observed->setName(QStringLiteral("Observed"));
+  observed->append(test.value, 0.0);
+  observed->append(test.value, static_cast<double>(tallest) * 1.08);
+  QPen pen(QColor(200, 0, 0));
+  pen.setWidthF(2.5);
+  observed->setPen(pen);
+  chart->addSeries(observed);
+
+  addValueAxis(chart, name, Qt::AlignBottom, std::min(low, test.value) - width, std::max(high, test.value) + width);
+  addValueAxis(chart, QStringLiteral("Permutations"), Qt::AlignLeft, 0.0, static_cast<double>(tallest) * 1.1)
+      ->setLabelFormat(QStringLiteral("%.0f"));
+  chart->legend()->setAlignment(Qt::AlignBottom);
+  return chart;
+}
+
+}  // namespace
+
+AmovaResultsWindow::AmovaResultsWindow(AmovaResults results, const QString& programDirectory, QWidget* parent)
+    : ResultsWindow(QStringLiteral("AMOVA"), results.common, amovaWindowKeyword, programDirectory, parent),
+      m_results(std::move(results)) {
+  setObjectName(QStringLiteral("amovaResultsWindow"));
+  auto* splitter = new QSplitter(Qt::Vertical, this);
+  const std::string text = amova::formatReport(m_results.report);
+  QPlainTextEdit* report = newReportView(text);
+  splitter->addWidget(report);
+  auto* histograms = new QWidget(splitter);
+  histograms->setObjectName(QStringLiteral("histograms"));
+  auto* row = new QHBoxLayout(histograms);
+  row->setContentsMargins(0, 0, 0, 0);
+  for (const amova::StatisticTest& test : m_results.report.tests) {
+    auto* view = new QChartView(histogramChart(test), histograms);
+    view->setObjectName(QStringLiteral("histogram") + QString::fromStdString(test.name).remove(QLatin1Char('_')));
+    view->setRenderHint(QPainter::Antialiasing);
+    // Three side by side still fit a screen 800 pixels wide.
+    view->setMinimumSize(220, 240);
+    row->addWidget(view);
+  }
+  splitter->addWidget(histograms);
+  // The whole table in view where the window allows, the histograms below.
+  const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+  const int textHeight = std::min(lines * report->fontMetrics().lineSpacing() + 16, height() / 2);
+  splitter->setSizes({textHeight, height() - textHeight});
+  splitter->setStretchFactor(1, 1);
+  setContent(splitter);
+}
+
+std::string AmovaResultsWindow::csvText() const { return amova::formatCsv(m_results.report); }
+
+QList<Figure> AmovaResultsWindow::figures() const {
+  const std::vector<amova::StatisticTest>& tests = m_results.report.tests;
+  std::vector<std::function<QChart*()>> all;
+  QList<Figure> figures;
+  // The figures are drawn while the window stands: they may point into its results.
+  for (const amova::StatisticTest& test : tests) {
+    auto make = [test = &test] { return histogramChart(*test); };
+    all.push_back(make);
+    figures.append({QString::fromStdString(test.name) + QStringLiteral(" histogram"), QSize(1600, 1200),
+                    [make](QPainter& painter, const QSizeF& size) { paintCharts(painter, size, {make}); }});
+  }
+  if (tests.size() > 1) {
+    figures.prepend({QStringLiteral("Every histogram, side by side"),
+                     QSize(1200 * static_cast<int>(tests.size()), 1000),
+                     [all](QPainter& painter, const QSizeF& size) { paintCharts(painter, size, all); }});
+  }
+  return figures;
+}
+
+}  // namespace velmora::ui

@@ -1,0 +1,147 @@
+#include "ui/analysis/results_window.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "ui/help/help_viewer.h"
+#include "ui/platform/message_box.h"
+#include "ui/help/program_icon.h"
+
+namespace velmora::ui {
+
+namespace {
+
+// Room left on the screen for the window manager's frame and title bar.
+const QSize frameAllowance(16, 48);
+
+const QString programTitle = QStringLiteral("VELMORA");
+
+}  // namespace
+
+QString ResultsWindow::titleFor(const QString& analysis, const AnalysisFiles& files) {
+  const QFileInfo distance(files.distancePath), group(files.groupPath), population(files.populationBase);
+  const QString folder = distance.absolutePath();
+  // The names alone when the files share a folder, which then follows.
+  if (group.absolutePath() == folder && population.absolutePath() == folder) {
+    return QStringLiteral("%1: %2, %3, %4 (%5)")
+        .arg(analysis, distance.fileName(), group.fileName(), population.fileName(), folder);
+  }
+  return QStringLiteral("%1: %2, %3, %4").arg(analysis, files.distancePath, files.groupPath, files.populationBase);
+}
+
+QString ResultsWindow::tabSeparated(const std::string& csv) {
+  // The CSV of the analyses quotes nothing: a comma always ends a cell.
+  QString text = QString::fromStdString(csv);
+  text.replace(QLatin1Char(','), QLatin1Char('\t'));
+  return text;
+}
+
+ResultsWindow::ResultsWindow(const QString& analysis, const ResultsCommon& common, const char* helpKeyword,
+                             const QString& programDirectory, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_helpKeyword(QLatin1String(helpKeyword)), m_programDirectory(programDirectory) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(titleFor(analysis, common.files));
+  setWindowIcon(programIcon());
+  // As large as the figures want, but never past the screen: on 1024 x 768 the
+  // buttons at the bottom would be out of reach.
+  QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+  QSize size(1100, 780);
+  if (screen != nullptr) size = size.boundedTo(screen->availableSize() - frameAllowance);
+  resize(size);
+
+  m_layout = new QVBoxLayout(this);
+  QStringList notes;
+  if (!common.euclideanNote.isEmpty()) notes << common.euclideanNote;
+  if (!common.namesNote.isEmpty()) notes << common.namesNote;
+  auto* notesLabel = new QLabel(notes.join(QLatin1Char('\n')), this);
+  notesLabel->setObjectName(QStringLiteral("notesLabel"));
+  notesLabel->setTextFormat(Qt::PlainText);
+  notesLabel->setWordWrap(true);
+  notesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  notesLabel->setStyleSheet(QStringLiteral("QLabel { background: #fff6d5; border: 1px solid #e0c060; padding: 4px; }"));
+  notesLabel->setVisible(!notes.isEmpty());
+  m_layout->addWidget(notesLabel);
+
+  auto* buttons = new QHBoxLayout;
+  auto addButton = [&](const char* name, const QString& text, auto slot) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, slot);
+    buttons->addWidget(button);
+    return button;
+  };
+  addButton("copyButton", QStringLiteral("&Copy"), &ResultsWindow::copyTable)
+      ->setToolTip(QStringLiteral("Copies the tables, tab-separated, for a spreadsheet"));
+  addButton("saveTableButton", QStringLiteral("Save &Table..."), &ResultsWindow::saveTable)
+      ->setToolTip(QStringLiteral("Saves the tables as CSV, as the command line's --csv prints them"));
+  addButton("saveFigureButton", QStringLiteral("Save &Figure..."), &ResultsWindow::saveFigure)
+      ->setToolTip(QStringLiteral("Saves a figure as a PNG image or an SVG drawing"));
+  buttons->addStretch();
+  addButton("helpButton", QStringLiteral("&Help"), [this] { showHelpTopic(this, m_programDirectory, m_helpKeyword); });
+  addButton("closeButton", QStringLiteral("C&lose"), &QWidget::close);
+  m_layout->addLayout(buttons);
+
+  auto* closeAction = new QAction(this);
+  closeAction->setObjectName(QStringLiteral("closeAction"));
+  closeAction->setShortcut(QKeySequence::Close);
+  connect(closeAction, &QAction::triggered, this, &QWidget::close);
+  addAction(closeAction);
+}
+
+ResultsWindow::~ResultsWindow() = default;
+
+void ResultsWindow::setContent(QWidget* content) { m_layout->insertWidget(1, content, 1); }
+
+QPlainTextEdit* ResultsWindow::newReportView(const std::string& text) {
+  auto* view = new QPlainTextEdit(this);
+  view->setObjectName(QStringLiteral("reportText"));
+  view->setReadOnly(true);
+  view->setLineWrapMode(QPlainTextEdit::NoWrap);
+  view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  view->setPlainText(QString::fromStdString(text));
+  return view;
+}
+
+void ResultsWindow::copyTable() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText(tabSeparated(csvText()));
+}
+
+void ResultsWindow::saveTable() {
+  m_tableDialog.setFilter(QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*"));
+  m_tableDialog.setFilterIndex(1);
+  const std::optional<QString> chosen = m_tableDialog.showSaveAs(this);
+  if (!chosen) return;
+  QString path = *chosen;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+  const QFileInfo info(path);
+  if (info.exists() && !info.isDir()) {
+    const auto answer = MessageBox::show(this, QStringLiteral("Overwrite existing file?"), programTitle,
+                                         MessageBox::Buttons::yesNo, MessageBox::Icon::none);
+    if (answer != MessageBox::Answer::yes) return;
+  }
+  const std::string csv = csvText();
+  QSaveFile file(path);
+  const bool written = file.open(QIODevice::WriteOnly) &&
+                       file.write(csv.data(), static_cast<qint64>(csv.size())) == static_cast<qint64>(csv.size()) &&
+                       file.commit();
+  if (!written) {
+    MessageBox::show(this, QStringLiteral("The table could not be saved."), programTitle, MessageBox::Buttons::ok,
+                     MessageBox::Icon::exclamation, path + QStringLiteral(": ") + file.errorString());
+  }
+}
+
+void ResultsWindow::saveFigure() { saveFigureInteractively(this, figures(), m_figureDialog); }
+
+}  // namespace velmora::ui

@@ -1,0 +1,70 @@
+// What the three results windows share: a window of its own (not modal; one
+// per run, titled with the run's files), the notes of the run above its
+// content, and the buttons below it.
+//
+// - Copy puts the tables on the clipboard tab-separated (they paste into a
+//   spreadsheet's cells): the command line's CSV with tabs for commas.
+// - Save Table writes the command line's CSV (velmora-amova --csv,
+//   velmora-pcoa --csv) byte for byte, through a temporary file.
+// - Save Figure saves one of the window's figures as PNG or SVG (figure_export.h).
+// - Help opens the window's help topic; Close (Ctrl+W) closes the window.
+//
+// The notes are those the command line writes on its error stream: whether
+// the distances are Euclidean, and why a labels file gave no names.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <string>
+
+#include "ui/analysis/analysis_jobs.h"
+#include "ui/charts/figure_export.h"
+#include "ui/platform/file_dialog.h"
+
+class QPlainTextEdit;
+class QVBoxLayout;
+
+namespace velmora::ui {
+
+class ResultsWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  ~ResultsWindow() override;
+
+  // Returns the title of a results window of `analysis` ("AMOVA") on `files`.
+  static QString titleFor(const QString& analysis, const AnalysisFiles& files);
+  // Returns `csv` with its commas turned into tabs, for the clipboard.
+  static QString tabSeparated(const std::string& csv);
+
+ protected:
+  // `analysis` names the analysis in the title; `helpKeyword` is the help
+  // topic; `parent` owns the window (it is a window of its own all the same).
+  ResultsWindow(const QString& analysis, const ResultsCommon& common, const char* helpKeyword,
+                const QString& programDirectory, QWidget* parent);
+
+  // Puts `content` between the notes and the buttons; called once, by the
+  // subclass's constructor.
+  void setContent(QWidget* content);
+  // Returns a read-only view of `text` in a fixed-width font, named "reportText".
+  QPlainTextEdit* newReportView(const std::string& text);
+
+  // Returns the CSV of the window's tables, as the command line prints it.
+  virtual std::string csvText() const = 0;
+  // Returns the figures Save Figure offers, the one shown first.
+  virtual QList<Figure> figures() const = 0;
+
+ private:
+  void copyTable();
+  void saveTable();
+  void saveFigure();
+
+  QVBoxLayout* m_layout = nullptr;
+  QString m_helpKeyword;
+  QString m_programDirectory;
+  FileDialog m_tableDialog;
+  FileDialog m_figureDialog;
+};
+
+}  // namespace velmora::ui

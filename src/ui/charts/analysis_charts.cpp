@@ -1,0 +1,117 @@
+#include "ui/charts/analysis_charts.h"
+
+#include <QFont>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QtCharts/QAbstractSeries>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::ui {
+
+namespace {
+
+// The smallest layout of a chart drawn for a file, as a window would show it.
+constexpr double layoutWidth = 640.0;
+constexpr double layoutHeight = 480.0;
+
+}  // namespace
+
+QColor populationColour(int index) {
+  // Okabe and Ito's colours and four of Tableau's, all apart for the colour-blind.
+  static const QColor first[] = {QColor(0, 114, 178),  QColor(230, 159, 0),  QColor(0, 158, 115),
+                                 QColor(213, 94, 0),   QColor(204, 121, 167), QColor(86, 180, 233),
+                                 QColor(240, 228, 66), QColor(0, 0, 0),       QColor(148, 103, 189),
+                                 QColor(140, 86, 75)};
+  constexpr int firstCount = static_cast<int>(std::size(first));
+  if (index >= 0 && index < firstCount) return first[index];
+  // Beyond: hues apart by the golden angle, in two lightnesses taking turns.
+  const int k = std::max(0, index - firstCount);
+  const double hue = std::fmod(0.11 + k * 0.618033988749895, 1.0);
+  return QColor::fromHsvF(static_cast<float>(hue), 0.75f, (k % 2 == 0) ? 0.85f : 0.6f);
+}
+
+QChart* newChart(const QString& title) {
+  auto* chart = new QChart;
+  chart->setAnimationOptions(QChart::NoAnimation);
+  chart->setTheme(QChart::ChartThemeLight);
+  chart->setBackgroundBrush(Qt::white);
+  chart->setBackgroundRoundness(0);
+  chart->setDropShadowEnabled(false);
+  QFont titleFont = chart->titleFont();
+  titleFont.setBold(true);
+  titleFont.setPointSizeF(std::max(10.0, titleFont.pointSizeF() + 1.0));
+  chart->setTitleFont(titleFont);
+  // Rich text, centred also when it runs to a second line.
+  chart->setTitle(QStringLiteral("<div align=\"center\">%1</div>").arg(title));
+  chart->legend()->setBackgroundVisible(false);
+  return chart;
+}
+
+QValueAxis* addValueAxis(QChart* chart, const QString& title, Qt::Alignment alignment, double min, double max) {
+  auto* axis = new QValueAxis;
+  axis->setTitleText(title);
+  if (!(max > min)) {
+    const double pad = std::max(std::fabs(min) * 0.1, 1e-9);
+    min -= pad;
+    max += pad;
+  }
+  // Widened to round values, never cut (as Qt's nice numbers may), with a tick at each.
+  const double rough = (max - min) / 5.0;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  const double ratio = rough / power;
+  const double step = (ratio < 1.5 ? 1.0 : ratio < 3.5 ? 2.0 : ratio < 7.5 ? 5.0 : 10.0) * power;
+  const double low = std::floor(min / step + 1e-9) * step;
+  const double high = std::ceil(max / step - 1e-9) * step;
+  axis->setRange(low, high);
+  // Ticks counted from 0 rather than from the range's end, so that the tick
+  // at zero reads "0" and not a rounding remainder such as -2.78e-17.
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setTickAnchor(0.0);
+  axis->setTickInterval(step);
+  axis->setLabelFormat(QStringLiteral("%.3g"));
+  // A label is never cut to "-0.…": short as they are, they fit between ticks.
+  axis->setTruncateLabels(false);
+  chart->addAxis(axis, alignment);
+  for (QAbstractSeries* series : chart->series()) series->attachAxis(axis);
+  return axis;
+}
+
+QString statisticHtml(const std::string& name) {
+  const std::size_t underscore = name.find('_');
+  if (name.rfind("Phi", 0) != 0 || underscore == std::string::npos) return QString::fromStdString(name).toHtmlEscaped();
+  return QStringLiteral("Φ<sub>%1</sub>").arg(QString::fromStdString(name.substr(underscore + 1)).toHtmlEscaped());
+}
+
+QString shortNumber(double value, int digits) {
+  if (std::isnan(value)) return QStringLiteral("undefined");
+  return QString::number(value, 'g', digits);
+}
+
+void paintCharts(QPainter& painter, const QSizeF& size, const std::vector<std::function<QChart*()>>& makers) {
+  painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+  if (makers.empty()) return;
+  const double cellWidth = size.width() / static_cast<double>(makers.size());
+  const double scale = std::max(1.0, std::min(cellWidth / layoutWidth, size.height() / layoutHeight));
+  const QSizeF layout(cellWidth / scale, size.height() / scale);
+  for (std::size_t i = 0; i < makers.size(); ++i) {
+    // The scene owns the chart and goes with it.
+    QGraphicsScene scene;
+    QChart* chart = makers[i]();
+    scene.addItem(chart);
+    chart->setGeometry(QRectF(QPointF(0, 0), layout));
+    chart->layout()->activate();
+    scene.setSceneRect(QRectF(QPointF(0, 0), layout));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    scene.render(&painter, QRectF(QPointF(cellWidth * static_cast<double>(i), 0.0), QSizeF(cellWidth, size.height())),
+                 scene.sceneRect(), Qt::IgnoreAspectRatio);
+    painter.restore();
+  }
+}
+
+}  // namespace velmora::ui

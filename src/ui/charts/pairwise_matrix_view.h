@@ -1,0 +1,47 @@
+// The matrix of pairwise Phi_PT as a picture: Phi_PT below the diagonal,
+// the p-values above, the cells below shaded by Phi_PT (white at 0 and below,
+// the darkest blue at the largest value), and a legend of the shades.
+//
+// The rows name the populations (number and, from a labels file, name), the
+// columns number them. A cell's tooltip names both populations with Phi_PT
+// and its p-value. The same drawing (paint()) goes to the screen and to
+// Save Figure; drawn for a file, it is laid out at the size of a window and
+// scaled up, so that its texts grow with the picture.
+#pragma once
+
+#include <QSizeF>
+#include <QWidget>
+
+#include "analysis/amova/pairwise_report.h"
+
+class QPainter;
+
+namespace velmora::ui {
+
+class PairwiseMatrixView : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `report` must outlive the view.
+  explicit PairwiseMatrixView(const amova::PairwiseReport& report, QWidget* parent = nullptr);
+
+  // Draws the matrix of `report` over `size` on `painter`, on white.
+  static void paint(QPainter& painter, const QSizeF& size, const amova::PairwiseReport& report);
+
+  // Returns the tooltip of the cell at row `row` and column `column` (from 0,
+  // in the order of the populations); empty on the diagonal.
+  QString cellText(int row, int column) const;
+
+  // Returns room for cells of a readable size.
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  // Shows the tooltip of the cell under the pointer.
+  bool event(QEvent* event) override;
+
+ private:
+  const amova::PairwiseReport& m_report;
+};
+
+}  // namespace velmora::ui

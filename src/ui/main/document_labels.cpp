@@ -1,0 +1,62 @@
+#include "ui/main/document_labels.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <exception>
+#include <utility>
+
+#include "base/format_error.h"
+#include "runfiles/labels.h"
+#include "formats/output_files.h"
+
+namespace velmora::ui {
+
+QString DocumentLabels::pathBeside(const QString& dataFilePath) {
+  const QFileInfo data(dataFilePath);
+  const QString name = data.completeBaseName() + QStringLiteral(".labels.csv");
+  // A bare name such as "Untitled" stays bare, as the data file's own path is.
+  if (!dataFilePath.contains(QLatin1Char('/'))) return name;
+  return QDir(data.path()).filePath(name);
+}
+
+QString DocumentLabels::existingBeside(const QString& dataFilePath) {
+  const QString path = pathBeside(dataFilePath);
+  return isLabelsFile(path) ? path : QString();
+}
+
+bool DocumentLabels::isLabelsFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QByteArray start = file.read(static_cast<qint64>(formats::labelsHeader.size()) + 3);
+  if (start.startsWith("\xEF\xBB\xBF")) start.remove(0, 3);
+  return start.startsWith(QByteArray(formats::labelsHeader.data(), static_cast<qsizetype>(formats::labelsHeader.size())));
+}
+
+void DocumentLabels::readBeside(const QString& dataFilePath) {
+  m_text.clear();
+  const QString path = existingBeside(dataFilePath);
+  if (path.isEmpty()) return;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes) return;
+  QByteArray text = file.readAll();
+  if (file.error() == QFileDevice::NoError) m_text = std::move(text);
+}
+
+QString DocumentLabels::writeBeside(const QString& dataFilePath) const {
+  if (m_text.isEmpty()) return {};
+  const QString path = pathBeside(dataFilePath);
+  const QFileInfo info(path);
+  if (info.exists() && (info.isDir() || !isLabelsFile(path)))
+    return QStringLiteral("%1 is there already and is not a labels file; it was left as it was.").arg(path);
+  try {
+    formats::writeTextFile(QFile::encodeName(path).toStdString(), m_text.toStdString());
+    return {};
+  } catch (const formats::FormatError& error) {
+    return QFile::decodeName(QByteArray(error.what()));
+  } catch (const std::exception& error) {
+    return path + QStringLiteral(": ") + QString::fromUtf8(error.what());
+  }
+}
+
+}  // namespace velmora::ui

@@ -1,0 +1,51 @@
+// The shared settings of the desktop program: the values that outlive one
+// command. The start-up sequence (app/) owns the one copy and hands it to the
+// windows it builds; the File commands, the Make files items and the About
+// box write them, a run reads them, and the Analysis dialogs start from the
+// files of the last run. Nothing keeps them between uses.
+#pragma once
+
+#include <QString>
+
+#include "prep/missing_data.h"
+#include "prep/run_host.h"
+
+namespace velmora::ui {
+
+// The files of this session's last run that completed, as the run wrote them:
+// what the Arlequin export and the analysis windows read. Empty paths until a
+// run completes.
+struct LastRunFiles {
+  QString distancePath;    // the distance file
+  QString groupPath;       // the group file
+  QString populationBase;  // BASE of BASE1.pop, BASE2.pop, ..., with its folder
+  QString labelsPath;      // the labels file beside the data file the run read; empty when none
+
+  // Returns true until a run has completed.
+  bool isEmpty() const { return distancePath.isEmpty(); }
+};
+
+struct SharedSettings {
+  QString dataFilePath;      // current data file; "Untitled" after New
+  QString outputDirectory;   // the loaded data file's directory followed by "/"
+  int dataFileTooLarge = 0;  // 1 when the last loaded file did not fit into the editor
+  bool twoLevelAnalysis = false;
+  QString programDirectory;  // directory of the program file, recorded at start-up
+  int aboutFromMenu = 0;     // 1 once the About box was opened from the Help menu
+  // Make files > Missing Data...: what the following runs do with states not
+  // scored; no code at start (complete data, as without the choice).
+  MissingDataChoice missingData;
+  // The labels file of the current data file (NAME.labels.csv beside it), or
+  // empty when it has none or the document belongs to no file yet.
+  QString labelsFilePath;
+  LastRunFiles lastRunFiles;
+};
+
+// Returns what a run reads of `settings`, the paths in the file system's encoding.
+RunSettings runSettingsOf(const SharedSettings& settings);
+
+// Returns the files a run with `settings` and `inputs` writes (paths decoded
+// from the file system's encoding); labelsPath is left empty.
+LastRunFiles runFilesOf(const RunSettings& settings, const RunInputs& inputs);
+
+}  // namespace velmora::ui

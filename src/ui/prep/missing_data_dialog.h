@@ -1,0 +1,64 @@
+// The Missing Data dialog, opened modally by Make files > Missing Data...:
+// the missing-value code (empty: none) and the largest share of individuals a
+// marker may miss before it is left out, for the following runs of either
+// kind until the user changes them.
+//
+// The dialog checks only the form of its fields, as velmora-prep checks its
+// options (prep/missing_data.h reads both): the code a whole number from
+// -32768 to 32767, the share a number from 0 to 100. Whether the code differs
+// from the data file's marker codes is the run's test, when it reads the file.
+// OK with a field that is not of that form says which and what it takes, and
+// the dialog stays open with that field's text selected. The share of an
+// individual's missing states is a command-line option only: the dialog keeps
+// it as it was given.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "prep/missing_data.h"
+
+class QLineEdit;
+
+namespace velmora::ui {
+
+class MissingDataDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The message of a code field that holds no code.
+  static constexpr const char* codeError =
+      "The missing-value code must be a whole number from -32768 to 32767, such as -1 or 9, other than the "
+      "data file's two marker codes. Leave the field empty for no missing-value code.";
+  // The message of a share field that holds no percentage.
+  static constexpr const char* percentError =
+      "The share of missing states must be a number from 0 to 100, such as 5 or 12.5 (a point before the "
+      "decimals).";
+
+  // Shows `choice` in the fields; `programDirectory` holds the help file.
+  MissingDataDialog(const MissingDataChoice& choice, const QString& programDirectory, QWidget* parent = nullptr);
+  ~MissingDataDialog() override;
+
+  // Returns the choice the fields held at OK; the one given, before that.
+  const MissingDataChoice& choice() const { return m_choice; }
+
+ public slots:
+  // Takes the fields into the choice and closes the dialog; a field that is
+  // not of its form shows its message and keeps the dialog open.
+  void accept() override;
+
+ private slots:
+  // Opens the help at its missing-data topic.
+  void showHelp();
+
+ private:
+  // Shows `message` over the dialog and selects `field` for the correction.
+  void refuse(QLineEdit* field, const char* message);
+
+  MissingDataChoice m_choice;
+  QString m_programDirectory;
+  QLineEdit* m_codeField = nullptr;
+  QLineEdit* m_percentField = nullptr;
+};
+
+}  // namespace velmora::ui

@@ -1,0 +1,474 @@
+// The command lines of velmora-amova and velmora-pcoa: their parsing, and the
+// programs run whole (output forms, exit status, notes and messages).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/amova/amova_command_line.h"
+#include "analysis/jobs/amova_run.h"
+#include "cli/pcoa/pcoa_command_line.h"
+#include "support/amova_test_support.h"
+
+namespace velmora::amova {
+namespace {
+
+using testing::TemporaryDirectory;
+
+const std::string dataDir = VELMORA_AMOVA_DATA_DIR;
+const std::string program = VELMORA_AMOVA_PROGRAM;
+const std::string pcoaProgram = VELMORA_PCOA_PROGRAM;
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  CommandLine::Action action;
+  int64_t permutations;
+  uint64_t seed;
+  unsigned threads;
+  bool csv;
+};
+
+TEST(CommandLineParsing, OptionsAndOperands) {
+  const std::vector<ParseCase> cases = {
+      {"defaults", {"d", "g", "p"}, CommandLine::Action::run, 9999, 1, 0, false},
+      {"all options",
+       {"--permutations", "99", "--seed", "42", "--threads", "3", "--csv", "d", "g", "p"},
+       CommandLine::Action::run,
+       99,
+       42,
+       3,
+       true},
+      {"with equals",
+       {"d", "--permutations=0", "g", "--seed=18446744073709551615", "p"},
+       CommandLine::Action::run,
+       0,
+       18446744073709551615ull,
+       0,
+       false},
+      {"operand after --", {"--", "-d", "g", "p"}, CommandLine::Action::run, 9999, 1, 0, false},
+      {"help wins", {"d", "--help"}, CommandLine::Action::help, 9999, 1, 0, false},
+      {"version", {"--version"}, CommandLine::Action::version, 9999, 1, 0, false},
+      {"too few operands", {"d", "g"}, CommandLine::Action::usageError, 0, 0, 0, false},
+      {"too many operands", {"d", "g", "p", "q"}, CommandLine::Action::usageError, 0, 0, 0, false},
+      {"unknown option", {"--fast", "d", "g", "p"}, CommandLine::Action::usageError, 0, 0, 0, false},
+      {"missing value", {"d", "g", "p", "--seed"}, CommandLine::Action::usageError, 0, 0, 0, false},
+      {"negative permutations",
+       {"--permutations", "-5", "d", "g", "p"},
+       CommandLine::Action::usageError,
+       0,
+       0,
+       0,
+       false},
+      {"not a number", {"--permutations", "9k", "d", "g", "p"}, CommandLine::Action::usageError, 0, 0, 0, false},
+      {"zero threads", {"--threads", "0", "d", "g", "p"}, CommandLine::Action::usageError, 0, 0, 0, false},
+      {"seed too large",
+       {"--seed", "18446744073709551616", "d", "g", "p"},
+       CommandLine::Action::usageError,
+       0,
+       0,
+       0,
+       false},
+  };
+  for (const ParseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandLine line = parseCommandLine(c.arguments);
+    EXPECT_EQ(line.action, c.action) << line.error;
+    if (c.action == CommandLine::Action::usageError) {
+      EXPECT_FALSE(line.error.empty());
+    } else if (c.action == CommandLine::Action::run) {
+      EXPECT_EQ(line.permutations, c.permutations);
+      EXPECT_EQ(line.seed, c.seed);
+      EXPECT_EQ(line.threadCount, c.threads);
+      EXPECT_EQ(line.csv, c.csv);
+      EXPECT_EQ(line.groupPath, "g");
+      EXPECT_EQ(line.populationBase, "p");
+    }
+  }
+}
+
+struct AnalysisParseCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  bool valid;
+  bool pairwise;
+  int64_t permutations;
+  bool cloneCorrect;
+  DistanceCorrection correction;
+};
+
+TEST(CommandLineParsing, PairwiseAndCorrections) {
+  const auto none = DistanceCorrection::none;
+  const std::vector<AnalysisParseCase> cases = {
+      {"pairwise: 999 by default", {"--pairwise", "d", "g", "p"}, true, true, 999, false, none},
+      {"pairwise with permutations",
+       {"--pairwise", "--permutations", "50", "d", "g", "p"},
+       true,
+       true,
+       50,
+       false,
+       none},
+      {"permutations before pairwise", {"--permutations=50", "d", "--pairwise", "g", "p"}, true, true, 50, false, none},
+      {"clone correction", {"--clone-correct", "d", "g", "p"}, true, false, 9999, true, none},
+      {"lingoes", {"--correction", "lingoes", "d", "g", "p"}, true, false, 9999, false, DistanceCorrection::lingoes},
+      {"cailliez with equals",
+       {"--correction=cailliez", "d", "g", "p"},
+       true,
+       false,
+       9999,
+       false,
+       DistanceCorrection::cailliez},
+      {"none", {"--correction", "none", "d", "g", "p"}, true, false, 9999, false, none},
+      {"unknown correction", {"--correction", "sqrt", "d", "g", "p"}, false, false, 0, false, none},
+      {"correction without value", {"d", "g", "p", "--correction"}, false, false, 0, false, none},
+  };
+  for (const AnalysisParseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandLine line = parseCommandLine(c.arguments);
+    if (!c.valid) {
+      EXPECT_EQ(line.action, CommandLine::Action::usageError);
+      EXPECT_FALSE(line.error.empty());
+      continue;
+    }
+    ASSERT_EQ(line.action, CommandLine::Action::run) << line.error;
+    EXPECT_EQ(line.pairwise, c.pairwise);
+    EXPECT_EQ(line.permutations, c.permutations);
+    EXPECT_EQ(line.cloneCorrect, c.cloneCorrect);
+    EXPECT_EQ(line.correction, c.correction);
+  }
+}
+
+struct PcoaParseCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  PcoaCommandLine::Action action;
+  int axes;
+  unsigned threads;
+  bool csv;
+};
+
+TEST(CommandLineParsing, PcoaOptionsAndOperands) {
+  const auto run = PcoaCommandLine::Action::run;
+  const auto error = PcoaCommandLine::Action::usageError;
+  const std::vector<PcoaParseCase> cases = {
+      {"defaults", {"d", "g", "p"}, run, 10, 0, false},
+      {"all options", {"--axes", "3", "--threads=2", "--csv", "d", "g", "p"}, run, 3, 2, true},
+      {"largest axes", {"--axes=100", "d", "g", "p"}, run, 100, 0, false},
+      {"help", {"--help"}, PcoaCommandLine::Action::help, 10, 0, false},
+      {"version", {"--version"}, PcoaCommandLine::Action::version, 10, 0, false},
+      {"no axes", {"--axes", "0", "d", "g", "p"}, error, 0, 0, false},
+      {"too many axes", {"--axes", "101", "d", "g", "p"}, error, 0, 0, false},
+      {"amova option", {"--permutations", "9", "d", "g", "p"}, error, 0, 0, false},
+      {"two operands", {"d", "g"}, error, 0, 0, false},
+  };
+  for (const PcoaParseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PcoaCommandLine line = parsePcoaCommandLine(c.arguments);
+    EXPECT_EQ(line.action, c.action) << line.error;
+    if (c.action == error) {
+      EXPECT_FALSE(line.error.empty());
+    }
+    if (c.action != run) continue;
+    EXPECT_EQ(line.axes, c.axes);
+    EXPECT_EQ(line.threadCount, c.threads);
+    EXPECT_EQ(line.csv, c.csv);
+    EXPECT_EQ(line.distancePath, "d");
+    EXPECT_EQ(line.populationBase, "p");
+  }
+}
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Returns the whole file at `path`.
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Returns the outcome of `executable` (velmora-amova by default) run with
+// `arguments` (already quoted for the shell).
+ProgramRun runProgram(const std::string& arguments, const std::string& executable = program) {
+  TemporaryDirectory directory;
+  const std::string command =
+      "'" + executable + "' " + arguments + " >'" + directory.file("out") + "' 2>'" + directory.file("err") + "'";
+  const int raw = std::system(command.c_str());
+  ProgramRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = slurp(directory.file("out"));
+  run.err = slurp(directory.file("err"));
+  return run;
+}
+
+// Returns the operands of data set `name`.
+std::string setOperands(const std::string& name) {
+  const std::string dir = dataDir + "/" + name;
+  return "'" + dir + "/dist' '" + dir + "/groups' '" + dir + "/pop'";
+}
+
+TEST(Program, HelpVersionAndUsageErrors) {
+  ProgramRun run = runProgram("--help");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Usage: velmora-amova [--pairwise] [--permutations N] [--seed S]"), std::string::npos);
+  run = runProgram("--version");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "velmora-amova (VELMORA) 1.01\n");
+  run = runProgram("only-one-operand");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("Try 'velmora-amova --help'."), std::string::npos);
+  run = runProgram("--permutations lots " + setOperands("two_level"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.out.empty());
+}
+
+TEST(Program, TablesForThreeLevelsAndForOneRegion) {
+  ProgramRun run = runProgram("--permutations 99 " + setOperands("three_level"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* text : {"Among regions  ", "Among populations within regions", "Within populations  ", "Total  ",
+                           "Phi_ST  ", "Phi_SC  ", "Phi_CT  ", "Individuals: 45 in 9 populations and 3 regions"}) {
+    EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+  }
+  run = runProgram("--permutations 99 " + setOperands("two_level"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\nAmong populations  "), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Among regions"), std::string::npos);
+  EXPECT_EQ(run.out.find("Phi_SC"), std::string::npos);
+}
+
+TEST(Program, CsvTablesAndNotes) {
+  const ProgramRun run = runProgram("--csv --permutations 49 --threads 3 " + setOperands("gaps"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> lines;
+  std::stringstream stream(run.out);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 10u) << run.out;
+  EXPECT_EQ(lines[0], "source,df,ssd,msd,sigma2,percent");
+  EXPECT_EQ(lines[1].rfind("Among regions,1,13.55555555555555", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("Among populations within regions,2,", 0), 0u);
+  EXPECT_EQ(lines[4].rfind("Total,17,", 0), 0u);
+  EXPECT_EQ(lines[5], "");
+  EXPECT_EQ(lines[6], "statistic,value,p_value,permutations");
+  EXPECT_EQ(lines[7].rfind("Phi_ST,", 0), 0u);
+  EXPECT_EQ(lines[7].substr(lines[7].size() - 3), ",49");
+  EXPECT_EQ(lines[9].rfind("Phi_CT,", 0), 0u);
+  // Notes stay out of the CSV.
+  EXPECT_NE(run.err.find("Note: population 2 has no individuals and takes no part."), std::string::npos) << run.err;
+
+  const ProgramRun text = runProgram("--permutations 0 " + setOperands("gaps"));
+  ASSERT_EQ(text.status, 0);
+  EXPECT_NE(text.out.find("Note: population 2 has no individuals and takes no part.\n"), std::string::npos);
+  EXPECT_NE(text.out.find("not tested"), std::string::npos);
+}
+
+TEST(Program, SameOutputWhateverTheThreadCount) {
+  const std::string arguments = "--csv --permutations 199 --seed 9 " + setOperands("larger");
+  const ProgramRun one = runProgram("--threads 1 " + arguments);
+  const ProgramRun many = runProgram("--threads 8 " + arguments);
+  ASSERT_EQ(one.status, 0);
+  EXPECT_EQ(one.out, many.out);
+}
+
+TEST(Program, BadFilesEndWithStatusOneNamingFileAndLine) {
+  TemporaryDirectory directory;
+  const std::string dir = dataDir + "/two_level";
+  // A population file whose counts do not add up to its header.
+  testing::writeFile(directory.file("pop1.pop"), slurp(dir + "/pop1.pop"));
+  testing::writeFile(directory.file("pop2.pop"), testing::crlf({" 9 fingerprints in population 2 ", "3 1"}));
+  testing::writeFile(directory.file("pop3.pop"), slurp(dir + "/pop3.pop"));
+  testing::writeFile(directory.file("pop4.pop"), slurp(dir + "/pop4.pop"));
+  ProgramRun run = runProgram("'" + dir + "/dist' '" + dir + "/groups' '" + directory.file("pop") + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(directory.file("pop2.pop") + ", line 1: the header counts 9 individuals"), std::string::npos)
+      << run.err;
+  EXPECT_TRUE(run.out.empty());
+
+  run = runProgram("'" + directory.file("missing") + "' '" + dir + "/groups' '" + dir + "/pop'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(directory.file("missing") + ": cannot open the file"), std::string::npos) << run.err;
+}
+
+// Returns the lines of `text`.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(Program, PairwiseMatrixInBlocksOfEightyColumns) {
+  const ProgramRun run = runProgram("--pairwise --permutations 99 " + setOperands("larger"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = linesOf(run.out);
+  int headers = 0;
+  for (const std::string& line : lines) {
+    // The path of the distance file is as long as the checkout's folder makes it.
+    if (line.rfind("Distance file: ", 0) != 0) {
+      EXPECT_LE(line.size(), 80u) << line;
+    }
+    if (line.rfind("                1        2", 0) == 0 || line.rfind("                9       10       11", 0) == 0) {
+      ++headers;
+    }
+  }
+  EXPECT_EQ(headers, 2) << run.out;  // populations 1..8, then 9..11
+  EXPECT_NE(run.out.find("Phi_PT below the diagonal, p-values above (99 permutations per pair, seed 1)"),
+            std::string::npos);
+  // Row 1 of the first block: the diagonal, then p-values of 99 permutations (three decimals).
+  const auto row =
+      std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("       1 ", 0) == 0; });
+  ASSERT_NE(row, lines.end());
+  EXPECT_EQ(row->substr(8, 9), "        -");
+  EXPECT_EQ(row->substr(17, 9), "    0.010");
+}
+
+TEST(Program, PairwiseCsvAndNotes) {
+  const ProgramRun run = runProgram("--pairwise --csv --permutations 49 --threads 3 " + setOperands("gaps"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = linesOf(run.out);
+  ASSERT_EQ(lines.size(), 7u) << run.out;
+  EXPECT_EQ(lines[0], "population_1,population_2,phi_pt,p_value,permutations");
+  const char* pairs[] = {"1,3,", "1,4,", "1,5,", "3,4,", "3,5,", "4,5,"};
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(lines[i + 1].rfind(pairs[i], 0), 0u) << lines[i + 1];
+    EXPECT_EQ(lines[i + 1].substr(lines[i + 1].size() - 3), ",49");
+  }
+  EXPECT_NE(run.err.find("velmora-amova: Note: population 2 has no individuals"), std::string::npos) << run.err;
+  const std::string arguments = "--pairwise --csv --permutations 199 --seed 4 " + setOperands("three_level");
+  EXPECT_EQ(runProgram("--threads 1 " + arguments).out, runProgram("--threads 8 " + arguments).out);
+}
+
+TEST(Program, EuclideanNoteCorrectionsAndCloneCorrection) {
+  // Not Euclidean: the note goes to the error stream, the table stays as it is.
+  ProgramRun run = runProgram("--permutations 0 " + setOperands("non_euclidean"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("velmora-amova: Note: the distances are not Euclidean"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("a correction (Cailliez or Lingoes)"), std::string::npos);
+  EXPECT_EQ(run.out.find("Euclidean"), std::string::npos);
+
+  run = runProgram("--permutations 0 --correction lingoes " + setOperands("non_euclidean"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\nDistances corrected (Lingoes): c = 2.724191319, 2c added"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("not Euclidean"), std::string::npos);
+  EXPECT_EQ(run.err.find("a correction (Cailliez or Lingoes)"), std::string::npos);
+
+  run = runProgram("--csv --permutations 0 --correction cailliez " + setOperands("non_euclidean"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("source,df,ssd,msd,sigma2,percent\n", 0), 0u);
+  EXPECT_NE(run.err.find("velmora-amova: Distances corrected (Cailliez): c = 5.16688598"), std::string::npos)
+      << run.err;
+
+  // Euclidean distances: no note.
+  run = runProgram("--permutations 0 --clone-correct " + setOperands("clonal"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("\nClone-corrected: each distinct fingerprint counts once in each population, "),
+            std::string::npos)
+      << run.out;
+  run = runProgram("--csv --pairwise --permutations 0 --clone-correct " + setOperands("clonal"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("velmora-amova: Clone-corrected: "), std::string::npos) << run.err;
+}
+
+TEST(Program, CorrectionsAreRefusedAboveTheirLimit) {
+  AmovaInput input;
+  input.distances = DistanceTriangle(correctionLimit + 1);
+  std::fill(input.distances.row(0), input.distances.row(0) + input.distances.valueCount(), 1.0f);
+  input.design = testing::designOf(correctionLimit + 1, {{{1, 1}}});
+  AnalysisOptions options;
+  options.correction = DistanceCorrection::cailliez;
+  try {
+    prepareInput(input, options, AnalysisControl{});
+    ADD_FAILURE() << "not refused";
+  } catch (const AnalysisRefused& refused) {
+    EXPECT_NE(std::string(refused.what()).find("works up to 5000 fingerprints, and the distance file has 5001"),
+              std::string::npos)
+        << refused.what();
+  }
+}
+
+TEST(Program, Pcoa) {
+  ProgramRun run = runProgram("--help", pcoaProgram);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("Usage: velmora-pcoa [--axes K] [--threads T] [--labels LABELS.csv] [--csv]", 0), 0u) << run.out;
+  run = runProgram("--version", pcoaProgram);
+  EXPECT_EQ(run.out, "velmora-pcoa (VELMORA) 1.01\n");
+  run = runProgram("--axes 0 " + setOperands("huff"), pcoaProgram);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("Try 'velmora-pcoa --help'."), std::string::npos);
+
+  run = runProgram("--axes 3 " + setOperands("huff"), pcoaProgram);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (const char* text : {"Principal coordinates analysis (PCoA)\n", "Total variation (trace): 24.928010\n",
+                           "\n1             6.497671           26.07         26.07\n",
+                           "Fingerprint      Weight  Populations\n1              0.066667  1\n",
+                           "Fingerprint        Axis 1       Axis 2       Axis 3\n"
+                           "1               -0.307698     0.970363     1.427221\n"}) {
+    EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+  }
+
+  run = runProgram("--csv --axes 2 " + setOperands("non_euclidean"), pcoaProgram);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = linesOf(run.out);
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "axis,eigenvalue,percent");
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(lines[4], "fingerprint,weight,axis_1,axis_2");
+  EXPECT_EQ(lines.size(), 5u + 31u);
+  EXPECT_NE(run.err.find("velmora-pcoa: Note: the distances are not Euclidean, so some eigenvalues are negative"),
+            std::string::npos)
+      << run.err;
+
+  run =
+      runProgram("'" + dataDir + "/huff/dist' '" + dataDir + "/huff/groups' '" + dataDir + "/huff/none'", pcoaProgram);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("velmora-pcoa: " + dataDir + "/huff/none1.pop: cannot open the file"), std::string::npos)
+      << run.err;
+  EXPECT_TRUE(run.out.empty());
+}
+
+TEST(Program, ALabelsFileNamesThePopulationsInTheTextAlone) {
+  TemporaryDirectory directory;
+  const std::string labels = directory.file("set.labels.csv");
+  testing::writeFile(labels,
+                     "record,individual,population_name,population,region_name,region\r\n"
+                     "1,a,North slope,1,,1\r\n2,b,\"Creek, lower\",2,,1\r\n3,c,Ridge,3,,1\r\n4,d,Valley,4,,1\r\n");
+  const std::string withLabels = "--labels '" + labels + "' ";
+  struct Case {
+    const char* name;
+    std::string arguments;
+    std::string executable;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"AMOVA", "--permutations 9 ", program,
+       {"Populations: 1 North slope, 2 Creek, lower, 3 Ridge, 4 Valley\n"}},
+      {"pairwise", "--pairwise --permutations 9 ", program,
+       {"Populations: 1 North slope, 2 Creek, lower, 3 Ridge, 4 Valley\n"}},
+      {"PCoA", "--axes 2 ", pcoaProgram, {"  North slope\n", "  Valley\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun named = runProgram(withLabels + c.arguments + setOperands("two_level"), c.executable);
+    ASSERT_EQ(named.status, 0) << named.err;
+    for (const std::string& text : c.texts) EXPECT_NE(named.out.find(text), std::string::npos) << named.out;
+    // The CSV tables stay as they are.
+    const ProgramRun csv = runProgram(withLabels + "--csv " + c.arguments + setOperands("two_level"), c.executable);
+    EXPECT_EQ(csv.out, runProgram("--csv " + c.arguments + setOperands("two_level"), c.executable).out);
+  }
+  // A labels file that cannot be read ends the run before the analysis, naming it.
+  testing::writeFile(labels, "record,name\r\n");
+  const ProgramRun bad = runProgram(withLabels + setOperands("two_level"));
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find(labels), std::string::npos) << bad.err;
+}
+
+}  // namespace
+}  // namespace velmora::amova
