@@ -69,12 +69,12 @@ inline void checkDataSet(const formats::MarkerTable& table, bool threeLevel) {
   formats::DataSetNumbering numbering;
   try {
     numbering = formats::numberDataSet(table, threeLevel);
-  } catch (const formats::FormatError& error) {
+  } catch (const velmora::FormatError& error) {
     require(error.row() > 0, "a limit error that names no row");
     return;
   }
   const std::string text = formats::dataSetText(table, numbering, -1);
-  const formats::Labels labels = formats::Labels::parse(formats::labelsText(table, numbering), "labels");
+  const velmora::Labels labels = velmora::Labels::parse(formats::labelsText(table, numbering), "labels");
   require(labels.records().size() == table.individuals.size(), "labels record count");
   for (std::size_t i = 0; i < table.individuals.size(); ++i) {
     const auto p = static_cast<std::size_t>(table.individuals[i].population);
@@ -148,7 +148,7 @@ inline int fuzzImport(formats::InputFormat format, const uint8_t* data, std::siz
   formats::MarkerTable table;
   try {
     table = formats::importText(format, text, "input");
-  } catch (const formats::FormatError& error) {
+  } catch (const velmora::FormatError& error) {
     require(error.path() == "input", "an error that names another file");
     require(!error.problem().empty(), "an error that does not say what went wrong");
     require(error.row() >= 0 && error.column() >= 0, "a negative row or column");
@@ -161,7 +161,7 @@ inline int fuzzImport(formats::InputFormat format, const uint8_t* data, std::siz
   formats::MarkerTable again;
   try {
     again = formats::importText(format, exported, "exported");
-  } catch (const formats::FormatError& error) {
+  } catch (const velmora::FormatError& error) {
     std::fprintf(stderr, "fuzz import: the export does not read back: %s\n", error.what());
     std::abort();
   }

@@ -1,6 +1,6 @@
 #include "base/amova_file_error.h"
 
-namespace velmora::amova {
+namespace velmora {
 
 namespace {
 
@@ -19,4 +19,4 @@ std::string describe(const std::string& path, int64_t line, const std::string& p
 AmovaFileError::AmovaFileError(std::string path, int64_t line, const std::string& problem)
     : std::runtime_error(describe(path, line, problem)), m_path(std::move(path)), m_line(line), m_problem(problem) {}
 
-}  // namespace velmora::amova
+}  // namespace velmora

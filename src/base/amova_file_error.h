@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace velmora::amova {
+namespace velmora {
 
 class AmovaFileError : public std::runtime_error {
  public:
@@ -28,4 +28,4 @@ class AmovaFileError : public std::runtime_error {
   std::string m_problem;
 };
 
-}  // namespace velmora::amova
+}  // namespace velmora

@@ -4,7 +4,7 @@
 
 #include "base/worker_group.h"
 
-namespace velmora::amova {
+namespace velmora {
 
 namespace {
 
@@ -56,4 +56,4 @@ void runTasks(const AnalysisControl& control, int64_t taskCount,
   throwIfCancelled(control);
 }
 
-}  // namespace velmora::amova
+}  // namespace velmora

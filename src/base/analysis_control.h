@@ -22,7 +22,7 @@
 #include <stop_token>
 #include <string>
 
-namespace velmora::amova {
+namespace velmora {
 
 struct AnalysisControl {
   int threadCount = 0;   // 0: every core
@@ -85,4 +85,4 @@ void runTasks(const AnalysisControl& control, int64_t taskCount,
 // Returns the number of workers runTasks() may use for `control` and `threadLimit`.
 int workerCount(const AnalysisControl& control, int threadLimit = 0) noexcept;
 
-}  // namespace velmora::amova
+}  // namespace velmora

@@ -5,7 +5,7 @@
 
 #include "base/format_error.h"
 
-namespace velmora::formats {
+namespace velmora {
 
 namespace {
 
@@ -210,4 +210,4 @@ void DelimitedReader::splitBlanks() {
   }
 }
 
-}  // namespace velmora::formats
+}  // namespace velmora

@@ -24,7 +24,7 @@
 
 #include "base/text_source.h"
 
-namespace velmora::formats {
+namespace velmora {
 
 enum class Separator { detect, comma, semicolon, tab, blanks };
 
@@ -86,4 +86,4 @@ char separatorChar(Separator separator);
 // semicolon), a quote, a line break, or blanks at either end.
 std::string csvCell(std::string_view text, char separator = ',');
 
-}  // namespace velmora::formats
+}  // namespace velmora

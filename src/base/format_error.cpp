@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace velmora::formats {
+namespace velmora {
 
 std::string describeFault(const std::string& path, int64_t row, int64_t column, const std::string& problem) {
   std::string text = path + ": ";
@@ -40,4 +40,4 @@ std::string quotedForMessage(std::string_view text) {
   return result;
 }
 
-}  // namespace velmora::formats
+}  // namespace velmora

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::formats {
+namespace velmora {
 
 class FormatError : public std::runtime_error {
  public:
@@ -42,4 +42,4 @@ std::string describeFault(const std::string& path, int64_t row, int64_t column, 
 // ASCII as \xNN, and a long text cut after 40 characters with "...".
 std::string quotedForMessage(std::string_view text);
 
-}  // namespace velmora::formats
+}  // namespace velmora

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace velmora::formats {
+namespace velmora {
 
 namespace {
 std::atomic<const StopFlag*> watched{nullptr};
@@ -15,4 +15,4 @@ void checkStop() {
   if (flag != nullptr && flag->requested()) throw Interrupted{};
 }
 
-}  // namespace velmora::formats
+}  // namespace velmora

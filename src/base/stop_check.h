@@ -9,7 +9,7 @@
 
 #include "base/stop_flag.h"
 
-namespace velmora::formats {
+namespace velmora {
 
 // Thrown by checkStop() once the watched flag is requested.
 struct Interrupted {};
@@ -20,4 +20,4 @@ void watchStopFlag(const StopFlag* flag) noexcept;
 // Throws Interrupted when the watched flag has been requested; returns otherwise.
 void checkStop();
 
-}  // namespace velmora::formats
+}  // namespace velmora

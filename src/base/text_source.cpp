@@ -10,7 +10,7 @@
 #include "base/format_error.h"
 #include "base/stop_check.h"
 
-namespace velmora::formats {
+namespace velmora {
 
 namespace {
 
@@ -67,4 +67,4 @@ bool TextSource::refill() {
   }
 }
 
-}  // namespace velmora::formats
+}  // namespace velmora

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::formats {
+namespace velmora {
 
 class TextSource {
  public:
@@ -48,4 +48,4 @@ class TextSource {
   const char* m_end = nullptr;
 };
 
-}  // namespace velmora::formats
+}  // namespace velmora

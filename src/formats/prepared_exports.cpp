@@ -60,7 +60,7 @@ Prepared loadPrepared(const PreparedFiles& files, const Labels* labels, std::vec
       }
     }
     prepared.input.design = amova::buildDesign(group, files.groupPath, populations, prepared.input.distances.fingerprintCount());
-  } catch (const amova::AmovaFileError& error) {
+  } catch (const velmora::AmovaFileError& error) {
     throw FormatError(error.path(), error.line(), 0, error.problem());
   }
   const amova::AmovaDesign& design = prepared.input.design;

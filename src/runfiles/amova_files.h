@@ -19,9 +19,11 @@
 
 #include "runfiles/distance_triangle.h"
 
-namespace velmora::amova {
-
+namespace velmora {
 struct AnalysisControl;
+}  // namespace velmora
+
+namespace velmora::amova {
 
 struct GroupFile {
   int32_t regionCount = 0;      // R of the header

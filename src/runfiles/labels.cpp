@@ -6,7 +6,7 @@
 #include "base/format_error.h"
 #include "base/text_source.h"
 
-namespace velmora::formats {
+namespace velmora {
 
 namespace {
 
@@ -109,4 +109,4 @@ std::map<int32_t, std::string> Labels::populationNames() const {
   return names;
 }
 
-}  // namespace velmora::formats
+}  // namespace velmora

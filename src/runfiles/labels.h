@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmora::formats {
+namespace velmora {
 
 class TextSource;
 
@@ -61,4 +61,4 @@ class Labels {
 // The header row of a labels file, without its line end.
 inline constexpr std::string_view labelsHeader = "record,individual,population_name,population,region_name,region";
 
-}  // namespace velmora::formats
+}  // namespace velmora

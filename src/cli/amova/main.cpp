@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   try {
     // Read first: a labels file that cannot be read ends the run before the long work.
     velmora::amova::PopulationNames names;
-    if (!commandLine.labelsPath.empty()) names = velmora::formats::Labels::read(commandLine.labelsPath).populationNames();
+    if (!commandLine.labelsPath.empty()) names = velmora::Labels::read(commandLine.labelsPath).populationNames();
     if (showProgress) std::fputs("velmora-amova: reading the files ...\r", stderr);
     const velmora::amova::AmovaInput input = velmora::amova::loadAmovaInput(
         commandLine.distancePath, commandLine.groupPath, commandLine.populationBase, static_cast<unsigned>(threads));
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     options.seed = commandLine.seed;
     options.cloneCorrect = commandLine.cloneCorrect;
     options.correction = commandLine.correction;
-    velmora::amova::AnalysisControl control;
+    velmora::AnalysisControl control;
     control.threadCount = threads;
     if (showProgress) {
       control.progress = [](const std::string& stage, int64_t done, int64_t total) {
@@ -111,11 +111,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     return 0;
-  } catch (const velmora::amova::AmovaFileError& error) {
+  } catch (const velmora::AmovaFileError& error) {
     clearProgress();
     std::fprintf(stderr, "velmora-amova: %s\n", error.what());
     return 1;
-  } catch (const velmora::amova::AnalysisRefused& error) {
+  } catch (const velmora::AnalysisRefused& error) {
     clearProgress();
     std::fprintf(stderr, "velmora-amova: %s\n", error.what());
     return 1;

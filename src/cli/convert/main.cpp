@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
       break;
   }
   velmora::installStopSignalHandlers();
-  velmora::formats::watchStopFlag(&velmora::stopSignalFlag());
+  velmora::watchStopFlag(&velmora::stopSignalFlag());
   const int status = velmora::formats::runConvert(commandLine, stdout, stderr);
   if (velmora::caughtStopSignal() != 0) {
     std::fprintf(stderr, "velmora-convert: interrupted by SIG%s; no temporary file is left\n",

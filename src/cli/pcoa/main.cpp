@@ -43,10 +43,10 @@ int main(int argc, char** argv) {
   try {
     if (showProgress) std::fputs("velmora-pcoa: reading the files ...\r", stderr);
     velmora::amova::PopulationNames names;
-    if (!commandLine.labelsPath.empty()) names = velmora::formats::Labels::read(commandLine.labelsPath).populationNames();
+    if (!commandLine.labelsPath.empty()) names = velmora::Labels::read(commandLine.labelsPath).populationNames();
     const velmora::amova::AmovaInput input = velmora::amova::loadAmovaInput(
         commandLine.distancePath, commandLine.groupPath, commandLine.populationBase, static_cast<unsigned>(threads));
-    velmora::amova::AnalysisControl control;
+    velmora::AnalysisControl control;
     control.threadCount = threads;
     if (showProgress) {
       control.progress = [](const std::string& stage, int64_t done, int64_t total) {
@@ -80,11 +80,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     return 0;
-  } catch (const velmora::amova::AmovaFileError& error) {
+  } catch (const velmora::AmovaFileError& error) {
     clearProgress();
     std::fprintf(stderr, "velmora-pcoa: %s\n", error.what());
     return 1;
-  } catch (const velmora::amova::AnalysisRefused& error) {
+  } catch (const velmora::AnalysisRefused& error) {
     clearProgress();
     std::fprintf(stderr, "velmora-pcoa: %s\n", error.what());
     return 1;

@@ -248,7 +248,7 @@ bool AnalysisDialog::readRequest(AnalysisRequest& request) {
       refuse(QString::fromStdString(refusal), m_correctionList);
       return false;
     }
-  } catch (const amova::AmovaFileError& error) {
+  } catch (const velmora::AmovaFileError& error) {
     QWidget* field = m_populationField;
     if (error.path() == filePath(request.files.distancePath)) field = m_distanceField;
     if (error.path() == filePath(request.files.groupPath)) field = m_groupField;
@@ -272,19 +272,19 @@ void AnalysisDialog::startRun() {
   switch (m_kind) {
     case AnalysisKind::amova: {
       auto results = m_amova = std::make_shared<AmovaResults>();
-      job = [request, results](const amova::AnalysisControl& control) { *results = runAmovaJob(request, control); };
+      job = [request, results](const velmora::AnalysisControl& control) { *results = runAmovaJob(request, control); };
       break;
     }
     case AnalysisKind::pairwise: {
       auto results = m_pairwise = std::make_shared<PairwiseResults>();
-      job = [request, results](const amova::AnalysisControl& control) {
+      job = [request, results](const velmora::AnalysisControl& control) {
         *results = runPairwiseJob(request, control);
       };
       break;
     }
     case AnalysisKind::pcoa: {
       auto results = m_pcoa = std::make_shared<PcoaResults>();
-      job = [request, results](const amova::AnalysisControl& control) { *results = runPcoaJob(request, control); };
+      job = [request, results](const velmora::AnalysisControl& control) { *results = runPcoaJob(request, control); };
       break;
     }
   }

@@ -20,7 +20,7 @@ ResultsCommon commonOf(const AnalysisRequest& request) {
   common.files = request.files;
   if (request.labelsPath.isEmpty()) return common;
   try {
-    common.names = formats::Labels::read(filePath(request.labelsPath)).populationNames();
+    common.names = velmora::Labels::read(filePath(request.labelsPath)).populationNames();
   } catch (const std::exception& error) {
     common.namesNote = QStringLiteral("The population names could not be read (%1); the populations are shown by "
                                       "their numbers.")
@@ -30,17 +30,17 @@ ResultsCommon commonOf(const AnalysisRequest& request) {
 }
 
 // Returns the three files of `request` read under `control`.
-amova::AmovaInput inputOf(const AnalysisRequest& request, const amova::AnalysisControl& control) {
+amova::AmovaInput inputOf(const AnalysisRequest& request, const velmora::AnalysisControl& control) {
   return amova::loadAmovaInput(filePath(request.files.distancePath), filePath(request.files.groupPath),
                                filePath(request.files.populationBase),
-                               static_cast<unsigned>(amova::workerCount(control)), &control);
+                               static_cast<unsigned>(velmora::workerCount(control)), &control);
 }
 
 }  // namespace
 
 std::string filePath(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
-AmovaResults runAmovaJob(const AnalysisRequest& request, const amova::AnalysisControl& control) {
+AmovaResults runAmovaJob(const AnalysisRequest& request, const velmora::AnalysisControl& control) {
   AmovaResults results;
   results.common = commonOf(request);
   const amova::AmovaInput input = inputOf(request, control);
@@ -53,7 +53,7 @@ AmovaResults runAmovaJob(const AnalysisRequest& request, const amova::AnalysisCo
   return results;
 }
 
-PairwiseResults runPairwiseJob(const AnalysisRequest& request, const amova::AnalysisControl& control) {
+PairwiseResults runPairwiseJob(const AnalysisRequest& request, const velmora::AnalysisControl& control) {
   PairwiseResults results;
   results.common = commonOf(request);
   const amova::AmovaInput input = inputOf(request, control);
@@ -64,7 +64,7 @@ PairwiseResults runPairwiseJob(const AnalysisRequest& request, const amova::Anal
   return results;
 }
 
-PcoaResults runPcoaJob(const AnalysisRequest& request, const amova::AnalysisControl& control) {
+PcoaResults runPcoaJob(const AnalysisRequest& request, const velmora::AnalysisControl& control) {
   PcoaResults results;
   results.common = commonOf(request);
   amova::AmovaInput input = inputOf(request, control);

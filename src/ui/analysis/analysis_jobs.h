@@ -73,10 +73,10 @@ inline constexpr int64_t histogramValueLimit = 1000000;
 std::string filePath(const QString& text);
 
 // Returns the AMOVA of `request`; throws what loadAmovaInput() and runAmova() throw.
-AmovaResults runAmovaJob(const AnalysisRequest& request, const amova::AnalysisControl& control);
+AmovaResults runAmovaJob(const AnalysisRequest& request, const velmora::AnalysisControl& control);
 // Returns pairwise Phi_PT of `request`; throws as runAmovaJob().
-PairwiseResults runPairwiseJob(const AnalysisRequest& request, const amova::AnalysisControl& control);
+PairwiseResults runPairwiseJob(const AnalysisRequest& request, const velmora::AnalysisControl& control);
 // Returns the PCoA of `request`; throws what loadAmovaInput() and principalCoordinates() throw.
-PcoaResults runPcoaJob(const AnalysisRequest& request, const amova::AnalysisControl& control);
+PcoaResults runPcoaJob(const AnalysisRequest& request, const velmora::AnalysisControl& control);
 
 }  // namespace velmora::ui

@@ -23,14 +23,14 @@ QString AnalysisRunner::failureMessage(const std::exception& error) {
 }
 
 std::pair<AnalysisRunner::Outcome, QString> AnalysisRunner::runJob(const Job& job,
-                                                                   const amova::AnalysisControl& control) {
+                                                                   const velmora::AnalysisControl& control) {
   try {
     job(control);
     // A stop asked after the last check is still a cancel: the window must not
     // show a result the user has given up.
     if (control.stop.stop_requested()) return {Outcome::cancelled, QString()};
     return {Outcome::succeeded, QString()};
-  } catch (const amova::AnalysisCancelled&) {
+  } catch (const velmora::AnalysisCancelled&) {
     return {Outcome::cancelled, QString()};
   } catch (const std::exception& error) {
     if (control.stop.stop_requested()) return {Outcome::cancelled, QString()};
@@ -49,7 +49,7 @@ void AnalysisRunner::start(Job job, int threadCount) {
   }
   m_group = std::make_unique<WorkerGroup>();
   auto makeControl = [this, threadCount](std::stop_token stop) {
-    amova::AnalysisControl control;
+    velmora::AnalysisControl control;
     control.threadCount = threadCount;
     control.stop = std::move(stop);
     control.progress = [this](const std::string& stage, int64_t done, int64_t total) { report(stage, done, total); };

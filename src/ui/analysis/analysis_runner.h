@@ -37,7 +37,7 @@ class AnalysisRunner : public QObject {
   Q_ENUM(Outcome)
 
   // What runs: the analysis under `control`; what it throws decides the outcome.
-  using Job = std::function<void(const amova::AnalysisControl& control)>;
+  using Job = std::function<void(const velmora::AnalysisControl& control)>;
 
   explicit AnalysisRunner(QObject* parent = nullptr);
   // Stops a running job and waits for its thread.
@@ -71,7 +71,7 @@ class AnalysisRunner : public QObject {
   };
 
   // Runs the job on the current thread; returns how it ended and why.
-  std::pair<Outcome, QString> runJob(const Job& job, const amova::AnalysisControl& control);
+  std::pair<Outcome, QString> runJob(const Job& job, const velmora::AnalysisControl& control);
   // Takes a report of the job's thread; queues its delivery unless one is queued.
   void report(const std::string& stage, int64_t done, int64_t total);
   // Emits the latest report (on the window's thread).

@@ -28,9 +28,9 @@ QString DocumentLabels::existingBeside(const QString& dataFilePath) {
 bool DocumentLabels::isLabelsFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
-  QByteArray start = file.read(static_cast<qint64>(formats::labelsHeader.size()) + 3);
+  QByteArray start = file.read(static_cast<qint64>(velmora::labelsHeader.size()) + 3);
   if (start.startsWith("\xEF\xBB\xBF")) start.remove(0, 3);
-  return start.startsWith(QByteArray(formats::labelsHeader.data(), static_cast<qsizetype>(formats::labelsHeader.size())));
+  return start.startsWith(QByteArray(velmora::labelsHeader.data(), static_cast<qsizetype>(velmora::labelsHeader.size())));
 }
 
 void DocumentLabels::readBeside(const QString& dataFilePath) {
@@ -52,7 +52,7 @@ QString DocumentLabels::writeBeside(const QString& dataFilePath) const {
   try {
     formats::writeTextFile(QFile::encodeName(path).toStdString(), m_text.toStdString());
     return {};
-  } catch (const formats::FormatError& error) {
+  } catch (const velmora::FormatError& error) {
     return QFile::decodeName(QByteArray(error.what()));
   } catch (const std::exception& error) {
     return path + QStringLiteral(": ") + QString::fromUtf8(error.what());

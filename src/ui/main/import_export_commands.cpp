@@ -127,7 +127,7 @@ std::optional<ImportedDocument> ImportExportCommands::importDataSet(QWidget* par
       if (chosen && format != *chosen) continue;
       try {
         return ImportedDocument{formats::importDataSet(format, encoded(*path), options), *path, format};
-      } catch (const formats::FormatError& error) {
+      } catch (const velmora::FormatError& error) {
         reasons.append(chosen ? decoded(error.what())
                               : QStringLiteral("As %1: %2").arg(formatDescription(format), decoded(error.what())));
       }
@@ -183,10 +183,10 @@ bool ImportExportCommands::exportArlequinProject(QWidget* parent, const LastRunF
   std::vector<std::string> notes;
   try {
     BusyPointer busy(parent);
-    std::optional<formats::Labels> labels;
-    if (!files.labelsPath.isEmpty()) labels = formats::Labels::read(encoded(files.labelsPath));
+    std::optional<velmora::Labels> labels;
+    if (!files.labelsPath.isEmpty()) labels = velmora::Labels::read(encoded(files.labelsPath));
     formats::writeArlequinProject(prepared, encoded(*path), labels ? &*labels : nullptr, &notes);
-  } catch (const formats::FormatError& error) {
+  } catch (const velmora::FormatError& error) {
     showError(parent, QStringLiteral("The Arlequin project could not be written."), decoded(error.what()));
     return false;
   } catch (const std::bad_alloc&) {

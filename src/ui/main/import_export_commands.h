@@ -10,7 +10,7 @@
 // GenAlEx, STRUCTURE and CSV/TSV that it fits (every importer checks its
 // whole input, so a file of one format never passes as another); when none
 // fits, the message gives each one's reason. Errors name the file, the row
-// and the column (formats::FormatError::what()).
+// and the column (velmora::FormatError::what()).
 #pragma once
 
 #include <QString>

@@ -540,7 +540,7 @@ void MainWindow::importTooLarge(const ImportedDocument& imported) {
     return;
   try {
     formats::writeTextFile(QFile::encodeName(*path).toStdString(), imported.data.dataSet);
-  } catch (const formats::FormatError& error) {
+  } catch (const velmora::FormatError& error) {
     MessageBox::show(this, QStringLiteral("Error occurred trying to close file, please retry."), programTitle,
                      MessageBox::Buttons::ok, MessageBox::Icon::exclamation,
                      QFile::decodeName(QByteArray(error.what())));
