@@ -1,0 +1,24 @@
+#include "analysis/jobs/data_set_input.h"
+
+#include <utility>
+
+#include "prep/data_set_reader.h"
+
+namespace velmora::jobs {
+
+PreparedDataSet prepareDataSet(const DataSetSource& source, const AnalysisControl& control) {
+  PreparedDataSet prepared;
+  // The labels first: a labels file that cannot be read ends the job before the long work.
+  if (!source.labelsPath.empty()) prepared.labels = Labels::read(source.labelsPath);
+  if (control.progress) control.progress("reading the data set", 0, 0);
+  prepared.dataSet = readDataSet(source.dataFilePath, source.twoLevelAnalysis, source.missingData.code);
+  throwIfCancelled(control);
+  if (source.missingData.code) prepared.tally = applyMissingDataFilters(prepared.dataSet, source.missingData);
+  throwIfCancelled(control);
+  if (control.progress) control.progress("extracting fingerprints", 0, 0);
+  prepared.fingerprints = extractFingerprints(prepared.dataSet, [&](int32_t, int32_t) {});
+  throwIfCancelled(control);
+  return prepared;
+}
+
+}  // namespace velmora::jobs

@@ -1,0 +1,39 @@
+// The data set itself, for the analyses that read it rather than the files
+// of a run (diversity, trees): read by the preparation's reader, through the
+// run's missing-data filters, its fingerprints numbered as the run's files
+// number them, so that every analysis of one data set speaks of the same
+// individuals and fingerprints.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/analysis_control.h"
+#include "prep/data_set.h"
+#include "prep/fingerprints.h"
+#include "prep/missing_data.h"
+#include "runfiles/labels.h"
+
+namespace velmora::jobs {
+
+struct DataSetSource {
+  std::string dataFilePath;
+  bool twoLevelAnalysis = true;
+  MissingDataChoice missingData;  // as a run takes it: the filters run only with a code
+  std::string labelsPath;         // the labels file to name things by; empty: none
+};
+
+struct PreparedDataSet {
+  DataSet dataSet;                // the individuals and markers the filters kept, with their rows
+  FingerprintTable fingerprints;  // numbered as the run's distance and population files number them
+  std::optional<MissingDataTally> tally;  // what the filters found; none when they did not run
+  std::optional<Labels> labels;           // read from the source's labelsPath
+};
+
+// Returns the data set of `source`, read, filtered and fingerprinted as a
+// run of velmora-prep does it. Throws EngineError (the reader's and the
+// filters' failures, with the run's kinds), FormatError (the labels file),
+// AnalysisCancelled (a stop asked through `control` between the stages).
+PreparedDataSet prepareDataSet(const DataSetSource& source, const AnalysisControl& control);
+
+}  // namespace velmora::jobs
