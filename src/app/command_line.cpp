@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "base/version.h"
+
 namespace velmora::app {
 
 DesktopCommandLine parseDesktopCommandLine(const QStringList& arguments) {
@@ -49,6 +51,6 @@ QString desktopUsageText() {
       "The same preparation without windows: velmora-prep (see velmora-prep --help).\n");
 }
 
-QString desktopVersionText() { return QStringLiteral("velmora (VELMORA) 1.01\n"); }
+QString desktopVersionText() { return QString::fromStdString(versionText("velmora")); }
 
 }  // namespace velmora::app

@@ -221,7 +221,10 @@ TEST(Program, HelpVersionAndUsageErrors) {
   EXPECT_NE(run.out.find("Usage: velmora-amova [--pairwise] [--permutations N] [--seed S]"), std::string::npos);
   run = runProgram("--version");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "velmora-amova (VELMORA) 1.01\n");
+  EXPECT_EQ(run.out, "velmora-amova (VELMORA) 1.01\n"
+            "License GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
   run = runProgram("only-one-operand");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("Try 'velmora-amova --help'."), std::string::npos);
@@ -399,7 +402,10 @@ TEST(Program, Pcoa) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("Usage: velmora-pcoa [--axes K] [--threads T] [--labels LABELS.csv] [--csv]", 0), 0u) << run.out;
   run = runProgram("--version", pcoaProgram);
-  EXPECT_EQ(run.out, "velmora-pcoa (VELMORA) 1.01\n");
+  EXPECT_EQ(run.out, "velmora-pcoa (VELMORA) 1.01\n"
+            "License GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
   run = runProgram("--axes 0 " + setOperands("huff"), pcoaProgram);
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("Try 'velmora-pcoa --help'."), std::string::npos);

@@ -217,7 +217,10 @@ TEST(Convert, HelpAndVersion) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, convertUsageText());
   result = convert({"--version"}, directory.path().string());
-  EXPECT_EQ(result.out, "velmora-convert (VELMORA) 1.01\n");
+  EXPECT_EQ(result.out, "velmora-convert (VELMORA) 1.01\n"
+            "License GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
   result = convert({"--from", "csv"}, directory.path().string());
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "velmora-convert: expected two operands, INPUT OUTPUT.dat, got 0\nTry 'velmora-convert --help'.\n");

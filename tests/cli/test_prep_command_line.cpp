@@ -101,7 +101,10 @@ TEST(CommandLine, ExitStatusesAndMessages) {
        "--levels 2 --missing-code 9 --max-missing 50 " + names + "data.dat", 1, "",
        std::string(messages::generalError) +
            "\nfingerprints 1 and 2 (records 1 and 2) have no marker scored in both, so they have no distance\n"},
-      {"version", "", "--version", 0, "velmora-prep (VELMORA) 1.01\n", ""},
+      {"version", "", "--version", 0, "velmora-prep (VELMORA) 1.01\n"
+            "License GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

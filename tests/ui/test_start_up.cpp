@@ -252,7 +252,7 @@ void TestStartUp::helpAndVersionNeedNoDisplay_data() {
   QTest::addColumn<int>("status");
   QTest::addColumn<QString>("output");  // the start of standard output, or of standard error for status 2
   QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: velmora [FILE]\n";
-  QTest::newRow("--version") << QStringList{"--version"} << 0 << "velmora (VELMORA) 1.01\n";
+  QTest::newRow("--version") << QStringList{"--version"} << 0 << "velmora (VELMORA) 1.01\nLicense GPL-3.0-or-later";
   QTest::newRow("two files") << QStringList{"a.dat", "b.dat"} << 2
                              << "velmora: one data file at most, not 2\nTry 'velmora --help'.\n";
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "cli/amova/amova_command_line.h"
 #include "base/amova_file_error.h"
 #include "runfiles/amova_files.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
       std::fputs(velmora::amova::usageText().c_str(), stdout);
       return 0;
     case CommandLine::Action::version:
-      std::puts("velmora-amova (VELMORA) 1.01");
+      std::fputs(velmora::versionText("velmora-amova").c_str(), stdout);
       return 0;
     case CommandLine::Action::usageError:
       std::fprintf(stderr, "velmora-amova: %s\nTry 'velmora-amova --help'.\n", commandLine.error.c_str());

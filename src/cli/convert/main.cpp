@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "base/stop_signals.h"
 #include "cli/convert/convert_command_line.h"
 #include "base/stop_check.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
       std::fputs(velmora::formats::convertUsageText().c_str(), stdout);
       return 0;
     case ConvertCommandLine::Action::version:
-      std::puts("velmora-convert (VELMORA) 1.01");
+      std::fputs(velmora::versionText("velmora-convert").c_str(), stdout);
       return 0;
     case ConvertCommandLine::Action::usageError:
       std::fprintf(stderr, "velmora-convert: %s\nTry 'velmora-convert --help'.\n", commandLine.error.c_str());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "base/amova_file_error.h"
 #include "runfiles/amova_files.h"
 #include "base/analysis_control.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
       std::fputs(velmora::amova::pcoaUsageText().c_str(), stdout);
       return 0;
     case PcoaCommandLine::Action::version:
-      std::puts("velmora-pcoa (VELMORA) 1.01");
+      std::fputs(velmora::versionText("velmora-pcoa").c_str(), stdout);
       return 0;
     case PcoaCommandLine::Action::usageError:
       std::fprintf(stderr, "velmora-pcoa: %s\nTry 'velmora-pcoa --help'.\n", commandLine.error.c_str());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "cli/prep/prep_command_line.h"
 #include "cli/prep/terminal_host.h"
 #include "prep/run_driver.h"
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
       std::fputs(velmora::cli::usageText().c_str(), stdout);
       return 0;
     case CommandLine::Action::version:
-      std::puts("velmora-prep (VELMORA) 1.01");
+      std::fputs(velmora::versionText("velmora-prep").c_str(), stdout);
       return 0;
     case CommandLine::Action::usageError:
       std::fprintf(stderr, "velmora-prep: %s\nTry 'velmora-prep --help'.\n", commandLine.error.c_str());

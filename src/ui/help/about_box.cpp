@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "base/version.h"
 #include "ui/platform/close_reason.h"
 #include "ui/platform/modal_window_keeper.h"
 #include "ui/main/shared_settings.h"
@@ -42,7 +43,7 @@ const QColor black(0, 0, 0);
 // Widths of contact lines 2 to 4 are not fixed; they run to the description's right edge.
 const LabelSpec labelSpecs[] = {
     {"programName", "VELMORA", 120, 120, 2520, 435, LabelSpec::nameFont, blue, false, true},
-    {"version", "1.01", 2760, 240, 390, 195, LabelSpec::defaultFont, red, false, false},
+    {"version", VELMORA_VERSION, 2760, 240, 390, 195, LabelSpec::defaultFont, red, false, false},
     {"description",
      "A program for the preparation of AMOVA input files from dominant-marker raw data", 120,
      660, 4335, 495, LabelSpec::descriptionFont, red, true, true},
@@ -56,7 +57,7 @@ const LabelSpec labelSpecs[] = {
      LabelSpec::defaultFont, QColor(), false, true},
     {"contactLine4", "Help: press F1 or choose Help > View Help File", 120, 2040, 4335, 195,
      LabelSpec::defaultFont, QColor(), false, true},
-    {"contactLine5", "Cite as: VELMORA 1.01", 120, 2340, 2415, 195, LabelSpec::defaultFont, black,
+    {"contactLine5", "Cite as: VELMORA " VELMORA_VERSION, 120, 2340, 2415, 195, LabelSpec::defaultFont, black,
      false, true},
 };
 
