@@ -90,9 +90,6 @@ GroupFile readGroupFile(const std::string& path);
 // and may name fingerprints 1..fingerprintCount only.
 PopulationFile readPopulationFile(const std::string& path, int32_t number, int32_t fingerprintCount);
 
-// Returns the path of population file `number` under `base` (base + number + ".pop").
-std::string populationFilePath(const std::string& base, int32_t number);
-
 // Returns the design of the group file and the population files; `groupPath`
 // names the group file in messages.
 AmovaDesign buildDesign(const GroupFile& group, const std::string& groupPath,
