@@ -13,12 +13,16 @@
 
 namespace velmora::jobs {
 
-// Returns whether `text` is a whole number in [low, high], stored in `value`.
+// Returns whether `text` is a whole number in [low, high], then stored in
+// `value`; `value` keeps what it held otherwise.
 template <class Integer>
 bool parseNumber(const std::string& text, Integer low, Integer high, Integer& value) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return !text.empty() && ec == std::errc() && ptr == end && value >= low && value <= high;
+  Integer parsed{};
+  auto [ptr, ec] = std::from_chars(text.data(), end, parsed);
+  if (text.empty() || ec != std::errc() || ptr != end || parsed < low || parsed > high) return false;
+  value = parsed;
+  return true;
 }
 
 // Each reader stores the value of `text` and returns "", or returns the
