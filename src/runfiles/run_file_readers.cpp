@@ -1,5 +1,6 @@
 #include "runfiles/run_file_readers.h"
 
+#include "base/platform.h"
 #include "runfiles/run_files.h"
 
 #include <algorithm>
@@ -41,8 +42,7 @@ FileHandle openForReading(const std::string& path) {
 
 // Returns the size of the open file in bytes.
 int64_t sizeOf(std::FILE* file, const std::string& path) {
-  if (std::fseek(file, 0, SEEK_END) != 0) throw AmovaFileError(path, 0, "cannot read the file");
-  const long size = std::ftell(file);
+  const int64_t size = platform::fileSize(file);
   if (size < 0) throw AmovaFileError(path, 0, "cannot read the file");
   return size;
 }
@@ -151,7 +151,7 @@ bool parseDistance(std::string_view item, float& value) {
 // may run past `end`. Stops when onLine returns false. CR before LF is dropped.
 template <class OnLine>
 void forEachLine(std::FILE* file, const std::string& path, int64_t begin, int64_t end, OnLine&& onLine) {
-  if (std::fseek(file, static_cast<long>(begin), SEEK_SET) != 0) throw AmovaFileError(path, 0, "cannot read the file");
+  if (!platform::seekTo(file, begin)) throw AmovaFileError(path, 0, "cannot read the file");
   std::vector<char> buffer(readBlockSize);
   std::size_t filled = 0;     // bytes held in buffer
   std::size_t lineStart = 0;  // start of the current line in buffer
@@ -327,8 +327,7 @@ DistanceTriangle readDistanceRows(const std::string& path, unsigned threadCount,
   if (chunkCount > 1) {
     runOnThreads(chunkCount, [&](unsigned k, int worker) {
       FileHandle own = openForReading(path);
-      if (std::fseek(own.get(), static_cast<long>(chunkBegin[k]), SEEK_SET) != 0)
-        throw AmovaFileError(path, 0, "cannot read the file");
+      if (!platform::seekTo(own.get(), chunkBegin[k])) throw AmovaFileError(path, 0, "cannot read the file");
       std::vector<char> buffer(readBlockSize);
       int64_t offset = chunkBegin[k];
       while (offset < chunkBegin[k + 1]) {

@@ -15,6 +15,7 @@
 #include "cli/prep/terminal_host.h"
 #include "prep/run_driver.h"
 #include "runfiles/run_files.h"
+#include "base/platform.h"
 #include "base/stop_signals.h"
 
 int main(int argc, char** argv) {
@@ -35,11 +36,11 @@ int main(int argc, char** argv) {
     const std::string beside = velmora::labelsPathBeside(commandLine.settings.dataFilePath);
     if (velmora::isLabelsFile(beside)) options.labelsPath = beside;
   }
-  bool showProgress = !commandLine.quiet && ::isatty(STDERR_FILENO) == 1;
+  bool showProgress = !commandLine.quiet && velmora::platform::errorStreamIsTerminal();
   velmora::cli::TerminalHost host(commandLine.inputs, showProgress);
   const velmora::RunOutcome outcome = velmora::startRun(host, commandLine.settings, options);
   if (velmora::caughtStopSignal() != 0) {
-    std::fprintf(stderr, "velmora-prep: interrupted by SIG%s; %s\n", sigabbrev_np(velmora::caughtStopSignal()),
+    std::fprintf(stderr, "velmora-prep: interrupted by SIG%s; %s\n", velmora::platform::signalName(velmora::caughtStopSignal()).c_str(),
                  outcome == velmora::RunOutcome::completed
                      ? "every file was complete"
                      : "no temporary file is left, and no output file was half written");
