@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "base/amova_file_error.h"
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
 #include "runfiles/run_files.h"
 #include "base/engine_error.h"
 #include "prep/number_format.h"

@@ -14,7 +14,7 @@
 
 #include "analysis/amova/amova_analysis.h"
 #include "runfiles/run_files.h"
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
 #include "runfiles/labels.h"
 #include "formats/prepared_exports.h"
 #include "support/formats_test_support.h"

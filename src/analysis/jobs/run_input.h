@@ -15,7 +15,7 @@
 #include "prep/data_set.h"
 #include "prep/distance_measure.h"
 #include "prep/fingerprints.h"
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
 #include "runfiles/population_names.h"
 #include "runfiles/run_files.h"
 

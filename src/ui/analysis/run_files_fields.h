@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
 #include "runfiles/run_files.h"
 #include "ui/analysis/analysis_form.h"
 #include "ui/platform/file_dialog.h"

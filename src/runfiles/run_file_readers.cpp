@@ -1,4 +1,4 @@
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
 
 #include "runfiles/run_files.h"
 

@@ -1,4 +1,4 @@
-// Reading and checking the three kinds of input file of velmora-amova.
+// Reading and checking the files a run writes, as every later step reads them.
 //
 // - distance file: a header of the fingerprint numbers 1..F, then row i holds the
 //   distances to fingerprints 1..i-1 and the zero diagonal (values separated by
