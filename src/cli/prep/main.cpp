@@ -14,6 +14,7 @@
 #include "cli/prep/prep_command_line.h"
 #include "cli/prep/terminal_host.h"
 #include "prep/run_driver.h"
+#include "runfiles/run_files.h"
 #include "base/stop_signals.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,12 @@ int main(int argc, char** argv) {
   options.stop = &velmora::stopSignalFlag();
   options.nameLengthLimits = false;  // the dialog's field sizes mean nothing here
   options.missingReportPath = commandLine.missingReportPath;
+  options.individualsFilePath = commandLine.individualsFilePath;
+  options.labelsPath = commandLine.labelsPath;
+  if (options.labelsPath.empty()) {
+    const std::string beside = velmora::labelsPathBeside(commandLine.settings.dataFilePath);
+    if (velmora::isLabelsFile(beside)) options.labelsPath = beside;
+  }
   bool showProgress = !commandLine.quiet && ::isatty(STDERR_FILENO) == 1;
   velmora::cli::TerminalHost host(commandLine.inputs, showProgress);
   const velmora::RunOutcome outcome = velmora::startRun(host, commandLine.settings, options);
