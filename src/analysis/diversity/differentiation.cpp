@@ -61,6 +61,21 @@ std::vector<int32_t> lynchMilliganLoci(const BandCounts& counts, int32_t minAbse
   return loci;
 }
 
+LynchMilliganLocus lynchMilliganLocus(int32_t present, int32_t scored) {
+  const int64_t n = scored;
+  const int64_t b = present;
+  const double nd = static_cast<double>(n);
+  LynchMilliganLocus locus;
+  if (b < n) {
+    // (1 - x) / (8 N x) = b / (8 N (N - b)) on the counts.
+    const double x = static_cast<double>(n - b) / nd;
+    locus.q = std::sqrt(x) / (1.0 - static_cast<double>(b) / (8.0 * nd * static_cast<double>(n - b)));
+  }
+  const double variance = static_cast<double>(b) / (4.0 * nd * nd);
+  locus.h = 2.0 * locus.q * (1.0 - locus.q) + 2.0 * variance;
+  return locus;
+}
+
 LynchMilliganSums::LynchMilliganSums(std::size_t groupCount, bool pairwise)
     : m_groupCount(groupCount),
       m_pairwise(pairwise),
@@ -82,18 +97,8 @@ bool LynchMilliganSums::addLocus(const int32_t* present, const int32_t* scored, 
   }
   double sumQ = 0, sumQ2 = 0, sumH = 0;
   for (std::size_t g = 0; g < m_groupCount; ++g) {
-    const int64_t n = scored[g * stride];
-    if (n == 0) continue;
-    const int64_t b = present[g * stride];
-    const double nd = static_cast<double>(n);
-    double q = 0;
-    if (b < n) {
-      // (1 - x) / (8 N x) = b / (8 N (N - b)) on the counts.
-      const double x = static_cast<double>(n - b) / nd;
-      q = std::sqrt(x) / (1.0 - static_cast<double>(b) / (8.0 * nd * static_cast<double>(n - b)));
-    }
-    const double variance = static_cast<double>(b) / (4.0 * nd * nd);
-    const double h = 2.0 * q * (1.0 - q) + 2.0 * variance;
+    if (scored[g * stride] == 0) continue;
+    const auto [q, h] = lynchMilliganLocus(present[g * stride], scored[g * stride]);
     m_q[g] = q;
     m_h[g] = h;
     m_withinSum[g] += h;

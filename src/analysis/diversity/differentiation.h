@@ -43,6 +43,15 @@ NeiDifferentiation neiDifferentiation(const BandCounts& counts, Ploidy ploidy);
 // individuals scored without the band and at least one scored.
 std::vector<int32_t> lynchMilliganLoci(const BandCounts& counts, int32_t minAbsent);
 
+// One group at one locus: the estimated null-allele frequency and H_j.
+struct LynchMilliganLocus {
+  double q = 0;
+  double h = 0;
+};
+
+// Returns q and H_j of `present` of `scored` individuals (scored >= 1).
+LynchMilliganLocus lynchMilliganLocus(int32_t present, int32_t scored);
+
 struct LynchMilliganValues {
   double hw = 0;
   double hb = 0;
