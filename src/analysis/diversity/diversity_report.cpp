@@ -51,9 +51,11 @@ std::string distanceText(double value) {
 // The columns every per-group table starts with: the number and, with labels, the name.
 class GroupColumns {
  public:
-  explicit GroupColumns(const DiversityReport& report) : m_report(report) {
+  // The names take at most `largestName` columns.
+  explicit GroupColumns(const DiversityReport& report, std::size_t largestName = largestNameWidth)
+      : m_report(report) {
     for (const std::string& name : report.groupNames) m_nameWidth = std::max(m_nameWidth, characters(name));
-    m_nameWidth = std::min(m_nameWidth, largestNameWidth);
+    m_nameWidth = std::min(m_nameWidth, largestName);
   }
 
   std::string header() const {
@@ -79,10 +81,33 @@ std::string columns(const std::vector<std::string>& cells, const std::vector<std
   return line;
 }
 
-// Returns the explanations, each line after "NA: ", or "" when there are none.
+// Returns `paragraph` in lines of at most 80 characters (a longer word stands alone), each ending in LF.
+std::string wrapped(const std::string& paragraph) {
+  constexpr std::size_t width = 80;
+  std::string text, line;
+  std::size_t lineCharacters = 0;
+  for (std::size_t at = 0; at < paragraph.size();) {
+    std::size_t end = paragraph.find(' ', at);
+    if (end == std::string::npos) end = paragraph.size();
+    const std::string word = paragraph.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    const std::size_t wordCharacters = characters(word);
+    if (!line.empty() && lineCharacters + 1 + wordCharacters > width) {
+      text += line + "\n";
+      line.clear();
+      lineCharacters = 0;
+    }
+    line += (line.empty() ? "" : " ") + word;
+    lineCharacters += (lineCharacters == 0 ? 0 : 1) + wordCharacters;
+  }
+  return text + line + "\n";
+}
+
+// Returns the explanations, each a paragraph of its own, or "" when there are none.
 std::string explanations(const std::vector<std::string>& lines) {
   std::string text;
-  for (const std::string& line : lines) text += line + "\n";
+  for (const std::string& line : lines) text += wrapped(line);
   return text;
 }
 
@@ -121,14 +146,14 @@ std::string headText(const DiversityReport& report) {
   if (!report.twoLevelAnalysis) text += " of " + plural(report.regionCount, "region");
   text += "; loci: " + std::to_string(report.keptMarkers) + "\n";
   if (report.filtered) {
-    text += "The missing-data filter kept " + std::to_string(report.keptMarkers) + " of " +
+    text += wrapped("The missing-data filter kept " + std::to_string(report.keptMarkers) + " of " +
             lociCount(report.fileMarkers) +
             " and " + std::to_string(report.keptIndividuals) + " of " +
-            plural(report.fileIndividuals, "individual") + "\n";
-    text += report.missingSummary + "\n";
-    text += "A state not scored leaves its individual out at that locus (N counts the scored).\n";
+            plural(report.fileIndividuals, "individual"));
+    text += wrapped(report.missingSummary);
+    text += wrapped("A state not scored leaves its individual out at that locus (N counts the scored).");
   } else {
-    text += "No missing-value code: every state is scored, and the missing-data filter did not run.\n";
+    text += wrapped("No missing-value code: every state is scored, and the missing-data filter did not run.");
   }
   text += "Tables per " + word + (s.groupBy == GroupBy::region ? " (the individuals grouped by region)\n" : "\n");
   if (s.ploidy == Ploidy::diploid) {
@@ -136,13 +161,13 @@ std::string headText(const DiversityReport& report) {
   } else {
     text += "Ploidy: haploid: p = b, q = 1 - b\n";
   }
-  text += "(b: the share of the " + word + "'s individuals scored at a locus that have the band)\n";
-  text += "Means over the loci scored in the " + word + "; SE = sample SD / sqrt(loci).\n";
+  text += wrapped("(b: the share of the " + word + "'s individuals scored at a locus that have the band)");
+  text += wrapped("Means over the loci scored in the " + word + "; SE = sample SD / sqrt(loci).");
   text += s.polymorphism == PolymorphismRule::anyVariation
               ? "Polymorphic: a locus with 0 < b < 1.\n"
               : "Polymorphic: a locus with 0.05 <= p <= 0.95 (decided on the counts).\n";
-  text += "Lynch & Milligan (1994): diploid in Hardy-Weinberg equilibrium, over the loci where\n"
-          "every " + word + " has at least " + plural(s.lmMinAbsent, "individual") + " without the band.\n";
+  text += wrapped("Lynch & Milligan (1994): diploid in Hardy-Weinberg equilibrium, over the loci where every " +
+                  word + " has at least " + plural(s.lmMinAbsent, "individual") + " without the band.");
   std::vector<int32_t> numbers;
   amova::PopulationNames names;
   for (std::size_t g = 0; g < report.counts.groupCount(); ++g) {
@@ -153,7 +178,7 @@ std::string headText(const DiversityReport& report) {
     if (s.groupBy == GroupBy::region) line.replace(0, 12, "Regions:    ");
     text += line + "\n";
   }
-  for (const std::string& note : report.notes) text += note + "\n";
+  for (const std::string& note : report.notes) text += wrapped(note);
   return text;
 }
 
@@ -173,10 +198,10 @@ std::string bandsText(const DiversityReport& report) {
             "\n";
   }
   const std::string word = groupWord(report);
-  text += "Bands: loci with b > 0; Bands5%: with b >= 0.05; Private: b > 0 here and 0 in every\n"
-          "other " + word + "; LComm25%, LComm50%: b >= 0.05 here and b > 0 in at most 25 % or\n"
-          "50 % of the " + word + "s scored at the locus.\n";
-  if (anyEmptyGroup(report)) text += emptyGroupLine(report) + "\n";
+  text += wrapped("Bands: loci with b > 0; Bands5%: with b >= 0.05; Private: b > 0 here and 0 in every other " +
+                  word + "; LComm25%, LComm50%: b >= 0.05 here and b > 0 in at most 25 % or 50 % of the " + word +
+                  "s scored at the locus.");
+  if (anyEmptyGroup(report)) text += wrapped(emptyGroupLine(report));
   return text;
 }
 
@@ -220,13 +245,14 @@ std::string diversityText(const DiversityReport& report) {
                   first) +
           "\n\n";
   text += group.header() + columns({"h", "SE", "uh", "SE", "%P"}, second) + "\n";
-  for (std::size_t g = 0; g < report.counts.groupCount(); ++g) text += group.cells(g) + columns(secondCells(table.rows[g]), second) + "\n";
+  for (std::size_t g = 0; g < report.counts.groupCount(); ++g) {
+    text += group.cells(g) + columns(secondCells(table.rows[g]), second) + "\n";
+  }
   text += group.label("Mean") + columns(secondCells(table.mean), second) + "\n";
-  text += "Na = [b > 0] + [0 < b < 1] (a locus without the band counts 0); Ne = 1/(p^2 + q^2);\n"
-          "I = -(p ln p + q ln q); h = 1 - p^2 - q^2; uh = " +
-          std::string(report.settings.ploidy == Ploidy::diploid ? "2N/(2N - 1) h" : "N/(N - 1) h") +
-          "; %P: polymorphic loci.\n"
-          "Mean: over the " + word + "s with individuals, SE over them.\n";
+  text += wrapped("Na = [b > 0] + [0 < b < 1] (a locus without the band counts 0); Ne = 1/(p^2 + q^2); "
+                  "I = -(p ln p + q ln q); h = 1 - p^2 - q^2; uh = " +
+                  std::string(report.settings.ploidy == Ploidy::diploid ? "2N/(2N - 1) h" : "N/(N - 1) h") +
+                  "; %P: polymorphic loci. Mean: over the " + word + "s with individuals, SE over them.");
   std::vector<std::string> lines;
   if (anyEmptyGroup(report)) lines.push_back(emptyGroupLine(report));
   if (noLocus) lines.push_back("NA: no locus scored in the " + word + ".");
@@ -254,10 +280,10 @@ std::string lociText(const DiversityReport& report) {
                         std::to_string(counts.groups[g]);
     if (!report.groupNames[g].empty()) title += " " + report.groupNames[g];
     if (!counts.hasIndividuals(g)) {
-      text += "\n" + title + ": no individuals, every figure NA\n";
+      text += "\n" + wrapped(title + ": no individuals, every figure NA");
       continue;
     }
-    text += "\n" + title + ": " + plural(counts.individuals[g], "individual") + "\n";
+    text += "\n" + wrapped(title + ": " + plural(counts.individuals[g], "individual"));
     text += columns({"Locus", "N", "b", "p", "q", "Ne", "I", "h", "uh"}, widths) + "\n";
     for (int32_t l = 0; l < counts.locusCount; ++l) {
       const LocusRow row = locusRow(counts, g, l, report.settings.ploidy);
@@ -280,8 +306,8 @@ std::string lociText(const DiversityReport& report) {
       text += buffer;
     }
   }
-  text += "Locus: the marker's number in the data file; N: individuals scored; b: their share\n"
-          "with the band.\n";
+  text += wrapped("Locus: the marker's number in the data file; N: individuals scored; b: their share with "
+                  "the band.");
   std::vector<std::string> lines;
   if (unscored) lines.push_back("NA: no individual of the " + word + " was scored at the locus.");
   if (singleHaploid) lines.push_back("NA in uh: one haploid individual scored, and N/(N - 1) needs two.");
@@ -378,7 +404,7 @@ std::string distancesText(const DiversityReport& report) {
   text += matrix(
       "Nei (1978): unbiased distance below the diagonal", [](const NeiDistance&) { return std::string(); },
       [](const NeiDistance& d) { return distanceText(d.distance1978); });
-  text += "Over the loci scored in both " + word + "s; a negative unbiased distance is printed as it is.\n";
+  text += wrapped("Over the loci scored in both " + word + "s; a negative unbiased distance is printed as it is.");
   bool noCommon = false, infinite = false, single = false, notPositive = false;
   for (const NeiDistance& d : report.distances) {
     noCommon = noCommon || d.gap1978 == DistanceGap::noCommonLocus;
@@ -390,15 +416,15 @@ std::string distancesText(const DiversityReport& report) {
   if (noCommon) lines.push_back("NA: the two " + word + "s share no scored locus.");
   if (infinite) lines.push_back("Inf: J_XY = 0, the two " + word + "s share no allele at any locus.");
   if (single) {
-    lines.push_back("NA in Nei (1978): a " + word + " has one haploid individual scored at a shared locus,");
-    lines.push_back("and (n J - 1)/(n - 1) needs two.");
+    lines.push_back("NA in Nei (1978): a " + word +
+                    " has one haploid individual scored at a shared locus, and (n J - 1)/(n - 1) needs two.");
   }
   if (notPositive) lines.push_back("NA in Nei (1978): the mean unbiased identity of a " + word + " is not positive.");
   return text + explanations(lines);
 }
 
 std::string clonesText(const DiversityReport& report) {
-  const GroupColumns group(report);
+  const GroupColumns group(report, largestNameWidth - 2);
   const CloneTable& table = report.clones;
   const std::string word = groupWord(report);
   const std::vector<std::size_t> widths = {6, 6, 7, 7, 7, 9, 7, 7, 6};
@@ -421,11 +447,10 @@ std::string clonesText(const DiversityReport& report) {
   text += group.label("Total") + columns(cells(table.total), widths) + "\n";
   single = single || table.total.individuals == 1;
   oneGenotype = oneGenotype || table.total.genotypes == 1;
-  text += "eMLG: MLGs expected in " + std::to_string(table.rarefiedTo) +
-          " individuals (the smallest " + word + ", at least 10; Hurlbert\n"
-          "rarefaction, SE of Heck et al. 1975); a " + word + " of no more reports its MLG count.\n"
-          "H = -sum p ln p; G = 1/sum p^2; lambda = 1 - sum p^2; lam_c = N/(N - 1) lambda;\n"
-          "E5 = (G - 1)/(e^H - 1).\n";
+  text += wrapped("eMLG: MLGs expected in " + std::to_string(table.rarefiedTo) + " individuals (the smallest " +
+                  word + ", at least 10; Hurlbert rarefaction, SE of Heck et al. 1975); a " + word +
+                  " of no more reports its MLG count. H = -sum p ln p; G = 1/sum p^2; lambda = 1 - sum p^2; "
+                  "lam_c = N/(N - 1) lambda; E5 = (G - 1)/(e^H - 1).");
   std::vector<std::string> lines;
   if (anyEmptyGroup(report)) lines.push_back(emptyGroupLine(report));
   if (single) lines.push_back("NA in lam_c: one individual, and N/(N - 1) needs two.");
