@@ -40,7 +40,7 @@ TEST(DiversityParsing, DefaultsAndEveryOption) {
   EXPECT_EQ(defaults.settings.lmMinAbsent, 3);
   EXPECT_EQ(defaults.settings.permutations, 999);
   EXPECT_EQ(defaults.settings.seed, 1u);
-  EXPECT_EQ(line.threadCount, 0);
+  EXPECT_EQ(line.threadCount, 0u);
   EXPECT_FALSE(line.csvTable);
 
   line = parseDiversityCommandLine({"--levels=3", "--missing-code", "-1", "--max-missing", "12.5",
@@ -61,7 +61,7 @@ TEST(DiversityParsing, DefaultsAndEveryOption) {
   EXPECT_EQ(all.settings.lmMinAbsent, 0);
   EXPECT_EQ(all.settings.permutations, 0);
   EXPECT_EQ(all.settings.seed, 18446744073709551615ull);
-  EXPECT_EQ(line.threadCount, 8);
+  EXPECT_EQ(line.threadCount, 8u);
   EXPECT_EQ(line.csvTable, DiversityTableKind::clones);
   EXPECT_EQ(all.source.dataFilePath, "-data.dat");
 

@@ -2,6 +2,8 @@
 // The parser and the help of velmora-diversity.
 #include "cli/diversity/diversity_command_line.h"
 
+#include "analysis/jobs/diversity_options.h"
+#include "analysis/jobs/option_rules.h"
 #include "cli/common/option_scan.h"
 #include "prep/missing_data.h"
 
@@ -11,20 +13,9 @@ namespace {
 
 DiversityCommandLine usageError(std::string message) {
   DiversityCommandLine commandLine;
-  commandLine.action = DiversityCommandLine::Action::usageError;
+  commandLine.action = Action::usageError;
   commandLine.error = std::move(message);
   return commandLine;
-}
-
-// Returns the table names as --csv takes them: "a, b or c".
-std::string tableNameList() {
-  std::string list;
-  const std::size_t count = std::size(diversity::diversityTableKinds);
-  for (std::size_t k = 0; k < count; ++k) {
-    if (k > 0) list += k + 1 == count ? " or " : ", ";
-    list += diversity::diversityTableName(diversity::diversityTableKinds[k]);
-  }
-  return list;
 }
 
 }  // namespace
@@ -36,7 +27,7 @@ DiversityCommandLine parseDiversityCommandLine(const std::vector<std::string>& a
   DiversitySettings& settings = commandLine.request.settings;
   bool levelsGiven = false;
   std::string missingOptionGiven;  // the last option that has no use without --missing-code
-  const amova::OptionScan scan = amova::scanOptions(
+  const OptionScan scan = scanOptions(
       arguments, {},
       {"--levels", "--missing-code", "--max-missing", "--max-missing-individual", "--labels", "--by", "--ploidy",
        "--polymorphic", "--lm-min-absent", "--permutations", "--seed", "--threads", "--csv"},
@@ -46,6 +37,7 @@ DiversityCommandLine parseDiversityCommandLine(const std::vector<std::string>& a
           source.twoLevelAnalysis = value == "2";
           levelsGiven = true;
         } else if (name == "--missing-code") {
+          // The missing-data options are velmora-prep's, read by the same functions.
           const std::optional<int32_t> code = parseMissingCode(value);
           if (!code) return "--missing-code must be a whole number from -32768 to 32767, not '" + value + "'";
           source.missingData.code = code;
@@ -59,55 +51,28 @@ DiversityCommandLine parseDiversityCommandLine(const std::vector<std::string>& a
           if (value.empty()) return "--labels needs a file";
           source.labelsPath = value;
         } else if (name == "--by") {
-          if (value == "population") {
-            settings.groupBy = GroupBy::population;
-          } else if (value == "region") {
-            settings.groupBy = GroupBy::region;
-          } else {
-            return "--by takes population or region, not '" + value + "'";
-          }
+          return jobs::readGroupBy(value, settings.groupBy);
         } else if (name == "--ploidy") {
-          if (value == "diploid") {
-            settings.ploidy = Ploidy::diploid;
-          } else if (value == "haploid") {
-            settings.ploidy = Ploidy::haploid;
-          } else {
-            return "--ploidy takes diploid or haploid, not '" + value + "'";
-          }
+          return jobs::readPloidy(value, settings.ploidy);
         } else if (name == "--polymorphic") {
-          if (value == "all") {
-            settings.polymorphism = PolymorphismRule::anyVariation;
-          } else if (value == "5") {
-            settings.polymorphism = PolymorphismRule::fivePercent;
-          } else {
-            return "--polymorphic takes all or 5, not '" + value + "'";
-          }
+          return jobs::readPolymorphism(value, settings.polymorphism);
         } else if (name == "--lm-min-absent") {
-          if (!amova::parseNumber<int32_t>(value, 0, maxIndividuals, settings.lmMinAbsent)) {
-            return "--lm-min-absent takes a whole number from 0 to 32767, not '" + value + "'";
-          }
+          return jobs::readLmMinAbsent(value, settings.lmMinAbsent);
         } else if (name == "--permutations") {
-          if (!amova::parseNumber<int64_t>(value, 0, 100000000, settings.permutations)) {
-            return "--permutations takes a whole number from 0 to 100000000, not '" + value + "'";
-          }
+          return jobs::readPermutations(value, settings.permutations);
         } else if (name == "--seed") {
-          if (!amova::parseNumber<uint64_t>(value, 0, UINT64_MAX, settings.seed)) {
-            return "--seed takes a whole number from 0 to 18446744073709551615, not '" + value + "'";
-          }
+          return jobs::readSeed(value, settings.seed);
         } else if (name == "--threads") {
-          if (!amova::parseNumber<int>(value, 1, 4096, commandLine.threadCount)) {
-            return "--threads takes a whole number from 1 to 4096, not '" + value + "'";
-          }
+          return jobs::readThreads(value, commandLine.threadCount);
         } else {
-          commandLine.csvTable = diversityTableNamed(value);
-          if (!commandLine.csvTable) return "--csv takes " + tableNameList() + ", not '" + value + "'";
+          return jobs::readDiversityTable(value, commandLine.csvTable);
         }
         return {};
       });
-  if (scan.outcome == amova::OptionScan::Outcome::help) commandLine.action = DiversityCommandLine::Action::help;
-  if (scan.outcome == amova::OptionScan::Outcome::version) commandLine.action = DiversityCommandLine::Action::version;
-  if (scan.outcome == amova::OptionScan::Outcome::usageError) return usageError(scan.error);
-  if (scan.outcome != amova::OptionScan::Outcome::scanned) return commandLine;
+  if (scan.outcome == OptionScan::Outcome::help) commandLine.action = Action::help;
+  if (scan.outcome == OptionScan::Outcome::version) commandLine.action = Action::version;
+  if (scan.outcome == OptionScan::Outcome::usageError) return usageError(scan.error);
+  if (scan.outcome != OptionScan::Outcome::scanned) return commandLine;
   if (!missingOptionGiven.empty() && !source.missingData.code) return usageError(missingOptionGiven + " needs --missing-code");
   if (!levelsGiven) return usageError("--levels 2 or --levels 3 is required");
   if (settings.groupBy == GroupBy::region && source.twoLevelAnalysis) {

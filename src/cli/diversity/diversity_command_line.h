@@ -18,15 +18,16 @@
 
 #include "analysis/diversity/diversity_csv.h"
 #include "analysis/jobs/diversity_job.h"
+#include "cli/common/program.h"
 
 namespace velmora::cli {
 
 struct DiversityCommandLine {
-  enum class Action { run, help, version, usageError };
+  using Action = cli::Action;
   Action action = Action::run;
   std::string error;  // for usageError
   jobs::DiversityRequest request;
-  int threadCount = 0;  // 0: every core
+  unsigned threadCount = 0;  // 0: every core
   std::optional<diversity::DiversityTableKind> csvTable;  // --csv: that table alone
 };
 
