@@ -487,5 +487,36 @@ TEST(FstPermutations, FindDifferentiationAndItsAbsence) {
   EXPECT_GT(tied.test.pValue, 0.05);
 }
 
+TEST(DiversityJob, TextAndTablesDoNotDependOnTheThreadCount) {
+  DiversitySettings settings = settingsFor(Ploidy::diploid, 299);
+  settings.lmMinAbsent = 1;
+  const jobs::DiversityResults one = analyse(dataDir + "reference.dat", settings, true, {}, 1);
+  const jobs::DiversityResults many = analyse(dataDir + "reference.dat", settings, true, {}, 7);
+  EXPECT_EQ(one.text, many.text);
+  for (DiversityTableKind kind : diversityTableKinds) {
+    SCOPED_TRACE(diversityTableName(kind));
+    EXPECT_EQ(formatDiversityCsv(one.report, kind), formatDiversityCsv(many.report, kind));
+  }
+}
+
+TEST(DiversityJob, RefusesRegionsOfTwoLevelsAndStopsWhenAsked) {
+  DiversitySettings byRegion = settingsFor(Ploidy::diploid);
+  byRegion.groupBy = GroupBy::region;
+  EXPECT_THROW(analyse(dataDir + "hand_worked.dat", byRegion), AnalysisRefused);
+
+  jobs::DiversityRequest request;
+  request.source.dataFilePath = dataDir + "reference.dat";
+  request.settings.permutations = 100000;
+  std::stop_source stop;
+  AnalysisControl control;
+  control.stop = stop.get_token();
+  // Asked to stop once the permutations have begun.
+  control.progress = [&](const std::string& stage, int64_t, int64_t) {
+    if (stage == "Fst permutations") stop.request_stop();
+  };
+  request.settings.lmMinAbsent = 1;
+  EXPECT_THROW(jobs::runDiversityJob(request, control), AnalysisCancelled);
+}
+
 }  // namespace
 }  // namespace velmora::diversity

@@ -112,7 +112,7 @@ DiversityTable diversityTable(const BandCounts& counts, Ploidy ploidy, Polymorph
   mean.shannon = estimateOf(means[4]);
   mean.heterozygosity = estimateOf(means[5]);
   mean.unbiased = estimateOf(means[6]);
-  mean.unbiasedLoci = static_cast<int32_t>(means[6].size());  // here: the groups with uh
+  mean.unbiasedLoci = static_cast<int32_t>(means[6].size());
   mean.percentPolymorphic = estimateOf(means[7]).mean;
   return table;
 }

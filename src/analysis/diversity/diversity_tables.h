@@ -48,7 +48,7 @@ struct DiversityRow {
   Estimate shannon;
   Estimate heterozygosity;
   Estimate unbiased;
-  int32_t unbiasedLoci = 0;  // loci where uh is defined
+  int32_t unbiasedLoci = 0;  // loci where uh is defined (the mean row: groups with a uh)
   double percentPolymorphic = 0;
 };
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-diversity: the genetic diversity and differentiation of a data set.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,17 @@ int main(int argc, char** argv) {
       [&] {
         velmora::AnalysisControl control;
         control.threadCount = velmora::effectiveThreadCount(static_cast<int>(commandLine.threadCount));
-        control.progress = progress.callback();
+        if (progress.shown()) {
+          control.progress = [&](const std::string& stage, int64_t done, int64_t total) {
+            // Reading and fingerprinting say their stage alone: their work is not known ahead.
+            if (total > 0) {
+              progress.show(stage, done, total);
+            } else {
+              progress.clear();
+              progress.showText(stage + " ...");
+            }
+          };
+        }
         velmora::jobs::DiversityResults results;
         try {
           results = velmora::jobs::runDiversityJob(commandLine.request, control);
