@@ -14,7 +14,7 @@ namespace velmora::mantel {
 namespace {
 
 constexpr double tieTolerance = 1e-10;
-constexpr std::size_t batch = 4;           // permutations that share a row of the others
+constexpr std::size_t batch = 8;           // permutations that share a row of the others
 constexpr double productsPerTask = 1.6e7;  // a few milliseconds of work, so a stop is seen soon
 constexpr int64_t largestTask = 4096;      // permutations
 constexpr std::size_t rowsBetweenStopChecks = 64;
@@ -27,31 +27,33 @@ struct Others {
   double controlMean = 0.0;
 };
 
-// One worker's permutations and rows.
+// One worker's permutations and rows; Index holds an item's place.
+template <class Index>
 struct Scratch {
-  std::vector<int32_t> forward[batch];  // π: row i of the others meets row π(i) of the first
-  std::vector<int32_t> inverse[batch];  // π⁻¹
-  std::vector<double> secondRow;        // row i of the second, centred, 0 at places <= i
+  std::vector<Index> forward[batch];  // π: row i of the others meets row π(i) of the first
+  std::vector<Index> inverse[batch];  // π⁻¹
+  std::vector<double> secondRow;      // row i of the second, centred, 0 at places <= i
   std::vector<double> controlRow;
 };
 
 // Draws permutation `index` into slot `slot` of `scratch`.
-void drawPermutation(uint64_t seed, int64_t index, std::size_t n, std::size_t slot, Scratch& scratch) {
-  std::vector<int32_t>& forward = scratch.forward[slot];
+template <class Index>
+void drawPermutation(uint64_t seed, int64_t index, std::size_t n, std::size_t slot, Scratch<Index>& scratch) {
+  std::vector<Index>& forward = scratch.forward[slot];
   forward.resize(n);
-  std::iota(forward.begin(), forward.end(), 0);
+  std::iota(forward.begin(), forward.end(), Index(0));
   amova::RandomStream random(seed, mantelStream, static_cast<uint64_t>(index));
   for (std::size_t i = n - 1; i > 0; --i) {
     std::swap(forward[i], forward[random.below(static_cast<uint32_t>(i + 1))]);
   }
-  std::vector<int32_t>& inverse = scratch.inverse[slot];
+  std::vector<Index>& inverse = scratch.inverse[slot];
   inverse.resize(n);
-  for (std::size_t i = 0; i < n; ++i) inverse[static_cast<std::size_t>(forward[i])] = static_cast<int32_t>(i);
+  for (std::size_t i = 0; i < n; ++i) inverse[forward[i]] = static_cast<Index>(i);
 }
 
 // Returns the sum over b of row[b] * other[inverse[b]], in a fixed order.
-template <class Value>
-double scatteredProduct(const Value* row, const double* other, const int32_t* inverse, std::size_t n) noexcept {
+template <class Value, class Index>
+double scatteredProduct(const Value* row, const double* other, const Index* inverse, std::size_t n) noexcept {
   double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
   std::size_t b = 0;
   for (; b + 4 <= n; b += 4) {
@@ -66,9 +68,9 @@ double scatteredProduct(const Value* row, const double* other, const int32_t* in
 
 // Adds, for the `count` permutations in `scratch`, the sums of the permuted
 // first matrix times the second (and the control) over all pairs.
-template <class Value>
+template <class Value, class Index>
 void permutedSums(const std::vector<Value>& square, std::size_t n, const Others& others, std::size_t count,
-                  Scratch& scratch, double* second, double* control, const std::stop_token& stop) {
+                  Scratch<Index>& scratch, double* second, double* control, const std::stop_token& stop) {
   scratch.secondRow.assign(n, 0.0);
   if (others.control) scratch.controlRow.assign(n, 0.0);
   for (std::size_t k = 0; k < count; ++k) {
@@ -88,7 +90,7 @@ void permutedSums(const std::vector<Value>& square, std::size_t n, const Others&
     }
     for (std::size_t k = 0; k < count; ++k) {
       const Value* row = square.data() + static_cast<std::size_t>(scratch.forward[k][i]) * n;
-      const int32_t* inverse = scratch.inverse[k].data();
+      const Index* inverse = scratch.inverse[k].data();
       second[k] += scatteredProduct(row, scratch.secondRow.data(), inverse, n);
       if (others.control) control[k] += scatteredProduct(row, scratch.controlRow.data(), inverse, n);
     }
@@ -108,17 +110,22 @@ std::vector<Value> squareOf(const PairMatrix& pairs, const AnalysisControl& cont
   return square;
 }
 
-enum class ValueType { float32, whole32, float64 };
+enum class ValueType { whole8, whole16, float32, whole32, float64 };
 
+// Returns the narrowest type that holds every value exactly: the fewer bytes
+// a permutation reads, the sooner it is done.
 ValueType narrowestType(const std::vector<double>& values) noexcept {
+  const auto wholeUpTo = [&](double largest) {
+    return std::all_of(values.begin(), values.end(),
+                       [&](double v) { return v >= 0.0 && v <= largest && std::floor(v) == v; });
+  };
+  if (wholeUpTo(255.0)) return ValueType::whole8;
+  if (wholeUpTo(65535.0)) return ValueType::whole16;
   if (std::all_of(values.begin(), values.end(),
                   [](double v) { return static_cast<double>(static_cast<float>(v)) == v; })) {
     return ValueType::float32;
   }
-  if (std::all_of(values.begin(), values.end(),
-                  [](double v) { return v >= 0.0 && v <= 4294967295.0 && std::floor(v) == v; })) {
-    return ValueType::whole32;
-  }
+  if (wholeUpTo(4294967295.0)) return ValueType::whole32;
   return ValueType::float64;
 }
 
@@ -135,7 +142,7 @@ struct Statistic {
   }
 };
 
-template <class Value>
+template <class Value, class Index>
 MantelTestOutcome runTest(const PairMatrix& first, const Others& others, const Statistic& statistic,
                           const MantelTestSettings& settings, const AnalysisControl& control) {
   MantelTestOutcome outcome;
@@ -143,12 +150,12 @@ MantelTestOutcome runTest(const PairMatrix& first, const Others& others, const S
   const std::vector<Value> square = squareOf<Value>(first, control);
   throwIfCancelled(control);
 
-  std::vector<Scratch> scratch(static_cast<std::size_t>(workerCount(control)));
+  std::vector<Scratch<Index>> scratch(static_cast<std::size_t>(workerCount(control)));
   {
     // The observed arrangement through the very sums the permutations use.
-    Scratch& identity = scratch.front();
+    Scratch<Index>& identity = scratch.front();
     identity.forward[0].resize(n);
-    std::iota(identity.forward[0].begin(), identity.forward[0].end(), 0);
+    std::iota(identity.forward[0].begin(), identity.forward[0].end(), Index(0));
     identity.inverse[0] = identity.forward[0];
     double second = 0.0, controlSum = 0.0;
     permutedSums(square, n, others, 1, identity, &second, &controlSum, control.stop);
@@ -168,7 +175,7 @@ MantelTestOutcome runTest(const PairMatrix& first, const Others& others, const S
   runTasks(
       control, taskCount,
       [&](int64_t task, int worker) {
-        Scratch& own = scratch[static_cast<std::size_t>(worker)];
+        Scratch<Index>& own = scratch[static_cast<std::size_t>(worker)];
         const int64_t end = std::min(settings.permutations, (task + 1) * perTask);
         int64_t count = 0;
         for (int64_t begin = task * perTask; begin < end; begin += static_cast<int64_t>(batch)) {
@@ -195,7 +202,28 @@ MantelTestOutcome runTest(const PairMatrix& first, const Others& others, const S
   return outcome;
 }
 
+template <class Value>
+MantelTestOutcome runWithIndex(const PairMatrix& first, const Others& others, const Statistic& statistic,
+                               const MantelTestSettings& settings, const AnalysisControl& control) {
+  // 16-bit places keep the permutations' share of the cache small.
+  if (first.itemCount() <= 65535) return runTest<Value, uint16_t>(first, others, statistic, settings, control);
+  return runTest<Value, uint32_t>(first, others, statistic, settings, control);
+}
+
+MantelTestOutcome runWithValues(const PairMatrix& first, const Others& others, const Statistic& statistic,
+                                const MantelTestSettings& settings, const AnalysisControl& control) {
+  switch (narrowestType(first.values())) {
+    case ValueType::whole8: return runWithIndex<uint8_t>(first, others, statistic, settings, control);
+    case ValueType::whole16: return runWithIndex<uint16_t>(first, others, statistic, settings, control);
+    case ValueType::float32: return runWithIndex<float>(first, others, statistic, settings, control);
+    case ValueType::whole32: return runWithIndex<uint32_t>(first, others, statistic, settings, control);
+    case ValueType::float64: break;
+  }
+  return runWithIndex<double>(first, others, statistic, settings, control);
+}
+
 }  // namespace
+
 
 MantelTestOutcome mantelPermutationTest(const PairMatrix& first, const PairMatrix& second, const PairMatrix* control,
                                         const MantelTestSettings& settings, const AnalysisControl& analysisControl) {
@@ -220,12 +248,7 @@ MantelTestOutcome mantelPermutationTest(const PairMatrix& first, const PairMatri
     statistic.controlScale = std::sqrt(firstSpread.sumOfSquares * controlSpread.sumOfSquares);
     statistic.secondControl = pearsonCorrelation(second.values(), control->values());
   }
-  switch (narrowestType(first.values())) {
-    case ValueType::float32: return runTest<float>(first, others, statistic, settings, analysisControl);
-    case ValueType::whole32: return runTest<uint32_t>(first, others, statistic, settings, analysisControl);
-    case ValueType::float64: break;
-  }
-  return runTest<double>(first, others, statistic, settings, analysisControl);
+  return runWithValues(first, others, statistic, settings, analysisControl);
 }
 
 }  // namespace velmora::mantel
