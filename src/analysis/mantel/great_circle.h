@@ -5,8 +5,8 @@
 // of the coordinates' own unit.
 //
 // The haversine form, 2R atan2(sqrt(h), sqrt(1 - h)) with
-// h = sin²(Δφ/2) + cos φ1 cos φ2 sin²(Δλ/2), stays accurate for points a
-// few metres apart and for nearly antipodal ones alike.
+// h = sin²(Δφ/2) + cos φ1 cos φ2 sin²(Δλ/2), keeps places a few metres
+// apart to the millimetre; antipodal ones lose a fraction of a metre.
 #pragma once
 
 #include <vector>
