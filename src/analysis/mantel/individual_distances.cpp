@@ -7,6 +7,14 @@
 
 namespace velmora::mantel {
 
+namespace {
+
+std::string individualCount(int64_t count) {
+  return std::to_string(count) + (count == 1 ? " individual" : " individuals");
+}
+
+}  // namespace
+
 RunIndividuals individualsOfRun(const std::vector<IndividualRow>& rows, const std::string& path,
                                 const amova::AmovaDesign& design, const amova::PopulationNames& names) {
   RunIndividuals individuals;
@@ -51,7 +59,7 @@ RunIndividuals individualsOfRun(const std::vector<IndividualRow>& rows, const st
       if (here != population.counts[k]) {
         throw FormatError(path, 0, 0,
                           "population " + std::to_string(population.number) + " holds " +
-                              std::to_string(population.counts[k]) + " individuals of fingerprint " +
+                              individualCount(population.counts[k]) + " of fingerprint " +
                               std::to_string(population.fingerprints[k] + 1) + " in its population file and " +
                               std::to_string(here) + " here; the individuals file is another run's");
       }
@@ -61,8 +69,8 @@ RunIndividuals individualsOfRun(const std::vector<IndividualRow>& rows, const st
   if (!counted.empty()) {
     const auto& [key, count] = *counted.begin();
     throw FormatError(path, 0, 0,
-                      "population " + std::to_string(key.first) + " holds " + std::to_string(count) +
-                          " individuals of fingerprint " + std::to_string(key.second + 1) +
+                      "population " + std::to_string(key.first) + " holds " + individualCount(count) +
+                          " of fingerprint " + std::to_string(key.second + 1) +
                           " here and none in its population file; the individuals file is another run's");
   }
   if (leftOut > 0) {
