@@ -113,10 +113,10 @@ MantelCommandLine parseMantelCommandLine(const std::vector<std::string>& argumen
 
 std::string mantelUsageText() {
   return "Usage: velmora-mantel --coordinates COORDS.csv [--level population|individual]\n"
-         "                      [--individuals INDIVIDUALS.csv]\n"
-         "                      [--genetic phi-pt|linearized|distance] [--genetic-matrix MATRIX.csv]\n"
-         "                      [--geographic km|log-km|planar] [--method pearson|spearman]\n"
-         "                      [--control MATRIX.csv] [--clone-correct]\n"
+         "                      [--individuals INDIVIDUALS.csv] [--control MATRIX.csv]\n"
+         "                      [--genetic phi-pt|linearized|distance]\n"
+         "                      [--genetic-matrix MATRIX.csv] [--method pearson|spearman]\n"
+         "                      [--geographic km|log-km|planar] [--clone-correct]\n"
          "                      [--correction none|cailliez|lingoes] [--permutations N]\n"
          "                      [--seed S] [--threads T] [--labels LABELS.csv]\n"
          "                      [--pairs PAIRS.csv] [--csv]\n"
