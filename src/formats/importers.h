@@ -15,10 +15,11 @@
 // its header is "region" (in any case) or when most of its cells are not
 // states; a column of states with a few other cells is an error there.
 //
-// STRUCTURE: an optional row of marker names, the recessive-allele row (M
-// numbers), then two rows per individual ("label popnum s1 ... sM"), -9 for
-// missing; the state is the first row's, and the second row either repeats
-// it or is -9 throughout.
+// STRUCTURE: one or two rows per individual ("label popnum s1 ... sM", -9 for
+// missing; two consecutive rows with one label are one individual, whose second
+// row repeats the first or is -9 throughout), after an optional row of marker
+// names and an optional recessive-allele row, told apart by the widths of the
+// first rows.
 //
 // Every importer throws FormatError naming the file, row and column of the
 // first fault, and reads the file a row at a time (memory grows with the
