@@ -9,6 +9,7 @@
 #include "formats/data_set_source.h"
 #include "base/format_error.h"
 #include "runfiles/labels.h"
+#include "runfiles/run_files.h"
 #include "formats/output_files.h"
 #include "formats/prepared_exports.h"
 #include "base/stop_check.h"
@@ -40,6 +41,23 @@ bool fromPreparedFiles(ExportFormat format) { return format == ExportFormat::arl
 bool sameFile(const std::string& a, const std::string& b) {
   std::error_code error;
   return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+// Throws unless the labels file of an import may be written at `path`: a
+// labels file is replaced, anything else there is the user's and stays.
+void checkLabelsTarget(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) return;
+  if (std::filesystem::is_directory(status)) {
+    throw FormatError(path, 0, 0, "--labels names a folder; give it the name of a labels file to write");
+  }
+  if (!isLabelsFile(path)) {
+    throw FormatError(path, 0, 0,
+                      "the file is there already and is not a labels file (it does not start with " +
+                          std::string(labelsHeader) +
+                          "); it was left as it was and nothing was written: give --labels another name");
+  }
 }
 
 }  // namespace
@@ -152,7 +170,8 @@ std::string convertUsageText() {
          "  --missing-code C   the code of a missing state in the data set (default -1 for\n"
          "                     an import; give velmora-prep the same --missing-code)\n"
          "  --labels FILE      import: also write the names, as\n"
-         "                     record,individual,population_name,population,region_name,region;\n"
+         "                     record,individual,population_name,population,region_name,region\n"
+         "                     (an existing FILE is replaced only when it is such a file);\n"
          "                     export: take the names from such a file\n"
          "  --distance-file X, --group-file X, --population-base BASE\n"
          "                     the files of a run (BASE1.pop, BASE2.pop, ...)\n"
@@ -175,9 +194,15 @@ int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE*
   };
   try {
     if (commandLine.from) {
-      if (sameFile(commandLine.input, commandLine.output) ||
-          (!commandLine.labelsPath.empty() && sameFile(commandLine.input, commandLine.labelsPath))) {
+      if (sameFile(commandLine.input, commandLine.output)) {
         throw FormatError(commandLine.output, 0, 0, "this would replace the input file; choose another name");
+      }
+      if (!commandLine.labelsPath.empty()) {
+        if (sameFile(commandLine.input, commandLine.labelsPath)) {
+          throw FormatError(commandLine.input, 0, 0,
+                            "--labels names the input file, which the labels would replace; choose another name for them");
+        }
+        checkLabelsTarget(commandLine.labelsPath);
       }
       ImportOptions options;
       options.levels = commandLine.levels;
