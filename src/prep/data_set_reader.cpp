@@ -1,8 +1,7 @@
 #include "prep/data_set_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "base/text_source.h"
+
 
 #include <algorithm>
 #include <cerrno>
@@ -16,74 +15,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr std::size_t chunkSize = 1 << 20;
-
-// A forward-only stream of the data file's bytes, from memory or a file read in chunks.
-class ByteSource {
- public:
-  explicit ByteSource(std::string_view text)
-      : m_cursor(text.data()), m_end(text.data() + text.size()), m_size(text.size()) {}
-
-  // Takes over `fd`, closing it also when the constructor fails.
-  ByteSource(int fd, std::string path) : m_fd(fd) {
-    try {
-      m_path = std::move(path);
-      m_buffer = std::make_unique<char[]>(chunkSize);
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) m_size = static_cast<std::size_t>(info.st_size);
-    m_cursor = m_end = m_buffer.get();
-  }
-
-  ~ByteSource() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  ByteSource(const ByteSource&) = delete;
-  ByteSource& operator=(const ByteSource&) = delete;
-
-  // Returns the next byte (0..255) without consuming it, or -1 at the end.
-  int peek() {
-    if (m_cursor == m_end && !refill()) return -1;
-    return static_cast<unsigned char>(*m_cursor);
-  }
-  void advance() { ++m_cursor; }
-
-  // The bytes at hand: [cursor(), end()) needs no refill.
-  const char* cursor() const { return m_cursor; }
-  const char* end() const { return m_end; }
-  void setCursor(const char* cursor) { m_cursor = cursor; }
-
-  // Returns the size of the whole input when known (0 when not).
-  std::size_t size() const { return m_size; }
-
- private:
-  bool refill() {
-    if (m_fd < 0) return false;
-    for (;;) {
-      ssize_t got = ::read(m_fd, m_buffer.get(), chunkSize);
-      if (got > 0) {
-        m_cursor = m_buffer.get();
-        m_end = m_cursor + got;
-        return true;
-      }
-      if (got == 0) return false;
-      if (errno == EINTR) continue;
-      throw EngineError(ErrorKind::cannotOpen,
-                        "cannot read " + m_path + ": " + std::strerror(errno));
-    }
-  }
-
-  int m_fd = -1;
-  std::string m_path;
-  std::unique_ptr<char[]> m_buffer;
-  const char* m_cursor = nullptr;
-  const char* m_end = nullptr;
-  std::size_t m_size = 0;
-};
 
 // Returns `text` quoted, with bytes that are not printable ASCII as \xNN.
 std::string quoted(std::string_view text) {
@@ -104,7 +35,7 @@ std::string quoted(std::string_view text) {
 // Splits the byte stream into the numeric fields of the data set format.
 class FieldReader {
  public:
-  explicit FieldReader(ByteSource& source) : m_source(source) {}
+  explicit FieldReader(TextSource& source) : m_source(source) {}
 
   // Reads the next field into `value`; returns false at the end of the input.
   bool next(int32_t& value) {
@@ -266,14 +197,14 @@ class FieldReader {
     return static_cast<int32_t>(signedValue);
   }
 
-  ByteSource& m_source;
+  TextSource& m_source;
   int64_t m_line = 1;
   int64_t m_fieldLine = 1;
 };
 
 class Reader {
  public:
-  Reader(ByteSource& source, bool twoLevelAnalysis, std::optional<int32_t> missingCode)
+  Reader(TextSource& source, bool twoLevelAnalysis, std::optional<int32_t> missingCode)
       : m_source(source), m_fields(source) {
     m_data.twoLevelAnalysis = twoLevelAnalysis;
     m_data.missingCode = missingCode;
@@ -476,7 +407,7 @@ class Reader {
     std::vector<uint64_t>().swap(m_missing);
   }
 
-  ByteSource& m_source;
+  TextSource& m_source;
   FieldReader m_fields;
   DataSet m_data;
   bool m_sawPresent = false;
@@ -485,7 +416,7 @@ class Reader {
   std::vector<uint64_t> m_missing;  // with a missing-value code: the states not scored, shaped as the rows
 };
 
-DataSet readFrom(ByteSource& source, bool twoLevelAnalysis, std::optional<int32_t> missingCode) {
+DataSet readFrom(TextSource& source, bool twoLevelAnalysis, std::optional<int32_t> missingCode) {
   try {
     return Reader(source, twoLevelAnalysis, missingCode).read();
   } catch (const std::bad_alloc&) {
@@ -498,19 +429,12 @@ DataSet readFrom(ByteSource& source, bool twoLevelAnalysis, std::optional<int32_
 }  // namespace
 
 DataSet readDataSet(const std::string& path, bool twoLevelAnalysis, std::optional<int32_t> missingCode) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw EngineError(ErrorKind::cannotOpen, "cannot open " + path + ": " + std::strerror(errno));
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    throw EngineError(ErrorKind::cannotOpen, "cannot open " + path + ": it is a directory");
-  }
-  ByteSource source(fd, path);
+  TextSource source = TextSource::openFile(path, SourceFaults::run);
   return readFrom(source, twoLevelAnalysis, missingCode);
 }
 
 DataSet readDataSetFromText(std::string_view text, bool twoLevelAnalysis, std::optional<int32_t> missingCode) {
-  ByteSource source(text);
+  TextSource source = TextSource::fromText(text, {});
   return readFrom(source, twoLevelAnalysis, missingCode);
 }
 

@@ -41,7 +41,7 @@ Result runProgram(const TemporaryDirectory& directory, const std::string& argume
 const char* sampleData = "5 5\r\n1 0\r\n1 1 1 1 1 0\r\n1 1 1 0 0 1\r\n2 0 1 0 1 1\r\n2 1 0 0 0 1\r\n2 1 1 1 1 0\r\n";
 const std::string names = "--distance-file d.dis --group-file g.grp --population-name pop ";
 
-TEST(CommandLine, ExitStatusesAndMessages) {
+TEST(PrepCommandLine, ExitStatusesAndMessages) {
   struct Case {
     const char* name;
     std::string data;
@@ -122,7 +122,7 @@ TEST(CommandLine, ExitStatusesAndMessages) {
   }
 }
 
-TEST(CommandLine, HuffOfFingerprintsSharingNoPresentMarkerIs100) {
+TEST(PrepCommandLine, HuffOfFingerprintsSharingNoPresentMarkerIs100) {
   TemporaryDirectory directory;
   writeFile(directory.file("data.dat"), "2 2\n1 0\n1 0 0\n1 0 1\n");
   Result result = runProgram(directory, "--levels 2 --measure huff " + names + "data.dat");
@@ -130,7 +130,7 @@ TEST(CommandLine, HuffOfFingerprintsSharingNoPresentMarkerIs100) {
   EXPECT_EQ(readFile(directory.file("d.dis")), "1   2 \r\n 0 \r\n100   0 \r\n");
 }
 
-TEST(CommandLine, OutputDirectoryAndNamesAsGiven) {
+TEST(PrepCommandLine, OutputDirectoryAndNamesAsGiven) {
   TemporaryDirectory directory;
   std::filesystem::create_directory(directory.path() / "in");
   std::filesystem::create_directory(directory.path() / "out");
@@ -153,10 +153,54 @@ TEST(CommandLine, OutputDirectoryAndNamesAsGiven) {
   }
 }
 
+// Who is who: every record of the data file, the one the missing-data filter
+// left out without a fingerprint, named by the labels file beside the data
+// file or by --labels.
+TEST(PrepCommandLine, IndividualsFileListsEveryRecord) {
+  TemporaryDirectory directory;
+  // Three-level; record 3 has two of its four markers missing and is left out at 25 %.
+  writeFile(directory.file("data.dat"),
+            "5 4\n1 0\n1 1 1 1 0 0\n1 1 1 1 0 0\n1 2 9 9 1 1\n2 1 0 1 1 1\n2 1 1 1 0 0\n");
+  const std::string header = "record,individual,population,population_name,region,region_name,fingerprint\r\n";
+  const std::string run = "--levels 3 " + names + "--missing-code 9 --max-missing 50 --max-missing-individual 25 "
+                          "--individuals-file who.csv data.dat";
+  Result result = runProgram(directory, run);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(readFile(directory.file("who.csv")),
+            header + "1,,1,,1,,1\r\n2,,1,,1,,1\r\n3,,2,,1,,\r\n4,,3,,2,,2\r\n5,,3,,2,,1\r\n");
+
+  const std::string labels = "record,individual,population_name,population,region_name,region\r\n"
+                             "1,a,Bern,1,North,1\r\n2,b,Bern,1,North,1\r\n3,c,Thun,2,North,1\r\n"
+                             "4,\"d, the last but one\",Sion,3,South,2\r\n5,e,Sion,3,South,2\r\n";
+  writeFile(directory.file("data.labels.csv"), labels);
+  result = runProgram(directory, run);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(readFile(directory.file("who.csv")),
+            header + "1,a,1,Bern,1,North,1\r\n2,b,1,Bern,1,North,1\r\n3,c,2,Thun,1,North,\r\n"
+                     "4,\"d, the last but one\",3,Sion,2,South,2\r\n5,e,3,Sion,2,South,1\r\n");
+
+  // Two levels: no region; --labels names another file.
+  writeFile(directory.file("two.dat"), "2 2\n1 0\n1 1 0\n2 0 1\n");
+  writeFile(directory.file("names.csv"), "record,individual,population_name,population,region_name,region\r\n"
+                                         "1,x,P,1,,1\r\n2,y,Q,2,,1\r\n");
+  result = runProgram(directory, "--levels 2 " + names + "--individuals-file who2.csv --labels names.csv two.dat");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(readFile(directory.file("who2.csv")), header + "1,x,1,P,,,1\r\n2,y,2,Q,,,2\r\n");
+
+  // A labels file that cannot be read ends the run before anything is written.
+  writeFile(directory.file("bad.csv"), "not a labels file\r\n");
+  result = runProgram(directory, "--levels 2 --distance-file e.dis --group-file e.grp --population-name e "
+                                 "--individuals-file who3.csv --labels bad.csv two.dat");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("bad.csv: row 1: the header must read"), std::string::npos) << result.err;
+  EXPECT_FALSE(std::filesystem::exists(directory.path() / "who3.csv"));
+  EXPECT_FALSE(std::filesystem::exists(directory.path() / "e.dis"));
+}
+
 // The two records of the worked example: marker 6 is missing in the first.
 const char* workedExample = "2 6\n1 0\n1 1 1 1 1 0 -1\n1 1 1 0 0 1 1\n";
 
-TEST(CommandLine, MissingDataSummaryOnStandardErrorEvenWhenQuiet) {
+TEST(PrepCommandLine, MissingDataSummaryOnStandardErrorEvenWhenQuiet) {
   struct Case {
     const char* options;
     const char* distanceFile;
@@ -185,7 +229,7 @@ TEST(CommandLine, MissingDataSummaryOnStandardErrorEvenWhenQuiet) {
   }
 }
 
-TEST(CommandLine, BothFrontEndsWriteTheSameBytes) {
+TEST(PrepCommandLine, BothFrontEndsWriteTheSameBytes) {
   // The dialog's run is the engine's run with the same struct filled in: the
   // command line's files, report and texts must be those of startRun().
   const std::string data =
@@ -205,8 +249,8 @@ TEST(CommandLine, BothFrontEndsWriteTheSameBytes) {
 
   TemporaryDirectory engine;
   writeFile(engine.file("data.dat"), data);
-  cli::CommandLine line = cli::parseCommandLine(arguments);
-  ASSERT_EQ(line.action, cli::CommandLine::Action::run) << line.error;
+  cli::PrepCommandLine line = cli::parsePrepCommandLine(arguments);
+  ASSERT_EQ(line.action, cli::PrepCommandLine::Action::run) << line.error;
   line.settings.dataFilePath = engine.file("data.dat");
   line.settings.outputDirectory = engine.prefix();
   testing::RecordingHost host;
@@ -225,11 +269,11 @@ TEST(CommandLine, BothFrontEndsWriteTheSameBytes) {
   EXPECT_EQ(result.out, host.messages[1] + "\n");
 }
 
-TEST(CommandLine, ParsesIntoTheDialogsInputs) {
-  cli::CommandLine line = cli::parseCommandLine(
+TEST(PrepCommandLine, ParsesIntoTheDialogsInputs) {
+  cli::PrepCommandLine line = cli::parsePrepCommandLine(
       {"--levels", "3", "--distance-file", "a b.dis", "--group-file=g.grp", "--population-name", "pop",
        "--fingerprint-file", "f", "--measure", "huff", "--", "-data.dat"});
-  ASSERT_EQ(line.action, cli::CommandLine::Action::run) << line.error;
+  ASSERT_EQ(line.action, cli::PrepCommandLine::Action::run) << line.error;
   EXPECT_FALSE(line.settings.twoLevelAnalysis);
   EXPECT_EQ(line.inputs.distanceFileName, "a b.dis");
   EXPECT_EQ(line.inputs.groupFileName, "g.grp");
@@ -240,16 +284,16 @@ TEST(CommandLine, ParsesIntoTheDialogsInputs) {
   EXPECT_EQ(line.settings.dataFileTooLarge, 0);
   EXPECT_FALSE(line.settings.missingData.code);
 
-  line = cli::parseCommandLine({"--levels=2", "--missing-code=-1", "--max-missing", "2.5",
+  line = cli::parsePrepCommandLine({"--levels=2", "--missing-code=-1", "--max-missing", "2.5",
                                 "--max-missing-individual=40", "--missing-report", "out/r.csv", "d.dat"});
-  ASSERT_EQ(line.action, cli::CommandLine::Action::run) << line.error;
+  ASSERT_EQ(line.action, cli::PrepCommandLine::Action::run) << line.error;
   EXPECT_EQ(line.settings.missingData.code, -1);
   EXPECT_EQ(line.settings.missingData.maxMissingPerMarker, 2.5);
   EXPECT_EQ(line.settings.missingData.maxMissingPerIndividual, 40);
   EXPECT_EQ(line.missingReportPath, "out/r.csv");
 
   // The defaults: 5 % per marker, every individual kept.
-  line = cli::parseCommandLine({"--levels=2", "--missing-code", "9", "d.dat"});
+  line = cli::parsePrepCommandLine({"--levels=2", "--missing-code", "9", "d.dat"});
   EXPECT_EQ(line.settings.missingData.maxMissingPerMarker, 5);
   EXPECT_EQ(line.settings.missingData.maxMissingPerIndividual, 100);
 }

@@ -10,29 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "base/version.h"
+#include "cli/common/program.h"
 #include "cli/prep/prep_command_line.h"
 #include "cli/prep/terminal_host.h"
 #include "prep/run_driver.h"
+#include "runfiles/run_files.h"
+#include "base/platform.h"
 #include "base/stop_signals.h"
 
 int main(int argc, char** argv) {
-  using velmora::cli::CommandLine;
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  CommandLine commandLine = velmora::cli::parseCommandLine(arguments);
-  switch (commandLine.action) {
-    case CommandLine::Action::help:
-      std::fputs(velmora::cli::usageText().c_str(), stdout);
-      return 0;
-    case CommandLine::Action::version:
-      std::fputs(velmora::versionText("velmora-prep").c_str(), stdout);
-      return 0;
-    case CommandLine::Action::usageError:
-      std::fprintf(stderr, "velmora-prep: %s\nTry 'velmora-prep --help'.\n", commandLine.error.c_str());
-      return 2;
-    case CommandLine::Action::run:
-      break;
-  }
+  const velmora::cli::Program program("velmora-prep");
+  const velmora::cli::PrepCommandLine commandLine =
+      velmora::cli::parsePrepCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (auto status = program.answer(commandLine.action, commandLine.error, velmora::cli::prepUsageText())) return *status;
 
   velmora::installStopSignalHandlers();
   velmora::RunOptions options;
@@ -40,11 +30,17 @@ int main(int argc, char** argv) {
   options.stop = &velmora::stopSignalFlag();
   options.nameLengthLimits = false;  // the dialog's field sizes mean nothing here
   options.missingReportPath = commandLine.missingReportPath;
-  bool showProgress = !commandLine.quiet && ::isatty(STDERR_FILENO) == 1;
+  options.individualsFilePath = commandLine.individualsFilePath;
+  options.labelsPath = commandLine.labelsPath;
+  if (options.labelsPath.empty()) {
+    const std::string beside = velmora::labelsPathBeside(commandLine.settings.dataFilePath);
+    if (velmora::isLabelsFile(beside)) options.labelsPath = beside;
+  }
+  bool showProgress = !commandLine.quiet && velmora::platform::errorStreamIsTerminal();
   velmora::cli::TerminalHost host(commandLine.inputs, showProgress);
   const velmora::RunOutcome outcome = velmora::startRun(host, commandLine.settings, options);
   if (velmora::caughtStopSignal() != 0) {
-    std::fprintf(stderr, "velmora-prep: interrupted by SIG%s; %s\n", sigabbrev_np(velmora::caughtStopSignal()),
+    std::fprintf(stderr, "velmora-prep: interrupted by SIG%s; %s\n", velmora::platform::signalName(velmora::caughtStopSignal()).c_str(),
                  outcome == velmora::RunOutcome::completed
                      ? "every file was complete"
                      : "no temporary file is left, and no output file was half written");
