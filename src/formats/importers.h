@@ -6,8 +6,9 @@
 // "Title,,,pop1,...,popP[,,reg1,...,regR]", row 3 "Ind,Pop,m1,...,mM", then
 // one row per individual (name, population, M states 1, 0 or -1 for missing)
 // in blocks of n1, n2, ... rows; regions are blocks of r1, r2, ... rows made of
-// whole populations. Every count is checked against the rows; trailing empty
-// cells are allowed.
+// whole populations; an empty cell before nReg in row 1, mirroring row 2's
+// before the region names, reads as none. Every count is checked against the
+// rows; trailing empty cells are allowed.
 //
 // CSV: a header "ind,pop[,region],m1,..." (names free; the separator, comma,
 // tab or semicolon, detected), then one row per individual; states 0 and 1,

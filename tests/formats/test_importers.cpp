@@ -64,6 +64,17 @@ TEST(GenAlExImport, TheSheetBecomesTheDataSetAndItsLabels) {
             "record,individual,population_name,population,region_name,region\r\n1,Q1,Oak Hollow,1,,1\r\n");
 }
 
+TEST(GenAlExImport, AnEmptyCellBeforeNRegReadsAsNone) {
+  // Row 1 "...,nP,,nReg,r1,..." as some sheets write it, with row 2's empty cell before the region names.
+  const std::string sheet = readFile(dataDir + "/oaks_genalex.csv");
+  const std::string before = "10,24,5,5,4,6,4,5,2,15,9";
+  ASSERT_TRUE(sheet.starts_with(before));
+  const std::string withGap = "10,24,5,5,4,6,4,5,,2,15,9" + sheet.substr(before.size());
+  const ImportedDataSet result = imported(InputFormat::genalex, withGap);
+  EXPECT_EQ(result.dataSet, readFile(dataDir + "/prepared/oaks.dat"));
+  EXPECT_EQ(result.labels, readFile(dataDir + "/prepared/oaks.labels.csv"));
+}
+
 TEST(CsvImport, RegionsInterleavedWithMissingStates) {
   // North: A and C; South: B and A (another A). Regions and populations in
   // order of first appearance; NA, empty, -1 and ? are all missing.
@@ -212,7 +223,11 @@ TEST(Import, MalformedInputsNameFileRowAndColumn) {
       {InputFormat::genalex, "2,3,2,2,1,2,1,1\n", "in.csv: row 1, column 6: the region sizes of columns 7 to 8 add up to 2, not to nInd 3"},
       {InputFormat::genalex, "2,3,2,2,1,2,1,2\n",
        "in.csv: row 1, column 7: region 1 ends after individual 1, inside population 1 (individuals 1 to 2); a region holds whole populations"},
-      {InputFormat::genalex, "2,3,2,2,1,,,7\n", "in.csv: row 1, column 6: the number of regions (nReg, at most nPop) is missing"},
+      {InputFormat::genalex, "2,3,2,2,1,,,7\n", "in.csv: row 1, column 7: the number of regions (nReg, at most nPop) is missing"},
+      // An empty cell before nReg moves the columns of the regions by one.
+      {InputFormat::genalex, "2,3,2,2,1,,2,1,1\n", "in.csv: row 1, column 7: the region sizes of columns 8 to 9 add up to 2, not to nInd 3"},
+      {InputFormat::genalex, "2,3,2,2,1,,2,1,2\n",
+       "in.csv: row 1, column 8: region 1 ends after individual 1, inside population 1 (individuals 1 to 2); a region holds whole populations"},
       {InputFormat::genalex, "2,3,2,2,1,1,3,7\n", "in.csv: row 1, column 8: \"7\" stands after the region sizes that nReg counts"},
       {InputFormat::genalex, "2,3,2,2,1\n", "in.csv: row 2: the file ends after row 1; row 2 must name the populations"},
       {InputFormat::genalex, "2,3,2,2,1\nT,,,A\n", "in.csv: row 2, column 5: population 2 has no name"},
