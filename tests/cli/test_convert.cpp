@@ -51,6 +51,15 @@ TEST(ConvertCommandLine, ReadsEachKindOfConversion) {
   EXPECT_EQ(line.populationBase, "out/pop");
   EXPECT_EQ(line.output, "bundle");
   EXPECT_TRUE(line.input.empty());
+  EXPECT_EQ(line.correction, amova::DistanceCorrection::none);
+  for (const auto& [word, correction] : {std::pair{"none", amova::DistanceCorrection::none},
+                                         std::pair{"cailliez", amova::DistanceCorrection::cailliez},
+                                         std::pair{"lingoes", amova::DistanceCorrection::lingoes}}) {
+    line = parseConvertCommandLine({"--to", "r", "--distance-file", "x.dis", "--group-file", "x.grp", "--population-base",
+                                    "p", "--correction", word, "bundle"});
+    ASSERT_EQ(line.action, ConvertCommandLine::Action::run) << line.error;
+    EXPECT_EQ(line.correction, correction) << word;
+  }
 
   EXPECT_EQ(parseConvertCommandLine({"--help"}).action, ConvertCommandLine::Action::help);
   EXPECT_EQ(parseConvertCommandLine({"--to", "csv", "--version"}).action, ConvertCommandLine::Action::version);
@@ -90,6 +99,12 @@ TEST(ConvertCommandLine, RefusesWhatCannotBeMeant) {
        "--levels and --missing-code belong to data sets; --to arlequin and --to r read the files of a run"},
       {with({"--to", "arlequin", "a", "b"}, true), "expected one operand, OUTPUT.arp, got 2"},
       {with({"--to", "r"}, true), "expected one operand, OUTPUT_DIR, got 0"},
+      // velmora-amova's words for --correction.
+      {with({"--to", "r", "--correction", "quasieuclid", "out"}, true), "--correction takes none, cailliez or lingoes, not 'quasieuclid'"},
+      {with({"--to", "arlequin", "--correction", "cailliez", "out.arp"}, true),
+       "--correction belongs to --to r: the R bundle applies it to distances that are not Euclidean"},
+      {{"--from", "csv", "--correction", "none", "a", "b"},
+       "--correction belongs to --to r: the R bundle applies it to distances that are not Euclidean"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));

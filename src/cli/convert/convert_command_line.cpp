@@ -66,10 +66,11 @@ void checkLabelsTarget(const std::string& path) {
 ConvertCommandLine parseConvertCommandLine(const std::vector<std::string>& arguments) {
   ConvertCommandLine commandLine;
   bool missingGiven = false;
+  bool correctionGiven = false;
   const cli::OptionScan scan = cli::scanOptions(
       arguments, {},
       {"--from", "--to", "--levels", "--missing-code", "--labels", "--distance-file", "--group-file",
-       "--population-base"},
+       "--population-base", "--correction"},
       [&](const std::string& name, const std::string& value) -> std::string {
         if (name == "--from") {
           commandLine.from = inputFormatNamed(value);
@@ -88,6 +89,9 @@ ConvertCommandLine parseConvertCommandLine(const std::vector<std::string>& argum
           }
           commandLine.missingCode = static_cast<int32_t>(code);
           missingGiven = true;
+        } else if (name == "--correction") {
+          correctionGiven = true;
+          return jobs::readCorrection(value, commandLine.correction);
         } else if (value.empty()) {
           return "option '" + name + "' needs a file name";
         } else if (name == "--labels") {
@@ -109,6 +113,9 @@ ConvertCommandLine parseConvertCommandLine(const std::vector<std::string>& argum
 
   if (commandLine.from.has_value() == commandLine.to.has_value()) {
     return usageError("give either --from FORMAT (an import) or --to FORMAT (an export)");
+  }
+  if (correctionGiven && commandLine.to != ExportFormat::r) {
+    return usageError("--correction belongs to --to r: the R bundle applies it to distances that are not Euclidean");
   }
   const bool prepared = commandLine.to && fromPreparedFiles(*commandLine.to);
   const bool filesGiven = !commandLine.distancePath.empty() || !commandLine.groupPath.empty() ||
@@ -155,7 +162,8 @@ std::string convertUsageText() {
          "       velmora-convert --to arlequin --distance-file X.dis --group-file X.grp\n"
          "                       --population-base BASE [--labels LABELS.csv] OUTPUT.arp\n"
          "       velmora-convert --to r --distance-file X.dis --group-file X.grp\n"
-         "                       --population-base BASE [--labels LABELS.csv] OUTPUT_DIR\n"
+         "                       --population-base BASE [--labels LABELS.csv]\n"
+         "                       [--correction none|cailliez|lingoes] OUTPUT_DIR\n"
          "\n"
          "Imports a GenAlEx binary sheet saved as CSV, a CSV or TSV table with a header\n"
          "(ind,pop[,region],m1,...) or a STRUCTURE file of dominant markers into a VELMORA\n"
@@ -176,6 +184,10 @@ std::string convertUsageText() {
          "                     export: take the names from such a file\n"
          "  --distance-file X, --group-file X, --population-base BASE\n"
          "                     the files of a run (BASE1.pop, BASE2.pop, ...)\n"
+         "  --correction C     --to r: none (default), cailliez or lingoes, as\n"
+         "                     velmora-amova --correction: what amova.R applies when the\n"
+         "                     distances are not Euclidean (a ratio of the smallest to\n"
+         "                     the largest eigenvalue below -1e-05); with none it stops\n"
          "  --help             show this text\n"
          "  --version          show the version\n"
          "\n"
@@ -183,6 +195,8 @@ std::string convertUsageText() {
          "MISSING=-9 LABEL=1 POPDATA=1 MARKERNAMES=1. The R bundle (samples.csv,\n"
          "structures.csv, distances.csv, amova.R) runs ade4::amova on sqrt(D): the\n"
          "distance file holds squared distances and ade4 squares what it is given.\n"
+         "Distances short of Euclidean by the rounding of their 7 digits alone get\n"
+         "quasieuclid(), which changes Phi only in the 7th digit.\n"
          "\n"
          "Exit status: 0 done, 1 malformed input (the message names the file, row and\n"
          "column) or a file that cannot be written, 2 bad command line.\n";
@@ -226,7 +240,7 @@ int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE*
         }
         writeArlequinProject(files, commandLine.output, labels ? &*labels : nullptr, &notes);
       } else {
-        writeRBundle(files, commandLine.output, labels ? &*labels : nullptr, &notes);
+        writeRBundle(files, commandLine.output, labels ? &*labels : nullptr, &notes, commandLine.correction);
       }
       printNotes();
     } else {
