@@ -593,12 +593,13 @@ AmovaInput loadAmovaInput(const std::string& distancePath, const std::string& gr
                           const std::string& populationBase, unsigned threadCount, const AnalysisControl* control) {
   // The small group file first, so that a wrong name fails before the long read.
   const GroupFile group = readGroupFile(groupPath);
+  const std::string base = populationBaseFor(populationBase, group.populationTotal);
   AmovaInput input;
   input.distances = readDistanceFile(distancePath, threadCount, control);
   std::vector<PopulationFile> populations;
   for (int32_t number = 1; number <= group.populationTotal; ++number) {
     if (control != nullptr) throwIfCancelled(*control);
-    populations.push_back(readPopulationFile(populationFilePath(populationBase, number), number,
+    populations.push_back(readPopulationFile(populationFilePath(base, number), number,
                                              input.distances.fingerprintCount()));
   }
   input.design = buildDesign(group, groupPath, populations, input.distances.fingerprintCount());
@@ -609,10 +610,11 @@ AmovaDesign checkAmovaFiles(const std::string& distancePath, const std::string& 
                             const std::string& populationBase) {
   // In the order of loadAmovaInput(), so that the first fault is the one it would meet.
   const GroupFile group = readGroupFile(groupPath);
+  const std::string base = populationBaseFor(populationBase, group.populationTotal);
   const int32_t fingerprintCount = readDistanceHeader(openForReading(distancePath).get(), distancePath).fingerprintCount;
   std::vector<PopulationFile> populations;
   for (int32_t number = 1; number <= group.populationTotal; ++number) {
-    populations.push_back(readPopulationFile(populationFilePath(populationBase, number), number, fingerprintCount));
+    populations.push_back(readPopulationFile(populationFilePath(base, number), number, fingerprintCount));
   }
   return buildDesign(group, groupPath, populations, fingerprintCount);
 }
