@@ -1,5 +1,6 @@
 #include "runfiles/run_file_readers.h"
 
+#include "base/format_error.h"
 #include "base/platform.h"
 #include "runfiles/run_files.h"
 
@@ -91,16 +92,7 @@ std::vector<std::string_view> splitItems(std::string_view line) {
 }
 
 // Returns the item quoted for a message, shortened when long.
-std::string quoted(std::string_view item) {
-  std::string text(1, '"');
-  if (item.size() > 40) {
-    text.append(item.substr(0, 37)).append("...");
-  } else {
-    text.append(item);
-  }
-  text.push_back('"');
-  return text;
-}
+std::string quoted(std::string_view item) { return quotedForMessage(item, plainCutTo37); }
 
 // Returns whether `item` is a whole number (optional minus, digits) that fits `value`.
 template <class Integer>
