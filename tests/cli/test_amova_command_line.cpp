@@ -237,6 +237,26 @@ TEST(Program, HelpVersionAndUsageErrors) {
   EXPECT_TRUE(run.out.empty());
 }
 
+// The population files may be named by one of them, as a file dialog gives
+// it: the same analysis as of their base.
+TEST(Program, APopulationFileNamesItsBase) {
+  const std::string dir = dataDir + "/three_level";
+  const std::string files = "'" + dir + "/dist' '" + dir + "/groups' ";
+  const ProgramRun byBase = runProgram("--permutations 9 " + files + "'" + dir + "/pop'");
+  ASSERT_EQ(byBase.status, 0) << byBase.err;
+  for (const char* file : {"pop1.pop", "pop3.pop"}) {
+    SCOPED_TRACE(file);
+    const ProgramRun byFile = runProgram("--permutations 9 " + files + "'" + dir + "/" + file + "'");
+    EXPECT_EQ(byFile.status, 0) << byFile.err;
+    EXPECT_EQ(byFile.out, byBase.out);
+  }
+  const ProgramRun wrong = runProgram("--permutations 9 " + files + "'" + dir + "/other7.pop'");
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_NE(wrong.err.find("other7.pop: names a population file, but no set of population files fits it"),
+            std::string::npos)
+      << wrong.err;
+}
+
 TEST(Program, TablesForThreeLevelsAndForOneRegion) {
   ProgramRun run = runProgram("--permutations 99 " + setOperands("three_level"));
   ASSERT_EQ(run.status, 0) << run.err;
