@@ -46,22 +46,18 @@ std::vector<std::string> uniqueNames(std::vector<std::string> names, const std::
   return names;
 }
 
-Prepared loadPrepared(const PreparedFiles& files, const Labels* labels, std::vector<std::string>* notes) {
+Prepared loadPrepared(const RunFiles& files, const Labels* labels, std::vector<std::string>* notes) {
   Prepared prepared;
   amova::GroupFile group;
   try {
-    group = amova::readGroupFile(files.groupPath);
-    prepared.input.distances =
-        amova::readDistanceFile(files.distancePath, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<amova::PopulationFile> populations;
-    for (int32_t number = 1; number <= group.populationTotal; ++number) {
-      populations.push_back(amova::readPopulationFile(velmora::populationFilePath(files.populationBase, number), number,
-                                                      prepared.input.distances.fingerprintCount()));
-      if (notes && populations.back().declaredSize == 0) {
-        notes->push_back("population " + std::to_string(number) + " has no individuals and is left out");
+    amova::RunFilesRead read = amova::readRunFiles(files, std::max(1u, std::thread::hardware_concurrency()));
+    group = std::move(read.group);
+    prepared.input = std::move(read.input);
+    for (const amova::PopulationFile& population : read.populations) {
+      if (notes && population.declaredSize == 0) {
+        notes->push_back("population " + std::to_string(population.number) + " has no individuals and is left out");
       }
     }
-    prepared.input.design = amova::buildDesign(group, files.groupPath, populations, prepared.input.distances.fingerprintCount());
   } catch (const velmora::AmovaFileError& error) {
     throw FormatError(error.path(), error.line(), 0, error.problem());
   }
@@ -72,7 +68,7 @@ Prepared loadPrepared(const PreparedFiles& files, const Labels* labels, std::vec
       if (record.population > group.populationTotal) {
         throw FormatError(labels->path(), record.row, 4,
                           "population " + std::to_string(record.population) + " is not among the populations 1.." +
-                              std::to_string(group.populationTotal) + " of the group file " + files.groupPath);
+                              std::to_string(group.populationTotal) + " of the group file " + files.group);
       }
     }
     // The labels' regions must group the populations as the group file does.
@@ -168,7 +164,7 @@ std::string relativePath(const std::string& target, const std::string& from) {
 
 }  // namespace
 
-std::string arlequinProject(const PreparedFiles& files, const std::string& projectPath, const Labels* labels,
+std::string arlequinProject(const RunFiles& files, const std::string& projectPath, const Labels* labels,
                             std::vector<std::string>* notes) {
   const Prepared prepared = loadPrepared(files, labels, notes);
   const amova::AmovaDesign& design = prepared.input.design;
@@ -182,7 +178,7 @@ std::string arlequinProject(const PreparedFiles& files, const std::string& proje
   text += "\r\n  [[DistanceMatrix]]\r\n";
   text += "    MatrixName=\"distances between fingerprints\"\r\n";
   text += "    MatrixSize=" + std::to_string(design.fingerprintCount) + "\r\n";
-  text += "    MatrixData=EXTERN \"" + arlequinName(relativePath(files.distancePath, projectPath)) + "\"\r\n";
+  text += "    MatrixData=EXTERN \"" + arlequinName(relativePath(files.distance, projectPath)) + "\"\r\n";
   text += "\r\n  [[Samples]]\r\n";
   for (std::size_t p = 0; p < design.populations.size(); ++p) {
     const amova::Population& population = design.populations[p];
@@ -195,7 +191,7 @@ std::string arlequinProject(const PreparedFiles& files, const std::string& proje
     text += "    }\r\n";
   }
   text += "\r\n  [[Structure]]\r\n";
-  text += "    StructureName=\"" + arlequinName(fs::path(files.groupPath).filename().string()) + "\"\r\n";
+  text += "    StructureName=\"" + arlequinName(fs::path(files.group).filename().string()) + "\"\r\n";
   text += "    NbGroups=" + std::to_string(design.regions.size()) + "\r\n";
   for (const amova::Region& region : design.regions) {
     text += "    Group={\r\n";
@@ -207,28 +203,12 @@ std::string arlequinProject(const PreparedFiles& files, const std::string& proje
   return text;
 }
 
-bool isPreparedFile(const PreparedFiles& files, const std::string& path) {
-  std::error_code error;
-  const auto normal = [&error](const std::string& name) { return fs::absolute(name, error).lexically_normal(); };
-  const fs::path target = normal(path);
-  for (const std::string& file : {files.distancePath, files.groupPath}) {
-    std::error_code sameError;
-    if (normal(file) == target || (fs::equivalent(path, file, sameError) && !sameError)) return true;
-  }
-  // The population files: BASE1.pop, BASE2.pop, ...
-  const std::string base = normal(files.populationBase).string();
-  const std::string name = target.string();
-  if (name.size() <= base.size() + 4 || name.compare(0, base.size(), base) != 0 || !name.ends_with(".pop")) return false;
-  const std::string number = name.substr(base.size(), name.size() - base.size() - 4);
-  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-void writeArlequinProject(const PreparedFiles& files, const std::string& projectPath, const Labels* labels,
+void writeArlequinProject(const RunFiles& files, const std::string& projectPath, const Labels* labels,
                           std::vector<std::string>* notes) {
   writeTextFile(projectPath, arlequinProject(files, projectPath, labels, notes));
 }
 
-void writeRBundle(const PreparedFiles& files, const std::string& directory, const Labels* labels,
+void writeRBundle(const RunFiles& files, const std::string& directory, const Labels* labels,
                   std::vector<std::string>* notes, amova::DistanceCorrection correction) {
   const Prepared prepared = loadPrepared(files, labels, notes);
   const amova::AmovaDesign& design = prepared.input.design;
@@ -342,10 +322,10 @@ std::string shellName(const std::string& path) {
 
 }  // namespace
 
-std::string rScript(amova::DistanceCorrection correction, const PreparedFiles& files) {
+std::string rScript(amova::DistanceCorrection correction, const RunFiles& files) {
   const std::string word = correctionWord(correction);
-  const std::string command = "velmora-amova --correction " + word + " " + shellName(files.distancePath) + " " +
-                              shellName(files.groupPath) + " " + shellName(files.populationBase);
+  const std::string command = "velmora-amova --correction " + word + " " + shellName(files.distance) + " " +
+                              shellName(files.group) + " " + shellName(files.populationBase);
   return R"(# The AMOVA of VELMORA's files with R's ade4 (Debian: r-cran-ade4).
 # Run it in this folder:  Rscript amova.R
 #

@@ -13,18 +13,9 @@
 
 #include "analysis/euclidean/distance_correction.h"
 #include "runfiles/labels.h"
+#include "runfiles/run_files.h"
 
 namespace velmora::formats {
-
-struct PreparedFiles {
-  std::string distancePath;
-  std::string groupPath;
-  std::string populationBase;  // BASE of BASE1.pop, BASE2.pop, ...
-};
-
-// Returns whether `path` names one of `files` (the distance file, the group
-// file or a population file BASEk.pop), which no export may write over.
-bool isPreparedFile(const PreparedFiles& files, const std::string& path);
 
 // Returns the Arlequin project (.arp) of `files` for the project file
 // `projectPath`: [Profile] (Title, NbSamples, DataType=FREQUENCY,
@@ -33,11 +24,11 @@ bool isPreparedFile(const PreparedFiles& files, const std::string& path);
 // folder), [[Samples]] (SampleName, SampleSize, SampleData of fingerprint and
 // count) and [[Structure]] (one Group per region of the group file). Adds
 // notes to `notes` (may be null). Throws FormatError.
-std::string arlequinProject(const PreparedFiles& files, const std::string& projectPath, const Labels* labels,
+std::string arlequinProject(const RunFiles& files, const std::string& projectPath, const Labels* labels,
                             std::vector<std::string>* notes);
 
 // Writes the Arlequin project to `projectPath`. Throws FormatError.
-void writeArlequinProject(const PreparedFiles& files, const std::string& projectPath, const Labels* labels,
+void writeArlequinProject(const RunFiles& files, const std::string& projectPath, const Labels* labels,
                           std::vector<std::string>* notes);
 
 // The names of the files of an R bundle.
@@ -54,12 +45,12 @@ inline constexpr const char* rScriptFile = "amova.R";
 // squared distances and ade4 squares the distances it is given. Distances
 // that are not Euclidean get `correction` there, as velmora-amova's
 // --correction; with none the script stops. Throws FormatError.
-void writeRBundle(const PreparedFiles& files, const std::string& directory, const Labels* labels,
+void writeRBundle(const RunFiles& files, const std::string& directory, const Labels* labels,
                   std::vector<std::string>* notes,
                   amova::DistanceCorrection correction = amova::DistanceCorrection::none);
 
 // Returns the text of amova.R for `correction`; its comment names the
 // velmora-amova command of `files` that gives the same figures.
-std::string rScript(amova::DistanceCorrection correction, const PreparedFiles& files);
+std::string rScript(amova::DistanceCorrection correction, const RunFiles& files);
 
 }  // namespace velmora::formats

@@ -581,21 +581,24 @@ AmovaDesign buildDesign(const GroupFile& group, const std::string& groupPath,
   return design;
 }
 
+RunFilesRead readRunFiles(const RunFiles& files, unsigned threadCount, const AnalysisControl* control) {
+  RunFilesRead read;
+  // The small group file first, so that a wrong name fails before the long read.
+  read.group = readGroupFile(files.group);
+  const std::string base = populationBaseFor(files.populationBase, read.group.populationTotal);
+  read.input.distances = readDistanceFile(files.distance, threadCount, control);
+  const int32_t fingerprintCount = read.input.distances.fingerprintCount();
+  for (int32_t number = 1; number <= read.group.populationTotal; ++number) {
+    if (control != nullptr) throwIfCancelled(*control);
+    read.populations.push_back(readPopulationFile(populationFilePath(base, number), number, fingerprintCount));
+  }
+  read.input.design = buildDesign(read.group, files.group, read.populations, fingerprintCount);
+  return read;
+}
+
 AmovaInput loadAmovaInput(const std::string& distancePath, const std::string& groupPath,
                           const std::string& populationBase, unsigned threadCount, const AnalysisControl* control) {
-  // The small group file first, so that a wrong name fails before the long read.
-  const GroupFile group = readGroupFile(groupPath);
-  const std::string base = populationBaseFor(populationBase, group.populationTotal);
-  AmovaInput input;
-  input.distances = readDistanceFile(distancePath, threadCount, control);
-  std::vector<PopulationFile> populations;
-  for (int32_t number = 1; number <= group.populationTotal; ++number) {
-    if (control != nullptr) throwIfCancelled(*control);
-    populations.push_back(readPopulationFile(populationFilePath(base, number), number,
-                                             input.distances.fingerprintCount()));
-  }
-  input.design = buildDesign(group, groupPath, populations, input.distances.fingerprintCount());
-  return input;
+  return std::move(readRunFiles({distancePath, groupPath, populationBase, {}}, threadCount, control).input);
 }
 
 AmovaDesign checkAmovaFiles(const std::string& distancePath, const std::string& groupPath,

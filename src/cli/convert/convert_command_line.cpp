@@ -231,10 +231,10 @@ int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE*
     } else if (*commandLine.to == ExportFormat::arlequin || *commandLine.to == ExportFormat::r) {
       std::optional<Labels> labels;
       if (!commandLine.labelsPath.empty()) labels = Labels::read(commandLine.labelsPath);
-      const PreparedFiles files{commandLine.distancePath, commandLine.groupPath, commandLine.populationBase};
+      const RunFiles files{commandLine.distancePath, commandLine.groupPath, commandLine.populationBase, {}};
       if (*commandLine.to == ExportFormat::arlequin) {
         // The project is written after the files are read: over one of them it would destroy the run.
-        if (isPreparedFile(files, commandLine.output) ||
+        if (isRunFile(files, commandLine.output) ||
             (!commandLine.labelsPath.empty() && sameFile(commandLine.output, commandLine.labelsPath))) {
           throw FormatError(commandLine.output, 0, 0, "this would replace a file the project is made from; choose another name");
         }
