@@ -17,6 +17,7 @@ namespace velmora::formats {
 struct ImportOptions {
   int levels = 0;             // 2 or 3; 0: three-level exactly when the input has regions
   int32_t missingCode = -1;   // how missing states are written; never 0 or 1
+  const StopFlag* stop = nullptr;  // a stop asked through it ends the reading (Interrupted)
 };
 
 struct ImportedDataSet {

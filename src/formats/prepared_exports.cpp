@@ -17,7 +17,7 @@
 #include "base/delimited_reader.h"
 #include "base/format_error.h"
 #include "formats/output_files.h"
-#include "base/stop_check.h"
+#include "base/stop_flag.h"
 
 namespace velmora::formats {
 
@@ -125,14 +125,14 @@ Prepared loadPrepared(const RunFiles& files, const Labels* labels, std::vector<s
 // until commit(), after the bundle's other files were already in place.
 class DirectWriter {
  public:
-  explicit DirectWriter(OutputFile& file) : m_file(file) {}
+  DirectWriter(OutputFile& file, const StopFlag* stop) : m_file(file), m_stop(stop) {}
   void write(std::string_view text) {
     m_pending.append(text);
     if (m_pending.size() >= pieceSize) finish();
   }
   // Writes what is pending.
   void finish() {
-    checkStop();
+    throwIfStopRequested(m_stop);
     m_file.writeDirect(m_pending.data(), m_pending.size());
     m_pending.clear();
   }
@@ -140,6 +140,7 @@ class DirectWriter {
  private:
   static constexpr std::size_t pieceSize = std::size_t{1} << 20;
   OutputFile& m_file;
+  const StopFlag* m_stop;
   std::string m_pending;
 };
 
@@ -204,12 +205,12 @@ std::string arlequinProject(const RunFiles& files, const std::string& projectPat
 }
 
 void writeArlequinProject(const RunFiles& files, const std::string& projectPath, const Labels* labels,
-                          std::vector<std::string>* notes) {
-  writeTextFile(projectPath, arlequinProject(files, projectPath, labels, notes));
+                          std::vector<std::string>* notes, const StopFlag* stop) {
+  writeTextFile(projectPath, arlequinProject(files, projectPath, labels, notes), stop);
 }
 
 void writeRBundle(const RunFiles& files, const std::string& directory, const Labels* labels,
-                  std::vector<std::string>* notes, amova::DistanceCorrection correction) {
+                  std::vector<std::string>* notes, amova::DistanceCorrection correction, const StopFlag* stop) {
   const Prepared prepared = loadPrepared(files, labels, notes);
   const amova::AmovaDesign& design = prepared.input.design;
   const amova::DistanceTriangle& distances = prepared.input.distances;
@@ -240,7 +241,7 @@ void writeRBundle(const RunFiles& files, const std::string& directory, const Lab
       outputs.push_back(std::make_unique<OutputFile>(current));
       return *outputs.back();
     };
-    DirectWriter samples(open(rSamplesFile));
+    DirectWriter samples(open(rSamplesFile), stop);
     std::string row = "fingerprint";
     for (const std::string& name : prepared.populationNames) row += "," + csvCell(name);
     row += "\r\n";
@@ -262,11 +263,11 @@ void writeRBundle(const RunFiles& files, const std::string& directory, const Lab
     }
     samples.finish();
 
-    DirectWriter structureFile(open(rStructuresFile));
+    DirectWriter structureFile(open(rStructuresFile), stop);
     structureFile.write(structures);
     structureFile.finish();
 
-    DirectWriter square(open(rDistancesFile));
+    DirectWriter square(open(rDistancesFile), stop);
     row = "fingerprint";
     for (int32_t f = 0; f < fingerprints; ++f) row += "," + std::to_string(f + 1);
     row += "\r\n";
@@ -283,7 +284,7 @@ void writeRBundle(const RunFiles& files, const std::string& directory, const Lab
     }
     square.finish();
 
-    DirectWriter script(open(rScriptFile));
+    DirectWriter script(open(rScriptFile), stop);
     script.write(rScript(correction, files));
     script.finish();
     for (const std::unique_ptr<OutputFile>& output : outputs) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/euclidean/distance_correction.h"
+#include "base/stop_flag.h"
 #include "runfiles/labels.h"
 #include "runfiles/run_files.h"
 
@@ -29,7 +30,7 @@ std::string arlequinProject(const RunFiles& files, const std::string& projectPat
 
 // Writes the Arlequin project to `projectPath`. Throws FormatError.
 void writeArlequinProject(const RunFiles& files, const std::string& projectPath, const Labels* labels,
-                          std::vector<std::string>* notes);
+                          std::vector<std::string>* notes, const StopFlag* stop = nullptr);
 
 // The names of the files of an R bundle.
 inline constexpr const char* rSamplesFile = "samples.csv";
@@ -47,7 +48,8 @@ inline constexpr const char* rScriptFile = "amova.R";
 // --correction; with none the script stops. Throws FormatError.
 void writeRBundle(const RunFiles& files, const std::string& directory, const Labels* labels,
                   std::vector<std::string>* notes,
-                  amova::DistanceCorrection correction = amova::DistanceCorrection::none);
+                  amova::DistanceCorrection correction = amova::DistanceCorrection::none,
+                  const StopFlag* stop = nullptr);
 
 // Returns the text of amova.R for `correction`; its comment names the
 // velmora-amova command of `files` that gives the same figures.

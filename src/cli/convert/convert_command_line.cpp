@@ -13,7 +13,6 @@
 #include "runfiles/run_files.h"
 #include "formats/output_files.h"
 #include "formats/prepared_exports.h"
-#include "base/stop_check.h"
 #include "formats/table_exports.h"
 
 namespace velmora::formats {
@@ -202,7 +201,7 @@ std::string convertUsageText() {
          "column) or a file that cannot be written, 2 bad command line.\n";
 }
 
-int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE* err) {
+int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE* err, const StopFlag* stop) {
   std::vector<std::string> notes;
   const auto printNotes = [&] {
     for (const std::string& note : notes) std::fprintf(err, "velmora-convert: note: %s\n", note.c_str());
@@ -222,10 +221,11 @@ int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE*
       ImportOptions options;
       options.levels = commandLine.levels;
       if (commandLine.missingCode) options.missingCode = *commandLine.missingCode;
+      options.stop = stop;
       const ImportedDataSet imported = importDataSet(*commandLine.from, commandLine.input, options);
       std::vector<std::pair<std::string, std::string>> files{{commandLine.output, imported.dataSet}};
       if (!commandLine.labelsPath.empty()) files.emplace_back(commandLine.labelsPath, imported.labels);
-      writeTextFiles(files);
+      writeTextFiles(files, stop);
       std::fprintf(out, "%s: %s\n", commandLine.output.c_str(), importSummary(imported).c_str());
       if (!commandLine.labelsPath.empty()) std::fprintf(out, "%s: the names of the records\n", commandLine.labelsPath.c_str());
     } else if (*commandLine.to == ExportFormat::arlequin || *commandLine.to == ExportFormat::r) {
@@ -238,9 +238,9 @@ int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE*
             (!commandLine.labelsPath.empty() && sameFile(commandLine.output, commandLine.labelsPath))) {
           throw FormatError(commandLine.output, 0, 0, "this would replace a file the project is made from; choose another name");
         }
-        writeArlequinProject(files, commandLine.output, labels ? &*labels : nullptr, &notes);
+        writeArlequinProject(files, commandLine.output, labels ? &*labels : nullptr, &notes, stop);
       } else {
-        writeRBundle(files, commandLine.output, labels ? &*labels : nullptr, &notes, commandLine.correction);
+        writeRBundle(files, commandLine.output, labels ? &*labels : nullptr, &notes, commandLine.correction, stop);
       }
       printNotes();
     } else {
@@ -264,7 +264,7 @@ int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE*
           text = csvText(table);
           break;
       }
-      writeTextFile(commandLine.output, text);
+      writeTextFile(commandLine.output, text, stop);
       printNotes();
       if (*commandLine.to == ExportFormat::structure) {
         std::fprintf(out, "%s: read it in STRUCTURE with\n%s", commandLine.output.c_str(), structureSettings(table).c_str());
