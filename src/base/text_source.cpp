@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/engine_error.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "base/stop_flag.h"
 
 namespace velmora {
@@ -26,7 +26,7 @@ void TextSource::fail(const char* action, const std::string& reason) const {
   if (m_faults == SourceFaults::run) {
     throw EngineError(ErrorKind::cannotOpen, std::string(action) + " " + m_path + ": " + reason);
   }
-  throw FormatError(m_path, 0, 0, std::string(action) + " the file: " + reason);
+  throw FileError(m_path, 0, 0, std::string(action) + " the file: " + reason);
 }
 
 TextSource TextSource::openFile(const std::string& path, SourceFaults faults, const StopFlag* stop) {

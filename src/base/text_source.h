@@ -17,7 +17,7 @@ namespace velmora {
 
 class StopFlag;
 
-// How a source reports a file it cannot open or read: as a FormatError of
+// How a source reports a file it cannot open or read: as a FileError of
 // the file as a whole ("PATH: cannot open the file: REASON"), for the imports
 // and the labels file, or as the run's EngineError(cannotOpen) ("cannot open
 // PATH: REASON"), for the data set a run reads.

@@ -22,7 +22,7 @@
 // names and an optional recessive-allele row, told apart by the widths of the
 // first rows.
 //
-// Every importer throws FormatError naming the file, row and column of the
+// Every importer throws FileError naming the file, row and column of the
 // first fault, and reads the file a row at a time (memory grows with the
 // table, not with what a header claims).
 #pragma once

@@ -5,7 +5,7 @@
 
 #include "base/engine_error.h"
 #include "base/output_file.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "base/stop_flag.h"
 
 namespace velmora::formats {
@@ -41,7 +41,7 @@ void writeTextFile(const std::string& path, const std::string& text, const StopF
 
 void throwOutputError(const std::string& path, std::string where) {
   if (const std::size_t at = where.find(" " + path + ":"); at != std::string::npos) where.replace(at + 1, path.size(), "the file");
-  throw FormatError(path, 0, 0, std::move(where));
+  throw FileError(path, 0, 0, std::move(where));
 }
 
 }  // namespace velmora::formats

@@ -8,14 +8,13 @@
 #include <set>
 #include <thread>
 
-#include "base/amova_file_error.h"
+#include "base/file_error.h"
 #include "runfiles/run_file_readers.h"
 #include "runfiles/run_files.h"
 #include "base/engine_error.h"
 #include "prep/number_format.h"
 #include "base/output_file.h"
 #include "base/delimited_reader.h"
-#include "base/format_error.h"
 #include "formats/output_files.h"
 #include "base/stop_flag.h"
 
@@ -58,15 +57,15 @@ Prepared loadPrepared(const RunFiles& files, const Labels* labels, std::vector<s
         notes->push_back("population " + std::to_string(population.number) + " has no individuals and is left out");
       }
     }
-  } catch (const velmora::AmovaFileError& error) {
-    throw FormatError(error.path(), error.line(), 0, error.problem());
+  } catch (const velmora::FileError& error) {
+    throw FileError(error.path(), error.line(), 0, error.problem());
   }
   const amova::AmovaDesign& design = prepared.input.design;
 
   if (labels) {
     for (const LabelRecord& record : labels->records()) {
       if (record.population > group.populationTotal) {
-        throw FormatError(labels->path(), record.row, 4,
+        throw FileError(labels->path(), record.row, 4,
                           "population " + std::to_string(record.population) + " is not among the populations 1.." +
                               std::to_string(group.populationTotal) + " of the group file " + files.group);
       }
@@ -81,7 +80,7 @@ Prepared loadPrepared(const RunFiles& files, const Labels* labels, std::vector<s
         if (!first) {
           first = record;
         } else if (record->region != first->region) {
-          throw FormatError(labels->path(), record->row, 6,
+          throw FileError(labels->path(), record->row, 6,
                             "population " + std::to_string(number) + " is in region " + std::to_string(record->region) +
                                 " here, but the group file puts it into one region with population " +
                                 std::to_string(first->population) + " (region " + std::to_string(first->region) + ")");
@@ -218,7 +217,7 @@ void writeRBundle(const RunFiles& files, const std::string& directory, const Lab
 
   std::error_code error;
   fs::create_directories(directory, error);
-  if (error) throw FormatError(directory, 0, 0, "cannot create the folder: " + error.message());
+  if (error) throw FileError(directory, 0, 0, "cannot create the folder: " + error.message());
   const std::string folder = directory.empty() || directory.back() == '/' ? directory : directory + "/";
 
   std::string structures = "population,region\r\n";

@@ -24,11 +24,11 @@ namespace velmora::formats {
 // MatrixData=EXTERN naming the distance file relative to the project's
 // folder), [[Samples]] (SampleName, SampleSize, SampleData of fingerprint and
 // count) and [[Structure]] (one Group per region of the group file). Adds
-// notes to `notes` (may be null). Throws FormatError.
+// notes to `notes` (may be null). Throws FileError.
 std::string arlequinProject(const RunFiles& files, const std::string& projectPath, const Labels* labels,
                             std::vector<std::string>* notes);
 
-// Writes the Arlequin project to `projectPath`. Throws FormatError.
+// Writes the Arlequin project to `projectPath`. Throws FileError.
 void writeArlequinProject(const RunFiles& files, const std::string& projectPath, const Labels* labels,
                           std::vector<std::string>* notes, const StopFlag* stop = nullptr);
 
@@ -45,7 +45,7 @@ inline constexpr const char* rScriptFile = "amova.R";
 // ade4::amova(samples, as.dist(sqrt(D)), structures): the distance file holds
 // squared distances and ade4 squares the distances it is given. Distances
 // that are not Euclidean get `correction` there, as velmora-amova's
-// --correction; with none the script stops. Throws FormatError.
+// --correction; with none the script stops. Throws FileError.
 void writeRBundle(const RunFiles& files, const std::string& directory, const Labels* labels,
                   std::vector<std::string>* notes,
                   amova::DistanceCorrection correction = amova::DistanceCorrection::none,

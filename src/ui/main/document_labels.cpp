@@ -6,7 +6,7 @@
 #include <exception>
 #include <utility>
 
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "runfiles/labels.h"
 #include "runfiles/run_files.h"
 #include "formats/output_files.h"
@@ -50,7 +50,7 @@ QString DocumentLabels::writeBeside(const QString& dataFilePath) const {
   try {
     formats::writeTextFile(QFile::encodeName(path).toStdString(), m_text.toStdString());
     return {};
-  } catch (const velmora::FormatError& error) {
+  } catch (const velmora::FileError& error) {
     return QFile::decodeName(QByteArray(error.what()));
   } catch (const std::exception& error) {
     return path + QStringLiteral(": ") + QString::fromUtf8(error.what());
