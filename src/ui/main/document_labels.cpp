@@ -1,6 +1,5 @@
 #include "ui/main/document_labels.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <exception>
@@ -14,11 +13,8 @@
 namespace velmora::ui {
 
 QString DocumentLabels::pathBeside(const QString& dataFilePath) {
-  const QFileInfo data(dataFilePath);
-  const QString name = data.completeBaseName() + QStringLiteral(".labels.csv");
-  // A bare name such as "Untitled" stays bare, as the data file's own path is.
-  if (!dataFilePath.contains(QLatin1Char('/'))) return name;
-  return QDir(data.path()).filePath(name);
+  // The rule of the run files, which the command lines follow too.
+  return QFile::decodeName(QByteArray::fromStdString(labelsPathBeside(QFile::encodeName(dataFilePath).toStdString())));
 }
 
 QString DocumentLabels::existingBeside(const QString& dataFilePath) {
