@@ -11,7 +11,7 @@
 
 #include "analysis/mantel/coordinates.h"
 #include "analysis/mantel/great_circle.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 
 namespace velmora::mantel {
 namespace {
@@ -161,11 +161,11 @@ TEST(CoordinatesFile, FaultsNameTheirRowAndColumn) {
     try {
       parseCoordinatesFile(c.text, "c.csv", c.planar);
       ADD_FAILURE() << "accepted";
-    } catch (const FormatError& error) {
+    } catch (const FileError& error) {
       EXPECT_EQ(std::string(error.what()), c.message);
     }
   }
-  EXPECT_THROW(readCoordinatesFile("/nonexistent/coordinates.csv", false), FormatError);
+  EXPECT_THROW(readCoordinatesFile("/nonexistent/coordinates.csv", false), FileError);
 }
 
 // Returns the message of what placesOf() throws, "" when it does not.
@@ -173,7 +173,7 @@ std::string placesFault(const std::string& text, const MantelItems& items) {
   std::vector<std::string> notes;
   try {
     placesOf(parseCoordinatesFile(text, "c.csv", false), items, notes);
-  } catch (const FormatError& error) {
+  } catch (const FileError& error) {
     return error.what();
   }
   return {};

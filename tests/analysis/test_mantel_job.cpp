@@ -13,7 +13,7 @@
 #include "analysis/jobs/amova_job.h"
 #include "analysis/jobs/mantel_job.h"
 #include "analysis/mantel/correlation.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "runfiles/run_file_readers.h"
 #include "support/amova_test_support.h"
 
@@ -169,7 +169,7 @@ TEST(MantelJob, AnIndividualsFileOfAnotherRunIsRefused) {
     try {
       runMantelJob(request, AnalysisControl{});
       ADD_FAILURE() << "accepted";
-    } catch (const FormatError& error) {
+    } catch (const FileError& error) {
       EXPECT_EQ(std::string(error.what()), c.message);
     }
   }

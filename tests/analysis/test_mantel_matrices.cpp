@@ -10,7 +10,7 @@
 #include "analysis/mantel/matrix_file.h"
 #include "analysis/mantel/pair_matrix.h"
 #include "analysis/mantel/ranks.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 
 namespace velmora::mantel {
 namespace {
@@ -84,7 +84,7 @@ TEST(MatrixFile, FaultsNameTheirRowAndColumn) {
     try {
       parseMatrixFile(c.text, "m.csv");
       ADD_FAILURE() << "accepted";
-    } catch (const FormatError& error) {
+    } catch (const FileError& error) {
       EXPECT_EQ(std::string(error.what()), c.message);
     }
   }
@@ -128,7 +128,7 @@ TEST(MatrixFile, PairsOfTheItemsByNumberOrName) {
     try {
       pairsOf(c.file, c.items, notes);
       ADD_FAILURE() << "accepted";
-    } catch (const FormatError& error) {
+    } catch (const FileError& error) {
       EXPECT_EQ(std::string(error.what()), c.message);
     }
   }

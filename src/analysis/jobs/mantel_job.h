@@ -62,8 +62,8 @@ std::string mantelRequestRefusal(const MantelRequest& request);
 // Returns the test of `request`. Throws AnalysisRefused (what
 // mantelRequestRefusal() says, fewer than 3 items, an undefined genetic
 // distance, a pair 0 km apart under log-km, a correction above its limit),
-// FormatError (the coordinates, matrix, individuals and labels files),
-// AmovaFileError (the run's files), AnalysisCancelled.
+// FileError (the coordinates, matrix, individuals and labels files and the
+// run's own), AnalysisCancelled.
 MantelJobResults runMantelJob(const MantelRequest& request, const AnalysisControl& control);
 
 }  // namespace velmora::jobs

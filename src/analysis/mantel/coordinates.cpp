@@ -8,7 +8,7 @@
 
 #include "analysis/mantel/cell_values.h"
 #include "base/delimited_reader.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "base/text_source.h"
 
 namespace velmora::mantel {
@@ -93,7 +93,7 @@ CoordinatesFile parseFrom(TextSource& source, bool planar) {
   DelimitedReader reader(source, Separator::detect);
   bool header = false;
   while (!header && reader.next()) header = !reader.blank();
-  if (!header) throw FormatError(file.path, 0, 0, "the file is empty; it needs a header and a row per population or individual");
+  if (!header) throw FileError(file.path, 0, 0, "the file is empty; it needs a header and a row per population or individual");
   const Columns columns = readHeader(reader, planar, file.key);
   std::map<int32_t, int64_t> rowOfNumber;
   std::map<std::string, int64_t> rowOfName;
@@ -164,7 +164,7 @@ CoordinatesFile parseCoordinatesFile(std::string_view text, const std::string& p
 std::vector<Point> placesOf(const CoordinatesFile& file, const MantelItems& items, std::vector<std::string>& notes) {
   const bool byRecord = file.key == CoordinateKey::record;
   if (byRecord && items.level == Level::population) {
-    throw FormatError(file.path, 0, 0,
+    throw FileError(file.path, 0, 0,
                       "the file lists individuals (record); a test of populations needs a row per population "
                       "(population or population_name)");
   }
@@ -173,7 +173,7 @@ std::vector<Point> placesOf(const CoordinatesFile& file, const MantelItems& item
   std::vector<int64_t> unused;
   if (file.key == CoordinateKey::populationName) {
     if (items.populationNames.empty()) {
-      throw FormatError(file.path, 0, 0,
+      throw FileError(file.path, 0, 0,
                         "the file names its populations (population_name), and no labels file names the "
                         "populations; give it with --labels, or number the populations (population)");
     }
@@ -186,7 +186,7 @@ std::vector<Point> placesOf(const CoordinatesFile& file, const MantelItems& item
         continue;
       }
       if (found->second.size() > 1) {
-        throw FormatError(file.path, row.row, 0,
+        throw FileError(file.path, row.row, 0,
                           "the labels file gives the name " + quotedForMessage(row.name) + " to populations " +
                               std::to_string(found->second[0]) + " and " + std::to_string(found->second[1]) +
                               "; number the populations (population) instead");
@@ -209,7 +209,7 @@ std::vector<Point> placesOf(const CoordinatesFile& file, const MantelItems& item
       if (!byRecord && items.level == Level::individual) {
         missing += ", whose population " + std::to_string(item.population) + " has no row";
       }
-      throw FormatError(file.path, 0, 0, "there is no row for " + missing + "; every " +
+      throw FileError(file.path, 0, 0, "there is no row for " + missing + "; every " +
                                              itemNoun(items.level, false) + " of the test needs one");
     }
     places.push_back(found->second->point);

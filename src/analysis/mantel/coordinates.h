@@ -40,7 +40,7 @@ struct CoordinatesFile {
 };
 
 // Returns the coordinates file at `path`, read for planar (x, y) or
-// geographic (latitude, longitude) coordinates. Throws FormatError naming
+// geographic (latitude, longitude) coordinates. Throws FileError naming
 // the row and column of anything malformed: a header without the columns
 // needed, a cell that is no number, a latitude or longitude out of range,
 // a population or record listed twice.
@@ -49,7 +49,7 @@ CoordinatesFile readCoordinatesFile(const std::string& path, bool planar);
 CoordinatesFile parseCoordinatesFile(std::string_view text, const std::string& path, bool planar);
 
 // Returns the place of every item of `items`, in their order. Throws
-// FormatError naming the first item without a row (or a file whose kind of
+// FileError naming the first item without a row (or a file whose kind of
 // rows does not fit the level); rows for items that take no part are
 // ignored, with a line in `notes`.
 std::vector<Point> placesOf(const CoordinatesFile& file, const MantelItems& items, std::vector<std::string>& notes);

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "base/format_error.h"
+#include "base/file_error.h"
 
 namespace velmora::mantel {
 
@@ -30,13 +30,13 @@ RunIndividuals individualsOfRun(const std::vector<IndividualRow>& rows, const st
       continue;
     }
     if (!populationOf.count(row.population)) {
-      throw FormatError(path, row.row, 3,
+      throw FileError(path, row.row, 3,
                         "population " + std::to_string(row.population) +
                             " holds no individuals in the run's population files; the individuals file is "
                             "another run's");
     }
     if (row.fingerprint > design.fingerprintCount) {
-      throw FormatError(path, row.row, 7,
+      throw FileError(path, row.row, 7,
                         "fingerprint " + std::to_string(row.fingerprint) + " is beyond the " +
                             std::to_string(design.fingerprintCount) +
                             " fingerprints of the distance file; the individuals file is another run's");
@@ -57,7 +57,7 @@ RunIndividuals individualsOfRun(const std::vector<IndividualRow>& rows, const st
       const auto found = counted.find({population.number, population.fingerprints[k]});
       const int64_t here = found == counted.end() ? 0 : found->second;
       if (here != population.counts[k]) {
-        throw FormatError(path, 0, 0,
+        throw FileError(path, 0, 0,
                           "population " + std::to_string(population.number) + " holds " +
                               individualCount(population.counts[k]) + " of fingerprint " +
                               std::to_string(population.fingerprints[k] + 1) + " in its population file and " +
@@ -68,7 +68,7 @@ RunIndividuals individualsOfRun(const std::vector<IndividualRow>& rows, const st
   }
   if (!counted.empty()) {
     const auto& [key, count] = *counted.begin();
-    throw FormatError(path, 0, 0,
+    throw FileError(path, 0, 0,
                       "population " + std::to_string(key.first) + " holds " + individualCount(count) +
                           " of fingerprint " + std::to_string(key.second + 1) +
                           " here and none in its population file; the individuals file is another run's");

@@ -30,7 +30,7 @@ struct RunIndividuals {
 
 // Returns the individuals of `rows` (the individuals file at `path`) that
 // take part: those with a fingerprint. The populations are named by `names`,
-// or else by the file's own names. Throws FormatError when the file does
+// or else by the file's own names. Throws FileError when the file does
 // not match `design`.
 RunIndividuals individualsOfRun(const std::vector<IndividualRow>& rows, const std::string& path,
                                 const amova::AmovaDesign& design, const amova::PopulationNames& names);

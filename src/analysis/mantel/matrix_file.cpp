@@ -9,7 +9,7 @@
 #include "analysis/mantel/cell_values.h"
 #include "analysis/report_text.h"
 #include "base/delimited_reader.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "base/text_source.h"
 
 namespace velmora::mantel {
@@ -25,7 +25,7 @@ MatrixFile parseFrom(TextSource& source) {
   DelimitedReader reader(source, Separator::detect);
   bool header = false;
   while (!header && reader.next()) header = !reader.blank();
-  if (!header) throw FormatError(file.path, 0, 0, "the file is empty; it needs a row of labels and a row per item");
+  if (!header) throw FileError(file.path, 0, 0, "the file is empty; it needs a row of labels and a row per item");
   std::map<std::string, std::size_t> placeOf;
   for (std::size_t c = 1; c < reader.usedSize(); ++c) {
     const std::string label(reader.cell(c));
@@ -66,7 +66,7 @@ MatrixFile parseFrom(TextSource& source) {
     ++r;
   }
   if (r < n) {
-    throw FormatError(file.path, 0, 0, "the matrix ends after " + std::to_string(r) + " rows; its first row names " +
+    throw FileError(file.path, 0, 0, "the matrix ends after " + std::to_string(r) + " rows; its first row names " +
                                            std::to_string(n) + " items");
   }
   for (std::size_t i = 0; i < n; ++i) {
@@ -75,7 +75,7 @@ MatrixFile parseFrom(TextSource& source) {
       double& upper = file.values[i * n + j];
       double& lower = file.values[j * n + i];
       if (std::isnan(upper) && std::isnan(lower)) {
-        throw FormatError(file.path, rowOf[j], static_cast<int64_t>(i) + 2,
+        throw FileError(file.path, rowOf[j], static_cast<int64_t>(i) + 2,
                           "there is no value for " + quotedForMessage(file.labels[j]) + " and " +
                               quotedForMessage(file.labels[i]) + " here nor at row " + std::to_string(rowOf[i]) +
                               ", column " + std::to_string(j + 2));
@@ -84,7 +84,7 @@ MatrixFile parseFrom(TextSource& source) {
       if (std::isnan(lower)) lower = upper;
       const double scale = std::max({1.0, std::fabs(upper), std::fabs(lower)});
       if (std::fabs(upper - lower) > symmetryTolerance * scale) {
-        throw FormatError(file.path, rowOf[j], static_cast<int64_t>(i) + 2,
+        throw FileError(file.path, rowOf[j], static_cast<int64_t>(i) + 2,
                           "the matrix is not symmetric: " + amova::csvNumber(lower) + " here, " + amova::csvNumber(upper) + " at row " +
                               std::to_string(rowOf[i]) + ", column " + std::to_string(j + 2));
       }
@@ -116,10 +116,10 @@ PairMatrix pairsOf(const MatrixFile& file, const MantelItems& items, std::vector
   if (numbered) {
     for (std::size_t k = 0; k < n; ++k) readItemNumber(file.labels[k], largestItemNumber, numberOf[k]);
   } else if (items.level == Level::individual) {
-    throw FormatError(file.path, 1, 0,
+    throw FileError(file.path, 1, 0,
                       "the labels of a matrix of individuals are their record numbers, and some are not numbers");
   } else if (items.populationNames.empty()) {
-    throw FormatError(file.path, 1, 0,
+    throw FileError(file.path, 1, 0,
                       "the labels name populations, and no labels file names the populations; give it with "
                       "--labels, or label the matrix with the populations' numbers");
   } else {
@@ -129,7 +129,7 @@ PairMatrix pairsOf(const MatrixFile& file, const MantelItems& items, std::vector
       const auto found = numbersOf.find(file.labels[k]);
       if (found == numbersOf.end()) continue;  // no population of that name: not used
       if (found->second.size() > 1) {
-        throw FormatError(file.path, 1, static_cast<int64_t>(k) + 2,
+        throw FileError(file.path, 1, static_cast<int64_t>(k) + 2,
                           "the labels file gives the name " + quotedForMessage(file.labels[k]) + " to populations " +
                               std::to_string(found->second[0]) + " and " + std::to_string(found->second[1]) +
                               "; label the matrix with the populations' numbers");
@@ -146,7 +146,7 @@ PairMatrix pairsOf(const MatrixFile& file, const MantelItems& items, std::vector
   for (std::size_t k = 0; k < items.size(); ++k) {
     const auto found = placeOf.find(items.items[k].number);
     if (found == placeOf.end()) {
-      throw FormatError(file.path, 0, 0, "there is no row and column for " + describeItem(items, k) + "; every " +
+      throw FileError(file.path, 0, 0, "there is no row and column for " + describeItem(items, k) + "; every " +
                                              itemNoun(items.level, false) + " of the test needs one");
     }
     place[k] = found->second;

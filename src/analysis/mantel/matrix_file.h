@@ -31,7 +31,7 @@ struct MatrixFile {
   std::vector<double> values;       // row-major, labels.size() squared, symmetric; the diagonal 0
 };
 
-// Returns the matrix file at `path`. Throws FormatError naming the row and
+// Returns the matrix file at `path`. Throws FileError naming the row and
 // column of anything malformed: labels empty, repeated or in another order
 // down the rows than across, a value that is no number or missing from both
 // halves, a matrix that is not symmetric.
@@ -39,7 +39,7 @@ MatrixFile readMatrixFile(const std::string& path);
 // Returns the matrix file held in `text`; `path` names it in messages.
 MatrixFile parseMatrixFile(std::string_view text, const std::string& path);
 
-// Returns the values of every pair of `items`. Throws FormatError naming the
+// Returns the values of every pair of `items`. Throws FileError naming the
 // first item without a row and column, or labels that cannot name the
 // items; rows for items that take no part are ignored, with a line in `notes`.
 PairMatrix pairsOf(const MatrixFile& file, const MantelItems& items, std::vector<std::string>& notes);
