@@ -40,7 +40,9 @@ struct MantelRequest {
   amova::DistanceCorrection correction = amova::DistanceCorrection::none;
   int64_t permutations = 9999;
   uint64_t seed = 1;
-  int64_t keptPermutedValues = 0;  // for a histogram; 0: none (the command line)
+  // For a histogram: the permuted r of permutations 0, 1, ... (a window asks
+  // for at most its histogramValueLimit); 0: none (the command line).
+  int64_t keptPermutedValues = 0;
   // A labels file that cannot be read costs the names, with a note (the
   // desktop program), instead of ending the job (the command line).
   bool namesMayFail = false;

@@ -2,12 +2,17 @@
 // The command line of velmora-mantel:
 //
 //   velmora-mantel --coordinates COORDS.csv [--level population|individual]
-//                  [--individuals INDIVIDUALS.csv] [--genetic phi-pt|linearized|distance]
-//                  [--genetic-matrix MATRIX.csv] [--geographic km|log-km|planar]
-//                  [--method pearson|spearman] [--control MATRIX.csv]
-//                  [--clone-correct] [--correction none|cailliez|lingoes]
-//                  [--permutations N] [--seed S] [--threads T] [--labels LABELS.csv]
-//                  [--pairs PAIRS.csv] [--csv] DISTANCE_FILE GROUP_FILE POPULATION_BASE
+//                  [--individuals INDIVIDUALS.csv] [--control MATRIX.csv]
+//                  [--genetic phi-pt|linearized|distance]
+//                  [--genetic-matrix MATRIX.csv] [--method pearson|spearman]
+//                  [--geographic km|log-km|planar] [--clone-correct]
+//                  [--correction none|cailliez|lingoes] [--permutations N]
+//                  [--seed S] [--threads T] [--labels LABELS.csv]
+//                  [--pairs PAIRS.csv] [--csv]
+//                  DISTANCE_FILE GROUP_FILE POPULATION_BASE
+//
+// Options that do not go together are usage errors in the job layer's
+// words (mantelRequestRefusal), as the desktop program's dialog refuses them.
 #pragma once
 
 #include <string>
