@@ -228,27 +228,51 @@ TEST(MantelTest, TheSameSeedGivesTheSameTestOnAnyNumberOfThreads) {
 }
 
 TEST(MantelTest, TheNumberTypeOfTheGeneticValuesDoesNotChangeTheTest) {
-  // Whole numbers to 255 are kept in a byte, to 65535 in 16 bits, halves as
-  // floats, thirds as doubles: the same test, shifted or scaled.
-  const FivePopulations five;
-  std::vector<double> whole = {3, 7, 1, 9, 9, 4, 8, 2, 2, 6};
-  const auto transformed = [&](double scale, double shift) {
-    PairMatrix pairs(5);
-    for (std::size_t k = 0; k < whole.size(); ++k) pairs.values()[k] = whole[k] * scale + shift;
+  // The permutations keep the genetic matrix as whole numbers in a byte or
+  // 16 bits, as places in a table of at most 256 distinct values, or else as
+  // floats, 32-bit whole numbers or doubles: the same test whatever the
+  // values are shifted or scaled to. 400 populations have 79800 pairs.
+  const std::size_t n = 400;
+  PairMatrix geographic(n);
+  std::vector<double> base(geographic.pairCount());
+  for (std::size_t k = 0; k < base.size(); ++k) {
+    base[k] = static_cast<double>((k * 7919) % base.size());  // every pair its own value
+    geographic.values()[k] = static_cast<double>((k * 104729) % 997) + 0.25 * static_cast<double>(k % 3) + base[k] / 4e3;
+  }
+  const auto transformed = [&](double scale, double shift, std::size_t distinct) {
+    PairMatrix pairs(n);
+    for (std::size_t k = 0; k < base.size(); ++k) {
+      pairs.values()[k] = std::fmod(base[k], static_cast<double>(distinct)) * scale + shift;
+    }
     return pairs;
   };
   MantelSettings settings;
-  settings.permutations = 20000;
+  settings.permutations = 1000;
   settings.keptPermutedValues = 100;
-  const MantelOutcome bytes = mantelTest(transformed(1, 0), five.geographic, nullptr, settings, AnalysisControl{});
-  for (const auto& [scale, shift] : {std::pair{1000.0, 0.0}, std::pair{1.0, 0.5}, std::pair{1.0, 1.0 / 3.0},
-                                     std::pair{1e6, 0.0}}) {
-    SCOPED_TRACE(scale + shift);
-    const MantelOutcome other =
-        mantelTest(transformed(scale, shift), five.geographic, nullptr, settings, AnalysisControl{});
-    EXPECT_NEAR(other.r, bytes.r, 1e-14);
-    EXPECT_EQ(other.test.atLeastObserved, bytes.test.atLeastObserved);
-    for (std::size_t k = 0; k < 100; ++k) EXPECT_NEAR(other.test.permutedValues[k], bytes.test.permutedValues[k], 1e-12);
+  struct Case {
+    const char* name;
+    std::size_t distinct;
+    double scale, shift;
+  } cases[] = {
+      {"a byte", 200, 1, 0},        {"a table, thirds", 200, 1, 1.0 / 3.0},
+      {"16 bits", 60000, 1, 0},     {"60000 thirds", 60000, 1, 1.0 / 3.0},
+      {"32-bit whole numbers", 79800, 1001, 33554432},
+      {"doubles", 79800, 1, 1.0 / 3.0},
+  };
+  for (const std::size_t distinct : {std::size_t{200}, std::size_t{60000}, std::size_t{79800}}) {
+    // Halves: in a table, or floats.
+    const MantelOutcome reference = mantelTest(transformed(1, 0.5, distinct), geographic, nullptr, settings, AnalysisControl{});
+    for (const Case& c : cases) {
+      if (c.distinct != distinct) continue;
+      SCOPED_TRACE(c.name);
+      const MantelOutcome other =
+          mantelTest(transformed(c.scale, c.shift, distinct), geographic, nullptr, settings, AnalysisControl{});
+      EXPECT_NEAR(other.r, reference.r, 1e-12);
+      EXPECT_EQ(other.test.atLeastObserved, reference.test.atLeastObserved);
+      for (std::size_t k = 0; k < 100; ++k) {
+        EXPECT_NEAR(other.test.permutedValues[k], reference.test.permutedValues[k], 1e-12);
+      }
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <numeric>
+#include <unordered_set>
 
 #include "analysis/mantel/correlation.h"
 #include "analysis/random_stream.h"
@@ -51,25 +52,43 @@ void drawPermutation(uint64_t seed, int64_t index, std::size_t n, std::size_t sl
   for (std::size_t i = 0; i < n; ++i) inverse[forward[i]] = static_cast<Index>(i);
 }
 
-// Returns the sum over b of row[b] * other[inverse[b]], in a fixed order.
-template <class Value, class Index>
-double scatteredProduct(const Value* row, const double* other, const Index* inverse, std::size_t n) noexcept {
+// The first matrix whole, n x n: each cell its value (Coded false) or its
+// place in the table of the matrix's distinct values (Coded true).
+template <class Cell, bool Coded>
+struct FirstMatrix {
+  std::vector<Cell> square;
+  std::vector<double> table;  // ascending
+
+  double valueOf(const double* values, Cell cell) const noexcept {
+    if constexpr (Coded) {
+      return values[cell];
+    } else {
+      return static_cast<double>(cell);
+    }
+  }
+};
+
+// Returns the sum over b of the value of row[b] times other[inverse[b]], in a fixed order.
+template <class Cell, bool Coded, class Index>
+double scatteredProduct(const FirstMatrix<Cell, Coded>& first, const Cell* row, const double* other,
+                        const Index* inverse, std::size_t n) noexcept {
+  const double* table = first.table.data();
   double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
   std::size_t b = 0;
   for (; b + 4 <= n; b += 4) {
-    a0 += static_cast<double>(row[b]) * other[inverse[b]];
-    a1 += static_cast<double>(row[b + 1]) * other[inverse[b + 1]];
-    a2 += static_cast<double>(row[b + 2]) * other[inverse[b + 2]];
-    a3 += static_cast<double>(row[b + 3]) * other[inverse[b + 3]];
+    a0 += first.valueOf(table, row[b]) * other[inverse[b]];
+    a1 += first.valueOf(table, row[b + 1]) * other[inverse[b + 1]];
+    a2 += first.valueOf(table, row[b + 2]) * other[inverse[b + 2]];
+    a3 += first.valueOf(table, row[b + 3]) * other[inverse[b + 3]];
   }
-  for (; b < n; ++b) a0 += static_cast<double>(row[b]) * other[inverse[b]];
+  for (; b < n; ++b) a0 += first.valueOf(table, row[b]) * other[inverse[b]];
   return (a0 + a1) + (a2 + a3);
 }
 
 // Adds, for the `count` permutations in `scratch`, the sums of the permuted
 // first matrix times the second (and the control) over all pairs.
-template <class Value, class Index>
-void permutedSums(const std::vector<Value>& square, std::size_t n, const Others& others, std::size_t count,
+template <class Cell, bool Coded, class Index>
+void permutedSums(const FirstMatrix<Cell, Coded>& first, std::size_t n, const Others& others, std::size_t count,
                   Scratch<Index>& scratch, double* second, double* control, const std::stop_token& stop) {
   scratch.secondRow.assign(n, 0.0);
   if (others.control) scratch.controlRow.assign(n, 0.0);
@@ -89,44 +108,49 @@ void permutedSums(const std::vector<Value>& square, std::size_t n, const Others&
       for (std::size_t j = i + 1; j < n; ++j) scratch.controlRow[j] = controlValues[j - i - 1] - others.controlMean;
     }
     for (std::size_t k = 0; k < count; ++k) {
-      const Value* row = square.data() + static_cast<std::size_t>(scratch.forward[k][i]) * n;
+      const Cell* row = first.square.data() + static_cast<std::size_t>(scratch.forward[k][i]) * n;
       const Index* inverse = scratch.inverse[k].data();
-      second[k] += scatteredProduct(row, scratch.secondRow.data(), inverse, n);
-      if (others.control) control[k] += scatteredProduct(row, scratch.controlRow.data(), inverse, n);
+      second[k] += scatteredProduct(first, row, scratch.secondRow.data(), inverse, n);
+      if (others.control) control[k] += scatteredProduct(first, row, scratch.controlRow.data(), inverse, n);
     }
   }
 }
 
-// The first matrix whole, in the narrowest type that holds its values.
-template <class Value>
-std::vector<Value> squareOf(const PairMatrix& pairs, const AnalysisControl& control) {
+// Returns the first matrix whole, its cells coded by `table` when Coded.
+template <class Cell, bool Coded>
+FirstMatrix<Cell, Coded> firstMatrixOf(const PairMatrix& pairs, std::vector<double> table,
+                                       const AnalysisControl& control) {
+  FirstMatrix<Cell, Coded> first;
+  first.table = std::move(table);
   const std::size_t n = pairs.itemCount();
-  std::vector<Value> square(n * n);
+  first.square.assign(n * n, Cell(0));
   runTasks(control, static_cast<int64_t>(n), [&](int64_t task, int) {
     const auto i = static_cast<std::size_t>(task);
-    Value* row = square.data() + i * n;
-    for (std::size_t j = 0; j < n; ++j) row[j] = i == j ? Value(0) : static_cast<Value>(pairs.at(i, j));
+    Cell* row = first.square.data() + i * n;
+    for (std::size_t j = 0; j < n; ++j) {
+      const double value = i == j ? 0.0 : pairs.at(i, j);
+      if constexpr (Coded) {
+        // The diagonal is never read: any place will do.
+        row[j] = i == j ? Cell(0)
+                        : static_cast<Cell>(std::lower_bound(first.table.begin(), first.table.end(), value) -
+                                            first.table.begin());
+      } else {
+        row[j] = static_cast<Cell>(value);
+      }
+    }
   });
-  return square;
+  return first;
 }
 
-enum class ValueType { whole8, whole16, float32, whole32, float64 };
-
-// Returns the narrowest type that holds every value exactly: the fewer bytes
-// a permutation reads, the sooner it is done.
-ValueType narrowestType(const std::vector<double>& values) noexcept {
-  const auto wholeUpTo = [&](double largest) {
-    return std::all_of(values.begin(), values.end(),
-                       [&](double v) { return v >= 0.0 && v <= largest && std::floor(v) == v; });
-  };
-  if (wholeUpTo(255.0)) return ValueType::whole8;
-  if (wholeUpTo(65535.0)) return ValueType::whole16;
-  if (std::all_of(values.begin(), values.end(),
-                  [](double v) { return static_cast<double>(static_cast<float>(v)) == v; })) {
-    return ValueType::float32;
+// Returns the distinct values of `values` ascending, or none when there are more than `limit`.
+std::vector<double> distinctValues(const std::vector<double>& values, std::size_t limit) {
+  std::unordered_set<double> seen;
+  for (const double value : values) {
+    if (seen.insert(value).second && seen.size() > limit) return {};
   }
-  if (wholeUpTo(4294967295.0)) return ValueType::whole32;
-  return ValueType::float64;
+  std::vector<double> distinct(seen.begin(), seen.end());
+  std::sort(distinct.begin(), distinct.end());
+  return distinct;
 }
 
 // The statistic of the sums of one permutation.
@@ -142,13 +166,11 @@ struct Statistic {
   }
 };
 
-template <class Value, class Index>
-MantelTestOutcome runTest(const PairMatrix& first, const Others& others, const Statistic& statistic,
-                          const MantelTestSettings& settings, const AnalysisControl& control) {
+template <class Cell, bool Coded, class Index>
+MantelTestOutcome runTest(const FirstMatrix<Cell, Coded>& square, std::size_t n, const Others& others,
+                          const Statistic& statistic, const MantelTestSettings& settings,
+                          const AnalysisControl& control) {
   MantelTestOutcome outcome;
-  const std::size_t n = first.itemCount();
-  const std::vector<Value> square = squareOf<Value>(first, control);
-  throwIfCancelled(control);
 
   std::vector<Scratch<Index>> scratch(static_cast<std::size_t>(workerCount(control)));
   {
@@ -202,24 +224,41 @@ MantelTestOutcome runTest(const PairMatrix& first, const Others& others, const S
   return outcome;
 }
 
-template <class Value>
-MantelTestOutcome runWithIndex(const PairMatrix& first, const Others& others, const Statistic& statistic,
-                               const MantelTestSettings& settings, const AnalysisControl& control) {
+template <class Cell, bool Coded>
+MantelTestOutcome runWith(const PairMatrix& pairs, std::vector<double> table, const Others& others,
+                          const Statistic& statistic, const MantelTestSettings& settings,
+                          const AnalysisControl& control) {
+  const FirstMatrix<Cell, Coded> first = firstMatrixOf<Cell, Coded>(pairs, std::move(table), control);
+  throwIfCancelled(control);
+  const std::size_t n = pairs.itemCount();
   // 16-bit places keep the permutations' share of the cache small.
-  if (first.itemCount() <= 65535) return runTest<Value, uint16_t>(first, others, statistic, settings, control);
-  return runTest<Value, uint32_t>(first, others, statistic, settings, control);
+  if (n <= 65535) return runTest<Cell, Coded, uint16_t>(first, n, others, statistic, settings, control);
+  return runTest<Cell, Coded, uint32_t>(first, n, others, statistic, settings, control);
 }
 
-MantelTestOutcome runWithValues(const PairMatrix& first, const Others& others, const Statistic& statistic,
-                                const MantelTestSettings& settings, const AnalysisControl& control) {
-  switch (narrowestType(first.values())) {
-    case ValueType::whole8: return runWithIndex<uint8_t>(first, others, statistic, settings, control);
-    case ValueType::whole16: return runWithIndex<uint16_t>(first, others, statistic, settings, control);
-    case ValueType::float32: return runWithIndex<float>(first, others, statistic, settings, control);
-    case ValueType::whole32: return runWithIndex<uint32_t>(first, others, statistic, settings, control);
-    case ValueType::float64: break;
+// Runs the test with the first matrix in the fewest bytes that keep its
+// values exact: the fewer a permutation reads, the sooner it is done.
+// Distances of whole markers are whole numbers, and few markers give few
+// distinct values (and so do their ranks), which a byte can number; a table
+// of more than 256 values costs the permutations more than it saves.
+MantelTestOutcome runWithNarrowest(const PairMatrix& pairs, const Others& others, const Statistic& statistic,
+                                   const MantelTestSettings& settings, const AnalysisControl& control) {
+  const std::vector<double>& values = pairs.values();
+  const auto wholeUpTo = [&](double largest) {
+    return std::all_of(values.begin(), values.end(),
+                       [&](double v) { return v >= 0.0 && v <= largest && std::floor(v) == v; });
+  };
+  if (wholeUpTo(255.0)) return runWith<uint8_t, false>(pairs, {}, others, statistic, settings, control);
+  if (std::vector<double> table = distinctValues(values, 256); !table.empty()) {
+    return runWith<uint8_t, true>(pairs, std::move(table), others, statistic, settings, control);
   }
-  return runWithIndex<double>(first, others, statistic, settings, control);
+  if (wholeUpTo(65535.0)) return runWith<uint16_t, false>(pairs, {}, others, statistic, settings, control);
+  if (std::all_of(values.begin(), values.end(),
+                  [](double v) { return static_cast<double>(static_cast<float>(v)) == v; })) {
+    return runWith<float, false>(pairs, {}, others, statistic, settings, control);
+  }
+  if (wholeUpTo(4294967295.0)) return runWith<uint32_t, false>(pairs, {}, others, statistic, settings, control);
+  return runWith<double, false>(pairs, {}, others, statistic, settings, control);
 }
 
 }  // namespace
@@ -248,7 +287,7 @@ MantelTestOutcome mantelPermutationTest(const PairMatrix& first, const PairMatri
     statistic.controlScale = std::sqrt(firstSpread.sumOfSquares * controlSpread.sumOfSquares);
     statistic.secondControl = pearsonCorrelation(second.values(), control->values());
   }
-  return runWithValues(first, others, statistic, settings, analysisControl);
+  return runWithNarrowest(first, others, statistic, settings, analysisControl);
 }
 
 }  // namespace velmora::mantel

@@ -14,11 +14,12 @@
 // Cost: the matrix is never copied per permutation. Only the sums of the
 // permuted first matrix times the others change (its mean and spread do
 // not): for row i of the others, row π(i) of the first matrix, kept whole
-// (n x n in the narrowest type that holds its values exactly: whole numbers
-// in 8, 16 or 32 bits, float or double), is read in order and multiplied by
-// the other's row i scattered by the inverse permutation, which stays in the
-// cache. A permutation thus reads the first matrix once, in order; eight
-// permutations share each row of the others.
+// (n x n in the fewest bytes that keep its values exact: whole numbers in
+// one or two bytes, at most 256 distinct values as places in a table of
+// them, else float, 32-bit whole numbers or double), is read in order and
+// multiplied by the other's row i scattered by the inverse permutation,
+// which stays in the cache. A permutation thus reads the first matrix once,
+// in order; eight permutations share each row of the others.
 #pragma once
 
 #include <cstdint>

@@ -2,32 +2,28 @@
 #include "analysis/mantel/ranks.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace velmora::mantel {
 
-namespace {
-
-constexpr int64_t valuesPerTask = 65536;
-
-}  // namespace
-
 std::vector<double> doubledRanks(const std::vector<double>& values, const AnalysisControl& control) {
-  std::vector<double> sorted = values;
-  std::sort(sorted.begin(), sorted.end());
+  // The values with their places, in ascending order: a run of equal values
+  // [below, upTo) takes the ranks below + 1 .. upTo, whose mean doubled is
+  // below + upTo + 1. Sorting the pairs keeps every step in order through
+  // memory, where looking each value up would not be for millions of them.
+  std::vector<std::pair<double, uint32_t>> order(values.size());
+  for (std::size_t k = 0; k < values.size(); ++k) order[k] = {values[k], static_cast<uint32_t>(k)};
+  std::sort(order.begin(), order.end());
   throwIfCancelled(control);
-  // A value with `below` smaller values and `upTo` values not larger takes
-  // the ranks below + 1 .. upTo, whose mean doubled is below + upTo + 1.
   std::vector<double> ranks(values.size());
-  const auto count = static_cast<int64_t>(values.size());
-  runTasks(control, (count + valuesPerTask - 1) / valuesPerTask, [&](int64_t task, int) {
-    const int64_t end = std::min(count, (task + 1) * valuesPerTask);
-    for (int64_t k = task * valuesPerTask; k < end; ++k) {
-      const double value = values[static_cast<std::size_t>(k)];
-      const auto range = std::equal_range(sorted.begin(), sorted.end(), value);
-      ranks[static_cast<std::size_t>(k)] =
-          static_cast<double>(range.first - sorted.begin()) + static_cast<double>(range.second - sorted.begin()) + 1.0;
-    }
-  });
+  for (std::size_t below = 0; below < order.size();) {
+    std::size_t upTo = below + 1;
+    while (upTo < order.size() && order[upTo].first == order[below].first) ++upTo;
+    const double rank = static_cast<double>(below) + static_cast<double>(upTo) + 1.0;
+    for (std::size_t k = below; k < upTo; ++k) ranks[order[k].second] = rank;
+    below = upTo;
+  }
   return ranks;
 }
 

@@ -15,7 +15,8 @@
 namespace velmora::mantel {
 
 // Returns twice the mean rank (from 1) of every value of `values`, in their
-// order; the values must not be NaN. Throws AnalysisCancelled.
+// order; the values must not be NaN, and there may be at most 2^32 of them.
+// Throws AnalysisCancelled.
 std::vector<double> doubledRanks(const std::vector<double>& values, const AnalysisControl& control);
 
 }  // namespace velmora::mantel
