@@ -81,8 +81,8 @@ PairMatrix geographicDistances(const std::vector<Point>& points, Geography geogr
 
 const char* geographyDescription(Geography geography) {
   switch (geography) {
-    case Geography::km: return "great-circle distance in km (haversine, sphere of radius 6371.0088 km)";
-    case Geography::logKm: return "ln of the great-circle distance in km (haversine, sphere of radius 6371.0088 km)";
+    case Geography::km: return "great-circle km (haversine, sphere of radius 6371.0088 km)";
+    case Geography::logKm: return "ln(km), great-circle (haversine, radius 6371.0088 km)";
     case Geography::planar: return "Euclidean distance of the x, y coordinates";
   }
   return "";

@@ -39,7 +39,7 @@ double planarDistance(const Point& a, const Point& b) noexcept;
 PairMatrix geographicDistances(const std::vector<Point>& points, Geography geography, const MantelItems& items,
                                const AnalysisControl& control);
 
-// Returns how the text names the distances: "great-circle distance (km)", ...
+// Returns how the text names the distances: "great-circle km (haversine, ...)", ...
 const char* geographyDescription(Geography geography);
 
 }  // namespace velmora::mantel

@@ -32,7 +32,7 @@ std::string count(std::size_t number, const std::string& singular, const std::st
 
 std::string methodDescription(Method method) {
   return method == Method::pearson ? "Pearson's r of the values"
-                                   : "Spearman's r: Pearson's r of the ranks (tied values take their mean rank)";
+                                   : "Spearman's r, Pearson's r of the ranks (ties take their mean rank)";
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ std::string geneticDescription(const MantelReport& report) {
     case GeneticSource::phiPT: return "pairwise Phi_PT (as velmora-amova --pairwise computes it)";
     case GeneticSource::linearized: return "linearized Phi_PT, Phi_PT / (1 - Phi_PT) (Rousset 1997)";
     case GeneticSource::distance:
-      return "the distance file's values between the individuals' fingerprints (0 for a shared one)";
+      return "the distance file's values of the individuals' fingerprints";
     case GeneticSource::matrix: return "the matrix of " + report.geneticMatrixPath;
   }
   return {};
@@ -71,8 +71,8 @@ std::string formatMantelReport(const MantelReport& report) {
             count(populations.size(), "population", "populations") + " (" + count(pairs, "pair", "pairs") + ")\n";
   }
   text += "Genetic distance: " + geneticDescription(report) + "\n";
-  text += "Geographic distance: " + std::string(geographyDescription(report.geography)) + ", from " +
-          report.coordinatesPath + "\n";
+  text += "Geographic distance: " + std::string(geographyDescription(report.geography)) + "\n";
+  text += "Coordinates: " + report.coordinatesPath + "\n";
   if (report.partial()) text += "Control: the matrix of " + report.controlPath + "\n";
   text += "Method: " + methodDescription(report.method) + "\n";
   if (!report.cloneCorrection.empty()) text += report.cloneCorrection + "\n";
@@ -100,7 +100,8 @@ std::string formatMantelReport(const MantelReport& report) {
     text += line(std::string("r genetic, control") + of, amova::formatNumberOr("%.6f", outcome.rGeneticControl, "NA"));
     text += line(std::string("r geographic, control") + of, amova::formatNumberOr("%.6f", outcome.rGeographicControl, "NA"));
   }
-  text += "\nLeast-squares line of genetic on geographic distance (on the values";
+  text += "\nLeast-squares line, genetic = slope x geographic + intercept\n";
+  text += "(fitted to the values";
   text += report.method == Method::spearman ? ", not their ranks" : "";
   text += report.partial() ? ", without the control):\n" : "):\n";
   text += line("  slope", amova::formatNumberOr("%.6g", outcome.line.slope, "NA"));

@@ -30,7 +30,7 @@ namespace velmora::mantel {
 enum class GeneticSource {
   phiPT,       // pairwise Phi_PT of the populations
   linearized,  // Phi_PT / (1 - Phi_PT)
-  distance,    // the distance file's values between the individuals' fingerprints
+  distance,    // the distance file's values of the individuals' fingerprints
   matrix,      // a matrix file
 };
 
