@@ -1,21 +1,90 @@
 #include "analysis/jobs/amova_job.h"
 
+#include <optional>
+
 #include "analysis/euclidean/euclidean_check.h"
 #include "analysis/pcoa/pcoa_report.h"
+#include "runfiles/labels.h"
+#include "runfiles/run_fit.h"
 
 namespace velmora::jobs {
 
 namespace {
 
-amova::PopulationNames namesOf(const RunInput& input, bool mayFail, RunAnalysisNotes& notes) {
-  return populationNamesOf(input.files.labels, mayFail ? &notes.namesNote : nullptr);
+// The names of a request's run and its individuals, read and checked before the long work.
+struct RunNames {
+  amova::PopulationNames populations;
+  std::vector<IndividualRow> individuals;
+};
+
+// Returns the group file of `input` as the checks need it: read, or that of the design of a run in memory.
+amova::GroupFile groupFileOf(const RunInput& input) {
+  if (!input.inMemory) return amova::readGroupFile(input.files.group);
+  amova::GroupFile group;
+  for (const amova::Region& region : input.inMemory->design.regions) {
+    std::vector<int32_t> numbers;
+    for (int32_t p = 0; p < region.populationCount; ++p) {
+      numbers.push_back(input.inMemory->design.populations[static_cast<std::size_t>(region.firstPopulation + p)].number);
+    }
+    group.regions.push_back(std::move(numbers));
+  }
+  return group;
+}
+
+// Returns the design of `input` without its distances: a quick read of the files.
+amova::AmovaDesign designOf(const RunInput& input) {
+  if (input.inMemory) return input.inMemory->design;
+  return amova::checkAmovaFiles(input.files.distance, input.files.group, input.files.populationBase);
+}
+
+// Returns the names of each population the rows name, by the first row that names it.
+amova::PopulationNames namesOfRows(const std::vector<IndividualRow>& rows) {
+  amova::PopulationNames names;
+  for (const IndividualRow& row : rows) {
+    if (!row.populationName.empty()) names.emplace(row.population, row.populationName);
+  }
+  return names;
+}
+
+RunNames namesOf(const RunInput& input, bool mayFail, const std::string& individualsPath, RunAnalysisNotes& notes) {
+  RunNames names;
+  if (mayFail && individualsPath.empty()) {
+    names.populations = populationNamesOf(input.files.labels, &notes.namesNote);
+    return names;
+  }
+  std::optional<Labels> labels;
+  if (!input.files.labels.empty()) labels = Labels::read(input.files.labels);
+  if (!individualsPath.empty()) names.individuals = readIndividualsFile(individualsPath);
+  if (!labels && individualsPath.empty()) return names;
+
+  const amova::AmovaDesign design = designOf(input);
+  if (!individualsPath.empty()) {
+    checkIndividualsFit(names.individuals, individualsPath, design, input.files.populationBase);
+    if (labels) checkLabelsFit(*labels, names.individuals, individualsPath);
+  } else {
+    checkLabelsFit(*labels, groupFileOf(input), input.files.group, design, input.files.populationBase);
+  }
+  if (!labels) {
+    names.populations = namesOfRows(names.individuals);
+    return names;
+  }
+  names.populations = labels->populationNames();
+  // The labels file names the individuals too; it fits, so record r is row r.
+  for (std::size_t r = 0; r < names.individuals.size(); ++r) {
+    const LabelRecord& record = labels->records()[r];
+    IndividualRow& row = names.individuals[r];
+    row.individual = record.individual;
+    row.populationName = record.populationName;
+    if (row.region != 0) row.regionName = record.regionName;
+  }
+  return names;
 }
 
 }  // namespace
 
 AmovaJobResults runAmovaJob(const AmovaRequest& request, const AnalysisControl& control) {
   AmovaJobResults results;
-  const amova::PopulationNames names = namesOf(request.input, request.namesMayFail, results.notes);
+  const amova::PopulationNames names = namesOf(request.input, request.namesMayFail, {}, results.notes).populations;
   const auto input = loadRunInput(request.input, control);
   results.report = amova::runAmova(*input, request.input.files.distance, request.options, control);
   results.report.populationNames = names;
@@ -26,7 +95,7 @@ AmovaJobResults runAmovaJob(const AmovaRequest& request, const AnalysisControl& 
 
 PairwiseJobResults runPairwiseJob(const AmovaRequest& request, const AnalysisControl& control) {
   PairwiseJobResults results;
-  const amova::PopulationNames names = namesOf(request.input, request.namesMayFail, results.notes);
+  const amova::PopulationNames names = namesOf(request.input, request.namesMayFail, {}, results.notes).populations;
   const auto input = loadRunInput(request.input, control);
   results.report = amova::runPairwise(*input, request.input.files.distance, request.options, control);
   results.report.populationNames = names;
@@ -37,7 +106,9 @@ PairwiseJobResults runPairwiseJob(const AmovaRequest& request, const AnalysisCon
 
 PcoaJobResults runPcoaJob(const PcoaRequest& request, const AnalysisControl& control) {
   PcoaJobResults results;
-  results.names = namesOf(request.input, request.namesMayFail, results.notes);
+  RunNames names = namesOf(request.input, request.namesMayFail, request.individualsPath, results.notes);
+  results.names = std::move(names.populations);
+  results.individuals = std::move(names.individuals);
   const auto input = loadRunInput(request.input, control);
   amova::PcoaSettings settings;
   settings.axes = request.axes;
