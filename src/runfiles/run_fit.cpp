@@ -67,12 +67,15 @@ void checkLabelsFit(const Labels& labels, const amova::GroupFile& group, const s
     const auto found = individuals.find(number);
     const int64_t size = found == individuals.end() ? 0 : found->second;
     const int64_t named = first == nullptr ? 0 : records[number];
-    if (named < size) {
-      throw FormatError(labels.path(), first == nullptr ? 0 : first->row, first == nullptr ? 0 : populationColumn,
-                        population + " has " + std::to_string(named) + (named == 1 ? " record" : " records") +
-                            ", fewer than the " + std::to_string(size) + " individuals its population file " +
-                            populationFilePath(populationBase, number) + " counts" + misfit);
+    if (named >= size) continue;
+    const std::string counted = std::to_string(size) + (size == 1 ? " individual" : " individuals");
+    const std::string file = "its population file " + populationFilePath(populationBase, number);
+    if (first == nullptr) {
+      throw FormatError(labels.path(), 0, 0, "no record is in " + population + ", but " + file + " counts " + counted + misfit);
     }
+    throw FormatError(labels.path(), first->row, populationColumn,
+                      population + " has " + std::to_string(named) + (named == 1 ? " record" : " records") +
+                          ", fewer than the " + counted + " " + file + " counts" + misfit);
   }
 }
 
