@@ -4,6 +4,7 @@
 
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -11,26 +12,13 @@
 #include <new>
 
 #include "base/engine_error.h"
+#include "base/format_error.h"
 
 namespace velmora {
 
 namespace {
 
-// Returns `text` quoted, with bytes that are not printable ASCII as \xNN.
-std::string quoted(std::string_view text) {
-  std::string result = "\"";
-  static const char hex[] = "0123456789ABCDEF";
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-      result.push_back(static_cast<char>(c));
-    } else {
-      result += "\\x";
-      result.push_back(hex[c >> 4]);
-      result.push_back(hex[c & 15]);
-    }
-  }
-  return result + "\"";
-}
+std::string quoted(std::string_view text) { return quotedForMessage(text, wholeEscaped); }
 
 // Splits the byte stream into the numeric fields of the data set format.
 class FieldReader {
@@ -366,11 +354,15 @@ class Reader {
         m_missing[rowStart + static_cast<std::size_t>(k >> 6)] |= uint64_t{1} << (k & 63);
         m_sawMissing = true;
       } else {
+        // -1 and 9 are the usual marks of a state that could not be scored.
+        NextStep next;
+        if (!d.missingCode && (state == -1 || state == 9)) next = {NextStep::Kind::giveMissingCode, state};
         throw EngineError(ErrorKind::markerCode,
                           "line " + std::to_string(m_fields.fieldLine()) + ", record " + std::to_string(record) +
                               ", marker " + std::to_string(k + 1) + ": " + std::to_string(state) +
                               " matches neither the presence code " + std::to_string(d.presenceCode) +
-                              " nor the absence code " + std::to_string(d.absenceCode));
+                              " nor the absence code " + std::to_string(d.absenceCode),
+                          next);
       }
     }
   }
@@ -416,6 +408,42 @@ class Reader {
   std::vector<uint64_t> m_missing;  // with a missing-value code: the states not scored, shaped as the rows
 };
 
+// Returns the other kind of analysis to try when the first record lines of
+// `source` each hold as many numbers as its records would: M + 2 for a
+// two-level run (region, population, states), M + 1 for a three-level one.
+NextStep levelsNextStep(TextSource source, bool twoLevelAnalysis) {
+  try {
+    FieldReader fields(source);
+    fields.skipByteOrderMark();
+    int32_t header[4] = {};
+    for (int32_t& value : header) {
+      if (!fields.next(value)) return {};
+    }
+    const int64_t headerLine = fields.fieldLine();
+    const int64_t wanted = static_cast<int64_t>(header[1]) + (twoLevelAnalysis ? 2 : 1);
+    // Up to three whole lines after the header's.
+    std::vector<int64_t> counts;
+    int64_t line = 0;
+    int32_t value = 0;
+    while (fields.next(value)) {
+      if (fields.fieldLine() == headerLine) continue;
+      if (fields.fieldLine() != line) {
+        if (counts.size() == 3) break;
+        line = fields.fieldLine();
+        counts.push_back(0);
+      }
+      ++counts.back();
+    }
+    if (counts.empty() || header[1] < 1) return {};
+    for (int64_t count : counts) {
+      if (count != wanted) return {};
+    }
+    return {twoLevelAnalysis ? NextStep::Kind::tryThreeLevels : NextStep::Kind::tryTwoLevels, 0};
+  } catch (const EngineError&) {
+    return {};
+  }
+}
+
 DataSet readFrom(TextSource& source, bool twoLevelAnalysis, std::optional<int32_t> missingCode) {
   try {
     return Reader(source, twoLevelAnalysis, missingCode).read();
@@ -426,16 +454,34 @@ DataSet readFrom(TextSource& source, bool twoLevelAnalysis, std::optional<int32_
   }
 }
 
+// Returns `error` with the next step a look at the first record lines
+// suggests, when it has none of its own.
+EngineError withLevelsNextStep(const EngineError& error, const std::function<TextSource()>& reopen,
+                               bool twoLevelAnalysis) {
+  const bool aboutTheData = error.kind() == ErrorKind::markerCode || error.kind() == ErrorKind::malformedInput ||
+                            error.kind() == ErrorKind::limitExceeded;
+  if (!aboutTheData || error.nextStep().kind != NextStep::Kind::none) return error;
+  return EngineError(error.kind(), error.where(), levelsNextStep(reopen(), twoLevelAnalysis));
+}
+
 }  // namespace
 
 DataSet readDataSet(const std::string& path, bool twoLevelAnalysis, std::optional<int32_t> missingCode) {
   TextSource source = TextSource::openFile(path, SourceFaults::run);
-  return readFrom(source, twoLevelAnalysis, missingCode);
+  try {
+    return readFrom(source, twoLevelAnalysis, missingCode);
+  } catch (const EngineError& error) {
+    throw withLevelsNextStep(error, [&] { return TextSource::openFile(path, SourceFaults::run); }, twoLevelAnalysis);
+  }
 }
 
 DataSet readDataSetFromText(std::string_view text, bool twoLevelAnalysis, std::optional<int32_t> missingCode) {
   TextSource source = TextSource::fromText(text, {});
-  return readFrom(source, twoLevelAnalysis, missingCode);
+  try {
+    return readFrom(source, twoLevelAnalysis, missingCode);
+  } catch (const EngineError& error) {
+    throw withLevelsNextStep(error, [&] { return TextSource::fromText(text, {}); }, twoLevelAnalysis);
+  }
 }
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "runfiles/run_file_readers.h"
 
+#include "base/format_error.h"
 #include "base/platform.h"
 #include "runfiles/run_files.h"
 
@@ -91,16 +92,7 @@ std::vector<std::string_view> splitItems(std::string_view line) {
 }
 
 // Returns the item quoted for a message, shortened when long.
-std::string quoted(std::string_view item) {
-  std::string text(1, '"');
-  if (item.size() > 40) {
-    text.append(item.substr(0, 37)).append("...");
-  } else {
-    text.append(item);
-  }
-  text.push_back('"');
-  return text;
-}
+std::string quoted(std::string_view item) { return quotedForMessage(item, plainCutTo37); }
 
 // Returns whether `item` is a whole number (optional minus, digits) that fits `value`.
 template <class Integer>
@@ -589,30 +581,35 @@ AmovaDesign buildDesign(const GroupFile& group, const std::string& groupPath,
   return design;
 }
 
+RunFilesRead readRunFiles(const RunFiles& files, unsigned threadCount, const AnalysisControl* control) {
+  RunFilesRead read;
+  // The small group file first, so that a wrong name fails before the long read.
+  read.group = readGroupFile(files.group);
+  const std::string base = populationBaseFor(files.populationBase, read.group.populationTotal);
+  read.input.distances = readDistanceFile(files.distance, threadCount, control);
+  const int32_t fingerprintCount = read.input.distances.fingerprintCount();
+  for (int32_t number = 1; number <= read.group.populationTotal; ++number) {
+    if (control != nullptr) throwIfCancelled(*control);
+    read.populations.push_back(readPopulationFile(populationFilePath(base, number), number, fingerprintCount));
+  }
+  read.input.design = buildDesign(read.group, files.group, read.populations, fingerprintCount);
+  return read;
+}
+
 AmovaInput loadAmovaInput(const std::string& distancePath, const std::string& groupPath,
                           const std::string& populationBase, unsigned threadCount, const AnalysisControl* control) {
-  // The small group file first, so that a wrong name fails before the long read.
-  const GroupFile group = readGroupFile(groupPath);
-  AmovaInput input;
-  input.distances = readDistanceFile(distancePath, threadCount, control);
-  std::vector<PopulationFile> populations;
-  for (int32_t number = 1; number <= group.populationTotal; ++number) {
-    if (control != nullptr) throwIfCancelled(*control);
-    populations.push_back(readPopulationFile(populationFilePath(populationBase, number), number,
-                                             input.distances.fingerprintCount()));
-  }
-  input.design = buildDesign(group, groupPath, populations, input.distances.fingerprintCount());
-  return input;
+  return std::move(readRunFiles({distancePath, groupPath, populationBase, {}}, threadCount, control).input);
 }
 
 AmovaDesign checkAmovaFiles(const std::string& distancePath, const std::string& groupPath,
                             const std::string& populationBase) {
   // In the order of loadAmovaInput(), so that the first fault is the one it would meet.
   const GroupFile group = readGroupFile(groupPath);
+  const std::string base = populationBaseFor(populationBase, group.populationTotal);
   const int32_t fingerprintCount = readDistanceHeader(openForReading(distancePath).get(), distancePath).fingerprintCount;
   std::vector<PopulationFile> populations;
   for (int32_t number = 1; number <= group.populationTotal; ++number) {
-    populations.push_back(readPopulationFile(populationFilePath(populationBase, number), number, fingerprintCount));
+    populations.push_back(readPopulationFile(populationFilePath(base, number), number, fingerprintCount));
   }
   return buildDesign(group, groupPath, populations, fingerprintCount);
 }

@@ -244,6 +244,49 @@ TEST(PrepCommandLine, ALabelsFileThatDoesNotFitTheDataFileIsAnError) {
   }
 }
 
+// A failure with a plain next step says it after the where-line, in the
+// command line's words.
+TEST(PrepCommandLine, FailuresSayTheNextStepWhenItIsPlain) {
+  struct Case {
+    const char* name;
+    std::string data;
+    std::string options;
+    std::string next;  // the last line of standard error; "" when no next step is said
+  } cases[] = {
+      {"a 9 and no missing code", "2 3\n1 0\n1 1 9 0\n1 0 1 1\n", "--levels 2",
+       "(if 9 marks a missing state, give --missing-code 9)"},
+      {"a -1 and no missing code", "2 3\n1 0\n1 1 -1 0\n1 0 1 1\n", "--levels 2",
+       "(if -1 marks a missing state, give --missing-code -1)"},
+      {"another state", "2 3\n1 0\n1 1 2 0\n1 0 1 1\n", "--levels 2", ""},
+      {"a 9 with another missing code", "2 3\n1 0\n1 1 9 0\n1 0 -1 1\n", "--levels 2 --missing-code -1", ""},
+      {"three-level records in a two-level run", "3 3\n1 0\n1 1 1 0 0\n1 2 0 1 2\n2 1 1 1 1\n", "--levels 2",
+       "(each record line holds a region, a population and the states: give --levels 3)"},
+      {"two-level records in a three-level run", "3 3\n1 0\n1 1 0 0\n2 0 1 1\n3 1 1 1\n", "--levels 3",
+       "(each record line holds a population and the states: give --levels 2)"},
+      {"every marker left out by the default share", "2 2\n1 0\n1 1 -1\n1 -1 0\n", "--levels 2 --missing-code -1",
+       "(keep more with --max-missing PERCENT)"},
+      {"every marker left out by a share given", "2 2\n1 0\n1 1 -1\n1 -1 0\n",
+       "--levels 2 --missing-code -1 --max-missing 5", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory directory;
+    writeFile(directory.file("data.dat"), c.data);
+    const Result result = runProgram(directory, c.options + " " + names + "data.dat");
+    EXPECT_EQ(result.status, 1);
+    const std::size_t end = result.err.find_last_not_of('\n');
+    const std::size_t start = result.err.rfind('\n', end);
+    const std::string last = result.err.substr(start == std::string::npos ? 0 : start + 1, end - start);
+    if (c.next.empty()) {
+      EXPECT_EQ(last.find("(if"), std::string::npos) << result.err;
+      EXPECT_EQ(last.find("give --"), std::string::npos) << result.err;
+      EXPECT_EQ(last.find("keep more"), std::string::npos) << result.err;
+    } else {
+      EXPECT_EQ(last, c.next) << result.err;
+    }
+  }
+}
+
 // The two records of the worked example: marker 6 is missing in the first.
 const char* workedExample = "2 6\n1 0\n1 1 1 1 1 0 -1\n1 1 1 0 0 1 1\n";
 

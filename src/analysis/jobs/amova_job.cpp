@@ -5,6 +5,7 @@
 #include "analysis/euclidean/euclidean_check.h"
 #include "analysis/pcoa/pcoa_report.h"
 #include "runfiles/labels.h"
+#include "runfiles/run_files.h"
 #include "runfiles/run_fit.h"
 
 namespace velmora::jobs {
@@ -17,24 +18,34 @@ struct RunNames {
   std::vector<IndividualRow> individuals;
 };
 
-// Returns the group file of `input` as the checks need it: read, or that of the design of a run in memory.
-amova::GroupFile groupFileOf(const RunInput& input) {
-  if (!input.inMemory) return amova::readGroupFile(input.files.group);
+// The run of a request as the checks of its labels and individuals files
+// need it: its group file, its population files' base and its design, without
+// the distances.
+struct RunLayout {
   amova::GroupFile group;
-  for (const amova::Region& region : input.inMemory->design.regions) {
+  std::string populationBase;
+  amova::AmovaDesign design;
+};
+
+RunLayout layoutOf(const RunInput& input) {
+  RunLayout layout;
+  if (!input.inMemory) {
+    // In the order of the reading to come, so that a fault of the files is the one it would meet.
+    layout.group = amova::readGroupFile(input.files.group);
+    layout.populationBase = populationBaseFor(input.files.populationBase, layout.group.populationTotal);
+    layout.design = amova::checkAmovaFiles(input.files.distance, input.files.group, input.files.populationBase);
+    return layout;
+  }
+  layout.design = input.inMemory->design;
+  layout.populationBase = input.files.populationBase;
+  for (const amova::Region& region : layout.design.regions) {
     std::vector<int32_t> numbers;
     for (int32_t p = 0; p < region.populationCount; ++p) {
-      numbers.push_back(input.inMemory->design.populations[static_cast<std::size_t>(region.firstPopulation + p)].number);
+      numbers.push_back(layout.design.populations[static_cast<std::size_t>(region.firstPopulation + p)].number);
     }
-    group.regions.push_back(std::move(numbers));
+    layout.group.regions.push_back(std::move(numbers));
   }
-  return group;
-}
-
-// Returns the design of `input` without its distances: a quick read of the files.
-amova::AmovaDesign designOf(const RunInput& input) {
-  if (input.inMemory) return input.inMemory->design;
-  return amova::checkAmovaFiles(input.files.distance, input.files.group, input.files.populationBase);
+  return layout;
 }
 
 // Returns the names of each population the rows name, by the first row that names it.
@@ -57,12 +68,12 @@ RunNames namesOf(const RunInput& input, bool mayFail, const std::string& individ
   if (!individualsPath.empty()) names.individuals = readIndividualsFile(individualsPath);
   if (!labels && individualsPath.empty()) return names;
 
-  const amova::AmovaDesign design = designOf(input);
+  const RunLayout layout = layoutOf(input);
   if (!individualsPath.empty()) {
-    checkIndividualsFit(names.individuals, individualsPath, design, input.files.populationBase);
+    checkIndividualsFit(names.individuals, individualsPath, layout.design, layout.populationBase);
     if (labels) checkLabelsFit(*labels, names.individuals, individualsPath);
   } else {
-    checkLabelsFit(*labels, groupFileOf(input), input.files.group, design, input.files.populationBase);
+    checkLabelsFit(*labels, layout.group, input.files.group, layout.design, layout.populationBase);
   }
   if (!labels) {
     names.populations = namesOfRows(names.individuals);

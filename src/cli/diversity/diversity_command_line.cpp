@@ -46,6 +46,7 @@ DiversityCommandLine parseDiversityCommandLine(const std::vector<std::string>& a
           if (!percent) return name + " must be a percentage from 0 to 100, not '" + value + "'";
           (name == "--max-missing" ? source.missingData.maxMissingPerMarker
                                    : source.missingData.maxMissingPerIndividual) = *percent;
+          if (name == "--max-missing") source.missingData.maxMissingPerMarkerChosen = true;
           missingOptionGiven = name;
         } else if (name == "--labels") {
           if (value.empty()) return "--labels needs a file";

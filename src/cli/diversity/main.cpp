@@ -8,6 +8,7 @@
 #include "analysis/jobs/diversity_job.h"
 #include "base/engine_error.h"
 #include "base/worker_group.h"
+#include "cli/common/next_step_words.h"
 #include "cli/common/program.h"
 #include "cli/diversity/diversity_command_line.h"
 
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
           progress.clear();
           program.printLine(commandLine.request.source.dataFilePath + ": " + velmora::errorKindName(error.kind()) +
                             ": " + error.where());
+          if (const std::string next = velmora::cli::nextStepLine(error.nextStep()); !next.empty()) {
+            program.printLine(next);
+          }
           return 1;
         }
         progress.clear();

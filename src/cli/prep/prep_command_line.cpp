@@ -139,6 +139,7 @@ PrepCommandLine parsePrepCommandLine(const std::vector<std::string>& arguments) 
           if (!percent) return name + " must be a percentage from 0 to 100, not '" + value + "'";
           (name == "--max-missing" ? result.settings.missingData.maxMissingPerMarker
                                    : result.settings.missingData.maxMissingPerIndividual) = *percent;
+          if (name == "--max-missing") result.settings.missingData.maxMissingPerMarkerChosen = true;
           missingOptionGiven = name;
         } else if (name == "--missing-report") {
           if (value.empty()) return "--missing-report needs a file name";

@@ -166,7 +166,6 @@ bool ImportExportCommands::exportArlequinProject(QWidget* parent, const RunFiles
   m_projectDialog.setFileName(QDir(distance.path()).filePath(distance.completeBaseName() + QStringLiteral(".arp")));
   const std::optional<QString> path = m_projectDialog.showSaveAs(parent);
   if (!path) return false;
-  const formats::PreparedFiles prepared{files.distance, files.group, files.populationBase};
   if (isFileOfRun(*path, files)) {
     showError(parent, QStringLiteral("%1 is a file of the run the project is made from; choose another name.")
                           .arg(*path));
@@ -184,7 +183,7 @@ bool ImportExportCommands::exportArlequinProject(QWidget* parent, const RunFiles
     BusyPointer busy(parent);
     std::optional<velmora::Labels> labels;
     if (!files.labels.empty()) labels = velmora::Labels::read(files.labels);
-    formats::writeArlequinProject(prepared, encoded(*path), labels ? &*labels : nullptr, &notes);
+    formats::writeArlequinProject(files, encoded(*path), labels ? &*labels : nullptr, &notes);
   } catch (const velmora::FormatError& error) {
     showError(parent, QStringLiteral("The Arlequin project could not be written."), decoded(error.what()));
     return false;
