@@ -206,6 +206,13 @@ TEST(PairwiseReport, PairsWithFewerArrangementsThanPermutationsSaySo) {
                       "  1 and Ridge: 35 arrangements, smallest p-value possible 0.02857\n"),
             std::string::npos)
       << text;
+  // Long names keep the text within 80 columns.
+  small.populationNames = {{1, "Upper Lake Geneva, north shore"}, {3, "Ridge"}};
+  EXPECT_NE(formatPairwiseReport(small).find("\n  Upper Lake Geneva, north shore and Ridge:\n"
+                                             "      35 arrangements, smallest p-value possible 0.02857\n"),
+            std::string::npos)
+      << formatPairwiseReport(small);
+  small.populationNames = {{3, "Ridge"}};
   const std::vector<std::string> side = sideLines(small);
   ASSERT_EQ(side.size(), 1u);
   EXPECT_EQ(side[0],
@@ -226,9 +233,12 @@ TEST(PairwiseReport, NamesAreTheHeadsShortenedToFitWithAKey) {
        "             Bern     Thun     Sion     Chur", "Thun     ", {}},
       {"a name missing: its number", {{1, "Bern"}, {2, "Thun"}, {4, "Chur"}},
        "             Bern     Thun        3     Chur", "Thun     ", {}},
-      {"long names cut, marks at the cut dropped", {{1, "North slope"}, {2, "Creek, lower"}, {3, "Lac Léman"}, {4, "Chur"}},
-       "         North s.   Creek. Lac Lém.     Chur", "Creek.   ",
-       {"  North s.  1 North slope", "  Creek.    2 Creek, lower", "  Lac Lém.  3 Lac Léman"}},
+      {"long names without their blanks, else cut", {{1, "North slope"}, {2, "Creek, lower"}, {3, "Lac Léman"}, {4, "Chur"}},
+       "         North s.   Creek. LacLéman     Chur", "Creek.   ",
+       {"  North s.  1 North slope", "  Creek.    2 Creek, lower", "  LacLéman  3 Lac Léman"}},
+      {"the number at a name's end kept", {{1, "Mt. Vernon_1"}, {2, "Mt. Vernon_12"}, {3, "Athena_10"}, {4, "Chur"}},
+       "         MtVern.1 MtVer.12 Athena10     Chur", "MtVer.12 ",
+       {"  MtVern.1  1 Mt. Vernon_1", "  MtVer.12  2 Mt. Vernon_12", "  Athena10  3 Athena_10"}},
       {"heads that would read alike take the number",
        {{1, "Lake Geneva east"}, {2, "Lake Geneva west"}, {3, "Lake"}, {4, "Lake"}},
        "         1 Lake G 2 Lake G   3 Lake   4 Lake", "2 Lake G ",

@@ -21,19 +21,42 @@ constexpr std::size_t headWidth = 8;        // a head leaves a blank before the 
 bool tested(const PairOutcome& pair) { return pair.test.permutations > 0; }
 
 // The heads of the matrix's rows and columns: each population's name, or
-// its number without one; a name too long for a column is shortened, and
-// heads that would read alike take the population's number first.
+// its number without one. A name too long for a column loses its blanks and
+// marks, then its middle (a number at its end is what tells sites apart:
+// "Mt. Vernon_12" reads "MtVer.12"), else its end; heads that would still
+// read alike take the population's number first.
 struct MatrixHeads {
   std::vector<std::string> heads;  // per place in the result's populations
   bool named = false;
   bool shortened = false;
 };
 
+constexpr std::string_view marks = " ,;:-_./";
+
 // Returns `text` without blanks and separating marks at its end, where a
 // shortening "." follows.
 std::string trimmedRight(std::string text) {
-  while (!text.empty() && std::string_view(" ,;:-_./").find(text.back()) != std::string_view::npos) text.pop_back();
+  while (!text.empty() && marks.find(text.back()) != std::string_view::npos) text.pop_back();
   return text;
+}
+
+// Returns `name` (longer than a head) shortened to a head.
+std::string shortened(const std::string& name) {
+  std::string compact;
+  for (char c : name) {
+    if (marks.find(c) == std::string_view::npos) compact += c;
+  }
+  if (characterCount(compact) <= headWidth) return compact;
+  std::size_t digits = 0;
+  while (digits < compact.size() && compact[compact.size() - 1 - digits] >= '0' &&
+         compact[compact.size() - 1 - digits] <= '9') {
+    ++digits;
+  }
+  if (digits > 0 && digits + 3 <= headWidth) {
+    const std::string start = compact.substr(0, compact.size() - digits);
+    return firstCharacters(start, headWidth - 1 - digits) + "." + compact.substr(compact.size() - digits);
+  }
+  return trimmedRight(firstCharacters(name, headWidth - 1)) + ".";
 }
 
 bool allDistinct(const std::vector<std::string>& heads) {
@@ -53,7 +76,7 @@ MatrixHeads headsOf(const std::vector<int32_t>& numbers, const PopulationNames& 
     } else if (characterCount(name) <= headWidth) {
       result.heads.push_back(name);
     } else {
-      result.heads.push_back(trimmedRight(firstCharacters(name, headWidth - 1)) + ".");
+      result.heads.push_back(shortened(name));
     }
   }
   if (!allDistinct(result.heads)) {
@@ -119,8 +142,15 @@ std::vector<std::string> arrangementLines(const PairwiseReport& report) {
   lines.push_back("Fewer distinct arrangements of their individuals than the " + std::to_string(report.permutations) +
                   " permutations:");
   for (const FewArrangements& pair : pairs) {
-    lines.push_back("  " + pair.pair + ": " + std::to_string(pair.arrangements) +
-                    " arrangements, smallest p-value possible " + pair.smallest);
+    const std::string figures =
+        std::to_string(pair.arrangements) + " arrangements, smallest p-value possible " + pair.smallest;
+    // Long names: the figures on a line of their own, so that the text keeps to 80 columns.
+    if (characterCount(pair.pair) + figures.size() + 4 <= 80) {
+      lines.push_back("  " + pair.pair + ": " + figures);
+    } else {
+      lines.push_back("  " + pair.pair + ":");
+      lines.push_back("      " + figures);
+    }
   }
   return lines;
 }
