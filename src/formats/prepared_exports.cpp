@@ -8,16 +8,15 @@
 #include <set>
 #include <thread>
 
-#include "base/amova_file_error.h"
+#include "base/file_error.h"
 #include "runfiles/run_file_readers.h"
 #include "runfiles/run_files.h"
 #include "base/engine_error.h"
 #include "prep/number_format.h"
 #include "base/output_file.h"
 #include "base/delimited_reader.h"
-#include "base/format_error.h"
 #include "formats/output_files.h"
-#include "base/stop_check.h"
+#include "base/stop_flag.h"
 
 namespace velmora::formats {
 
@@ -58,15 +57,15 @@ Prepared loadPrepared(const RunFiles& files, const Labels* labels, std::vector<s
         notes->push_back("population " + std::to_string(population.number) + " has no individuals and is left out");
       }
     }
-  } catch (const velmora::AmovaFileError& error) {
-    throw FormatError(error.path(), error.line(), 0, error.problem());
+  } catch (const velmora::FileError& error) {
+    throw FileError(error.path(), error.line(), 0, error.problem());
   }
   const amova::AmovaDesign& design = prepared.input.design;
 
   if (labels) {
     for (const LabelRecord& record : labels->records()) {
       if (record.population > group.populationTotal) {
-        throw FormatError(labels->path(), record.row, 4,
+        throw FileError(labels->path(), record.row, 4,
                           "population " + std::to_string(record.population) + " is not among the populations 1.." +
                               std::to_string(group.populationTotal) + " of the group file " + files.group);
       }
@@ -81,7 +80,7 @@ Prepared loadPrepared(const RunFiles& files, const Labels* labels, std::vector<s
         if (!first) {
           first = record;
         } else if (record->region != first->region) {
-          throw FormatError(labels->path(), record->row, 6,
+          throw FileError(labels->path(), record->row, 6,
                             "population " + std::to_string(number) + " is in region " + std::to_string(record->region) +
                                 " here, but the group file puts it into one region with population " +
                                 std::to_string(first->population) + " (region " + std::to_string(first->region) + ")");
@@ -125,14 +124,14 @@ Prepared loadPrepared(const RunFiles& files, const Labels* labels, std::vector<s
 // until commit(), after the bundle's other files were already in place.
 class DirectWriter {
  public:
-  explicit DirectWriter(OutputFile& file) : m_file(file) {}
+  DirectWriter(OutputFile& file, const StopFlag* stop) : m_file(file), m_stop(stop) {}
   void write(std::string_view text) {
     m_pending.append(text);
     if (m_pending.size() >= pieceSize) finish();
   }
   // Writes what is pending.
   void finish() {
-    checkStop();
+    throwIfStopRequested(m_stop);
     m_file.writeDirect(m_pending.data(), m_pending.size());
     m_pending.clear();
   }
@@ -140,6 +139,7 @@ class DirectWriter {
  private:
   static constexpr std::size_t pieceSize = std::size_t{1} << 20;
   OutputFile& m_file;
+  const StopFlag* m_stop;
   std::string m_pending;
 };
 
@@ -204,12 +204,12 @@ std::string arlequinProject(const RunFiles& files, const std::string& projectPat
 }
 
 void writeArlequinProject(const RunFiles& files, const std::string& projectPath, const Labels* labels,
-                          std::vector<std::string>* notes) {
-  writeTextFile(projectPath, arlequinProject(files, projectPath, labels, notes));
+                          std::vector<std::string>* notes, const StopFlag* stop) {
+  writeTextFile(projectPath, arlequinProject(files, projectPath, labels, notes), stop);
 }
 
 void writeRBundle(const RunFiles& files, const std::string& directory, const Labels* labels,
-                  std::vector<std::string>* notes, amova::DistanceCorrection correction) {
+                  std::vector<std::string>* notes, amova::DistanceCorrection correction, const StopFlag* stop) {
   const Prepared prepared = loadPrepared(files, labels, notes);
   const amova::AmovaDesign& design = prepared.input.design;
   const amova::DistanceTriangle& distances = prepared.input.distances;
@@ -217,7 +217,7 @@ void writeRBundle(const RunFiles& files, const std::string& directory, const Lab
 
   std::error_code error;
   fs::create_directories(directory, error);
-  if (error) throw FormatError(directory, 0, 0, "cannot create the folder: " + error.message());
+  if (error) throw FileError(directory, 0, 0, "cannot create the folder: " + error.message());
   const std::string folder = directory.empty() || directory.back() == '/' ? directory : directory + "/";
 
   std::string structures = "population,region\r\n";
@@ -240,7 +240,7 @@ void writeRBundle(const RunFiles& files, const std::string& directory, const Lab
       outputs.push_back(std::make_unique<OutputFile>(current));
       return *outputs.back();
     };
-    DirectWriter samples(open(rSamplesFile));
+    DirectWriter samples(open(rSamplesFile), stop);
     std::string row = "fingerprint";
     for (const std::string& name : prepared.populationNames) row += "," + csvCell(name);
     row += "\r\n";
@@ -262,11 +262,11 @@ void writeRBundle(const RunFiles& files, const std::string& directory, const Lab
     }
     samples.finish();
 
-    DirectWriter structureFile(open(rStructuresFile));
+    DirectWriter structureFile(open(rStructuresFile), stop);
     structureFile.write(structures);
     structureFile.finish();
 
-    DirectWriter square(open(rDistancesFile));
+    DirectWriter square(open(rDistancesFile), stop);
     row = "fingerprint";
     for (int32_t f = 0; f < fingerprints; ++f) row += "," + std::to_string(f + 1);
     row += "\r\n";
@@ -283,7 +283,7 @@ void writeRBundle(const RunFiles& files, const std::string& directory, const Lab
     }
     square.finish();
 
-    DirectWriter script(open(rScriptFile));
+    DirectWriter script(open(rScriptFile), stop);
     script.write(rScript(correction, files));
     script.finish();
     for (const std::unique_ptr<OutputFile>& output : outputs) {

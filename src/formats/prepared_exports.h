@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/euclidean/distance_correction.h"
+#include "base/stop_flag.h"
 #include "runfiles/labels.h"
 #include "runfiles/run_files.h"
 
@@ -23,13 +24,13 @@ namespace velmora::formats {
 // MatrixData=EXTERN naming the distance file relative to the project's
 // folder), [[Samples]] (SampleName, SampleSize, SampleData of fingerprint and
 // count) and [[Structure]] (one Group per region of the group file). Adds
-// notes to `notes` (may be null). Throws FormatError.
+// notes to `notes` (may be null). Throws FileError.
 std::string arlequinProject(const RunFiles& files, const std::string& projectPath, const Labels* labels,
                             std::vector<std::string>* notes);
 
-// Writes the Arlequin project to `projectPath`. Throws FormatError.
+// Writes the Arlequin project to `projectPath`. Throws FileError.
 void writeArlequinProject(const RunFiles& files, const std::string& projectPath, const Labels* labels,
-                          std::vector<std::string>* notes);
+                          std::vector<std::string>* notes, const StopFlag* stop = nullptr);
 
 // The names of the files of an R bundle.
 inline constexpr const char* rSamplesFile = "samples.csv";
@@ -44,10 +45,11 @@ inline constexpr const char* rScriptFile = "amova.R";
 // ade4::amova(samples, as.dist(sqrt(D)), structures): the distance file holds
 // squared distances and ade4 squares the distances it is given. Distances
 // that are not Euclidean get `correction` there, as velmora-amova's
-// --correction; with none the script stops. Throws FormatError.
+// --correction; with none the script stops. Throws FileError.
 void writeRBundle(const RunFiles& files, const std::string& directory, const Labels* labels,
                   std::vector<std::string>* notes,
-                  amova::DistanceCorrection correction = amova::DistanceCorrection::none);
+                  amova::DistanceCorrection correction = amova::DistanceCorrection::none,
+                  const StopFlag* stop = nullptr);
 
 // Returns the text of amova.R for `correction`; its comment names the
 // velmora-amova command of `files` that gives the same figures.

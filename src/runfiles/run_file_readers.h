@@ -8,7 +8,7 @@
 // - population files BASE1.pop .. BASEP.pop: " n fingerprints in population k ",
 //   then one line "fingerprint count" per fingerprint found in the population.
 //
-// Every reader throws AmovaFileError naming the file and line for anything
+// Every reader throws FileError naming the file and line for anything
 // malformed; loadAmovaInput() also checks that the files agree with each other
 // and keeps only the populations and regions that hold individuals.
 #pragma once

@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "runfiles/run_files.h"
 
 namespace velmora {
@@ -22,7 +22,7 @@ const char* const misfit = "; the labels file does not fit the run";
 void checkLabelsFit(const Labels& labels, const std::vector<IndividualRow>& rows, const std::string& rowsPath) {
   const std::vector<LabelRecord>& records = labels.records();
   if (records.size() != rows.size()) {
-    throw FormatError(labels.path(), 0, 0,
+    throw FileError(labels.path(), 0, 0,
                       "it lists " + std::to_string(records.size()) + " records, " + rowsPath + " " +
                           std::to_string(rows.size()) + misfit);
   }
@@ -31,13 +31,13 @@ void checkLabelsFit(const Labels& labels, const std::vector<IndividualRow>& rows
     const IndividualRow& row = rows[r];
     const std::string record = "record " + std::to_string(label.record);
     if (label.population != row.population) {
-      throw FormatError(labels.path(), label.row, populationColumn,
+      throw FileError(labels.path(), label.row, populationColumn,
                         record + " is in population " + std::to_string(label.population) + ", but in population " +
                             std::to_string(row.population) + " in " + rowsPath + misfit);
     }
     // A two-level run has no regions to compare.
     if (row.region != 0 && label.region != row.region) {
-      throw FormatError(labels.path(), label.row, regionColumn,
+      throw FileError(labels.path(), label.row, regionColumn,
                         record + " is in region " + std::to_string(label.region) + ", but in region " +
                             std::to_string(row.region) + " in " + rowsPath + misfit);
     }
@@ -61,7 +61,7 @@ void checkLabelsFit(const Labels& labels, const amova::GroupFile& group, const s
     const LabelRecord* first = labels.firstOfPopulation(number);
     const std::string population = "population " + std::to_string(number);
     if (first != nullptr && listed.count(number) == 0) {
-      throw FormatError(labels.path(), first->row, populationColumn,
+      throw FileError(labels.path(), first->row, populationColumn,
                         population + " is not in the group file " + groupPath + misfit);
     }
     const auto found = individuals.find(number);
@@ -71,9 +71,9 @@ void checkLabelsFit(const Labels& labels, const amova::GroupFile& group, const s
     const std::string counted = std::to_string(size) + (size == 1 ? " individual" : " individuals");
     const std::string file = "its population file " + populationFilePath(populationBase, number);
     if (first == nullptr) {
-      throw FormatError(labels.path(), 0, 0, "no record is in " + population + ", but " + file + " counts " + counted + misfit);
+      throw FileError(labels.path(), 0, 0, "no record is in " + population + ", but " + file + " counts " + counted + misfit);
     }
-    throw FormatError(labels.path(), first->row, populationColumn,
+    throw FileError(labels.path(), first->row, populationColumn,
                       population + " has " + std::to_string(named) + (named == 1 ? " record" : " records") +
                           ", fewer than the " + counted + " " + file + " counts" + misfit);
   }
@@ -87,7 +87,7 @@ void checkIndividualsFit(const std::vector<IndividualRow>& rows, const std::stri
   for (const IndividualRow& row : rows) {
     if (row.fingerprint == 0) continue;
     if (row.fingerprint > design.fingerprintCount) {
-      throw FormatError(rowsPath, row.row, 7,
+      throw FileError(rowsPath, row.row, 7,
                         "fingerprint " + std::to_string(row.fingerprint) + " is above the " +
                             std::to_string(design.fingerprintCount) + " of the distance file" + notTheRun);
     }
@@ -116,7 +116,7 @@ void checkIndividualsFit(const std::vector<IndividualRow>& rows, const std::stri
       const auto inRun = expected.find(fingerprint);
       const int64_t there = inRun == expected.end() ? 0 : inRun->second;
       if (here == there) continue;
-      throw FormatError(rowsPath, inFile == listed.end() ? 0 : inFile->second.second, 0,
+      throw FileError(rowsPath, inFile == listed.end() ? 0 : inFile->second.second, 0,
                         "population " + std::to_string(number) + " has " + std::to_string(here) +
                             (here == 1 ? " individual" : " individuals") + " with fingerprint " +
                             std::to_string(fingerprint) + " here, " + std::to_string(there) + " in " +

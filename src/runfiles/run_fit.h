@@ -10,7 +10,7 @@
 // names is in the group file and has at least as many records as the
 // population file counts individuals (the missing-data filter may have left
 // some records out of the run), and every population with individuals has
-// records in it. Each check throws FormatError naming the labels file's row
+// records in it. Each check throws FileError naming the labels file's row
 // and column of the first disagreement.
 #pragma once
 
@@ -33,7 +33,7 @@ void checkLabelsFit(const Labels& labels, const amova::GroupFile& group, const s
 
 // Checks that the individuals file `rows` (read from `rowsPath`) is that of
 // the run of `design`: every population's fingerprints carried by as many
-// individuals as its population file counts. Throws FormatError naming the
+// individuals as its population file counts. Throws FileError naming the
 // individuals file's row of the first disagreement.
 void checkIndividualsFit(const std::vector<IndividualRow>& rows, const std::string& rowsPath,
                          const amova::AmovaDesign& design, const std::string& populationBase);

@@ -11,7 +11,7 @@
 #include "analysis/jobs/run_input.h"
 #include "analysis/amova/amova_report.h"
 #include "analysis/pcoa/pcoa_report.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "prep/distance_file_writer.h"
 #include "prep/distances.h"
 #include "prep/output_writers.h"
@@ -152,13 +152,13 @@ TEST(RunJobs, ALabelsFileMustFitTheRunUnlessNamesMayFail) {
     try {
       velmora::jobs::runPairwiseJob(*asked, {});
       ADD_FAILURE() << "taken";
-    } catch (const velmora::FormatError& error) {
+    } catch (const velmora::FileError& error) {
       EXPECT_NE(std::string(error.what()).find("population 6 has 1 record, fewer than the 2 individuals"),
                 std::string::npos)
           << error.what();
     }
     velmora::jobs::PcoaRequest pcoa{asked->input, 2, false};
-    EXPECT_THROW(velmora::jobs::runPcoaJob(pcoa, {}), velmora::FormatError);
+    EXPECT_THROW(velmora::jobs::runPcoaJob(pcoa, {}), velmora::FileError);
     // The desktop program's rule: the names of a labels file it can read.
     velmora::jobs::AmovaRequest lenient = *asked;
     lenient.namesMayFail = true;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "runfiles/run_fit.h"
 
 namespace velmora {
@@ -26,7 +26,7 @@ Labels labelsOf(const std::vector<std::string>& rows) {
 std::string faultOf(const std::function<void()>& check) {
   try {
     check();
-  } catch (const FormatError& error) {
+  } catch (const FileError& error) {
     return error.what();
   }
   return {};

@@ -68,9 +68,9 @@ struct PcoaJobResults {
   std::vector<IndividualRow> individuals;
 };
 
-// Each returns its analysis of the request's run. Throws FormatError (a
-// labels or individuals file that cannot be read or does not fit the run),
-// AmovaFileError (the run's files), AnalysisRefused, AnalysisCancelled.
+// Each returns its analysis of the request's run. Throws FileError (a
+// labels or individuals file that cannot be read or does not fit the run;
+// the run's files), AnalysisRefused, AnalysisCancelled.
 AmovaJobResults runAmovaJob(const AmovaRequest& request, const AnalysisControl& control);
 PairwiseJobResults runPairwiseJob(const AmovaRequest& request, const AnalysisControl& control);
 PcoaJobResults runPcoaJob(const PcoaRequest& request, const AnalysisControl& control);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "prep/messages.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "runfiles/labels.h"
 #include "formats/prepared_exports.h"
 #include "ui/main/data_set_file.h"
@@ -127,7 +127,7 @@ std::optional<ImportedDocument> ImportExportCommands::importDataSet(QWidget* par
       if (chosen && format != *chosen) continue;
       try {
         return ImportedDocument{formats::importDataSet(format, encoded(*path), options), *path, format};
-      } catch (const velmora::FormatError& error) {
+      } catch (const velmora::FileError& error) {
         reasons.append(chosen ? decoded(error.what())
                               : QStringLiteral("As %1: %2").arg(formatDescription(format), decoded(error.what())));
       }
@@ -184,7 +184,7 @@ bool ImportExportCommands::exportArlequinProject(QWidget* parent, const RunFiles
     std::optional<velmora::Labels> labels;
     if (!files.labels.empty()) labels = velmora::Labels::read(files.labels);
     formats::writeArlequinProject(files, encoded(*path), labels ? &*labels : nullptr, &notes);
-  } catch (const velmora::FormatError& error) {
+  } catch (const velmora::FileError& error) {
     showError(parent, QStringLiteral("The Arlequin project could not be written."), decoded(error.what()));
     return false;
   } catch (const std::bad_alloc&) {
