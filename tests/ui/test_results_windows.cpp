@@ -152,6 +152,7 @@ class TestResultsWindows : public QObject {
   void pcoaEqualsTheCommandLine_data();
   void pcoaEqualsTheCommandLine();
   void aLabelsFileNamesThePopulations();
+  void copyKeepsEachNameInOneCell();
   void everyWindowFitsItsScreen_data();
   void everyWindowFitsItsScreen();
   void savedFiguresOpenAtTheAskedSize_data();
@@ -562,6 +563,16 @@ void TestResultsWindows::aLabelsFileNamesThePopulations() {
   const QString note = child<QLabel>(numbered, "notesLabel")->text();
   QVERIFY2(note.startsWith("The population names could not be read (" + labels), qPrintable(note));
   QVERIFY(child<QLabel>(numbered, "notesLabel")->isVisibleTo(numbered));
+}
+
+void TestResultsWindows::copyKeepsEachNameInOneCell() {
+  // The pairwise table quotes a name with a comma; the clipboard's cells are split by tabs alone.
+  const std::string csv = "population_1,name_1,population_2,name_2,phi_pt\n"
+                          "1,\"Creek, lower\",2,\"Say \"\"two\"\"\",0.25\n"
+                          "1,\"Creek, lower\",3,,NA\n";
+  QCOMPARE(ResultsWindow::tabSeparated(csv), QString("population_1\tname_1\tpopulation_2\tname_2\tphi_pt\n"
+                                                     "1\tCreek, lower\t2\t\"Say \"\"two\"\"\"\t0.25\n"
+                                                     "1\tCreek, lower\t3\t\tNA\n"));
 }
 
 void TestResultsWindows::saveFigure(ResultsWindow* window, int figure, int format, const QSize& size,
