@@ -14,6 +14,7 @@
 #include "base/file_error.h"
 #include "prep/distance_file_writer.h"
 #include "prep/distances.h"
+#include "prep/individuals_table.h"
 #include "prep/output_writers.h"
 #include "support/temporary_directory.h"
 #include "support/test_support.h"
@@ -166,6 +167,33 @@ TEST(RunJobs, ALabelsFileMustFitTheRunUnlessNamesMayFail) {
     EXPECT_EQ(results.report.populationNames.at(6), "P6");
     EXPECT_EQ(results.notes.namesNote, "");
   }
+}
+
+TEST(RunJobs, ThePcoaGivesEveryIndividualItsCoordinates) {
+  TemporaryDirectory directory;
+  const RunOnDisk run = writeRun(directory, threeLevelSet, DistanceMeasure::excoffier);
+  std::vector<velmora::IndividualRow> rows =
+      velmora::individualRowsOf(velmora::recordPlacesOf(run.prepared.dataSet), run.prepared.dataSet,
+                                run.prepared.fingerprints, nullptr);
+  for (velmora::IndividualRow& row : rows) row.populationName = "P" + std::to_string(row.population);
+  writeFile(directory.file("who.csv"), velmora::individualsFileText(rows));
+  velmora::jobs::PcoaRequest fromFile;
+  fromFile.input.files = run.files;
+  fromFile.axes = 2;
+  fromFile.individualsPath = directory.file("who.csv");
+  velmora::jobs::PcoaRequest held = fromFile;
+  held.individualsPath.clear();
+  held.heldIndividuals = std::make_shared<const std::vector<velmora::IndividualRow>>(rows);
+  const velmora::jobs::PcoaJobResults read = velmora::jobs::runPcoaJob(fromFile, {});
+  const velmora::jobs::PcoaJobResults kept = velmora::jobs::runPcoaJob(held, {});
+  ASSERT_EQ(read.individuals.size(), 12u);
+  EXPECT_EQ(read.names.at(3), "P3");
+  const std::string table = velmora::amova::formatPcoaIndividualsCsv(read.result, read.individuals);
+  EXPECT_EQ(table, velmora::amova::formatPcoaIndividualsCsv(kept.result, kept.individuals));
+  EXPECT_NE(table.find("\nrecord,individual,population,population_name,fingerprint,axis_1,axis_2\n1,,1,P1,"),
+            std::string::npos)
+      << table;
+  EXPECT_EQ(read.reportText, kept.reportText);
 }
 
 TEST(OptionRules, RefuseInTheCommandLinesWords) {

@@ -57,12 +57,32 @@ amova::PopulationNames namesOfRows(const std::vector<IndividualRow>& rows) {
   return names;
 }
 
+// Returns the names of a run whose individuals `held` come with it: they
+// are the run's, so only a labels file is checked against them (unless its
+// names may fail, the desktop program's rule).
+RunNames namesOfHeld(const RunInput& input, bool mayFail, const std::vector<IndividualRow>& held,
+                     RunAnalysisNotes& notes) {
+  RunNames names;
+  names.individuals = held;
+  if (input.files.labels.empty()) {
+    names.populations = namesOfRows(held);
+  } else if (mayFail) {
+    names.populations = populationNamesOf(input.files.labels, &notes.namesNote);
+  } else {
+    const Labels labels = Labels::read(input.files.labels);
+    checkLabelsFit(labels, held, "the run's individuals");
+    names.populations = labels.populationNames();
+  }
+  return names;
+}
+
 RunNames namesOf(const RunInput& input, bool mayFail, const std::string& individualsPath, RunAnalysisNotes& notes) {
   RunNames names;
   if (mayFail && individualsPath.empty()) {
     names.populations = populationNamesOf(input.files.labels, &notes.namesNote);
     return names;
   }
+  // An individuals file named is checked like a labels file, also by the desktop program.
   std::optional<Labels> labels;
   if (!input.files.labels.empty()) labels = Labels::read(input.files.labels);
   if (!individualsPath.empty()) names.individuals = readIndividualsFile(individualsPath);
@@ -117,7 +137,9 @@ PairwiseJobResults runPairwiseJob(const AmovaRequest& request, const AnalysisCon
 
 PcoaJobResults runPcoaJob(const PcoaRequest& request, const AnalysisControl& control) {
   PcoaJobResults results;
-  RunNames names = namesOf(request.input, request.namesMayFail, request.individualsPath, results.notes);
+  RunNames names = request.heldIndividuals
+                       ? namesOfHeld(request.input, request.namesMayFail, *request.heldIndividuals, results.notes)
+                       : namesOf(request.input, request.namesMayFail, request.individualsPath, results.notes);
   results.names = std::move(names.populations);
   results.individuals = std::move(names.individuals);
   const auto input = loadRunInput(request.input, control);

@@ -8,6 +8,7 @@
 // distances that are not Euclidean.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ struct PcoaRequest {
   // The individuals file of the run (velmora-prep --individuals-file), which
   // must be that of the run; empty: none.
   std::string individualsPath = {};
+  // When set, the run's own individuals (the desktop program keeps its run's
+  // table), taken as they are instead of an individuals file.
+  std::shared_ptr<const std::vector<IndividualRow>> heldIndividuals = {};
 };
 
 struct PcoaJobResults {
