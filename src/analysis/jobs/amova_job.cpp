@@ -78,13 +78,12 @@ RunNames namesOfHeld(const RunInput& input, bool mayFail, const std::vector<Indi
 
 RunNames namesOf(const RunInput& input, bool mayFail, const std::string& individualsPath, RunAnalysisNotes& notes) {
   RunNames names;
-  if (mayFail && individualsPath.empty()) {
-    names.populations = populationNamesOf(input.files.labels, &notes.namesNote);
-    return names;
-  }
-  // An individuals file named is checked like a labels file, also by the desktop program.
+  // The desktop program's rule for a labels file: names when it can read one.
+  if (mayFail) names.populations = populationNamesOf(input.files.labels, &notes.namesNote);
+  if (mayFail && individualsPath.empty()) return names;
+  // An individuals file named must be the run's, in the desktop program too.
   std::optional<Labels> labels;
-  if (!input.files.labels.empty()) labels = Labels::read(input.files.labels);
+  if (!input.files.labels.empty() && !mayFail) labels = Labels::read(input.files.labels);
   if (!individualsPath.empty()) names.individuals = readIndividualsFile(individualsPath);
   if (!labels && individualsPath.empty()) return names;
 
@@ -96,7 +95,7 @@ RunNames namesOf(const RunInput& input, bool mayFail, const std::string& individ
     checkLabelsFit(*labels, layout.group, input.files.group, layout.design, layout.populationBase);
   }
   if (!labels) {
-    names.populations = namesOfRows(names.individuals);
+    if (names.populations.empty()) names.populations = namesOfRows(names.individuals);
     return names;
   }
   names.populations = labels->populationNames();
