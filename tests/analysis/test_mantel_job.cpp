@@ -14,6 +14,7 @@
 #include "analysis/jobs/mantel_job.h"
 #include "analysis/mantel/correlation.h"
 #include "base/file_error.h"
+#include "runfiles/individuals_file.h"
 #include "runfiles/run_file_readers.h"
 #include "support/amova_test_support.h"
 
@@ -122,6 +123,14 @@ TEST(MantelJob, SingleIndividualsThroughTheIndividualsFile) {
   EXPECT_EQ(report.outcome.test.permutedValues.size(), 50u);
   EXPECT_GT(report.outcome.r, 0.0);
 
+  // The desktop program's run holds its individuals: the same test.
+  MantelRequest held = request;
+  held.individualsPath.clear();
+  held.heldIndividuals = std::make_shared<const std::vector<IndividualRow>>(readIndividualsFile(request.individualsPath));
+  const MantelJobResults fromHeld = runMantelJob(held, AnalysisControl{});
+  EXPECT_EQ(fromHeld.report.geneticDistances.values(), report.geneticDistances.values());
+  EXPECT_EQ(fromHeld.report.outcome.test.atLeastObserved, report.outcome.test.atLeastObserved);
+
   // A file of the populations' places gives every individual its population's.
   request.coordinatesPath = individualsDir + "/populations.csv";
   const MantelJobResults byPopulation = runMantelJob(request, AnalysisControl{});
@@ -143,14 +152,14 @@ TEST(MantelJob, AnIndividualsFileOfAnotherRunIsRefused) {
     std::string message;
   } cases[] = {
       {"a fingerprint moved", 4, "2",
-       path + ": population 1 holds 1 individual of fingerprint 2 in its population file and 2 here; the "
-              "individuals file is another run's"},
+       path + ": row 4: population 1 has 2 individuals with fingerprint 2 here, 1 in " + individualsDir +
+           "/pop1.pop; the individuals file is not that of the run"},
       {"a fingerprint beyond the distance file", 12, "10",
-       path + ": row 13, column 7: fingerprint 10 is beyond the 9 fingerprints of the distance file; the "
-              "individuals file is another run's"},
+       path + ": row 13, column 7: fingerprint 10 is above the 9 of the distance file; the individuals file is not "
+              "that of the run"},
       {"a record left out here", 12, "",
-       path + ": population 3 holds 1 individual of fingerprint 9 in its population file and 0 here; the "
-              "individuals file is another run's"},
+       path + ": population 3 has 0 individuals with fingerprint 9 here, 1 in " + individualsDir +
+           "/pop3.pop; the individuals file is not that of the run"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

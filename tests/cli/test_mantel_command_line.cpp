@@ -148,10 +148,20 @@ TEST(MantelProgram, HelpVersionAndUsageErrors) {
 
 TEST(MantelProgram, TextCsvAndThePairsTable) {
   TemporaryDirectory directory;
-  // Populations 1..4 of the two-level run, by name.
+  // Populations 1..4 of the two-level run (5, 8, 3 and 6 individuals), by name.
   const std::string labels = directory.file("set.labels.csv");
-  writeFile(labels, "record,individual,population_name,population,region_name,region\r\n"
-                    "1,a,North,1,,1\r\n2,b,\"Creek, lower\",2,,1\r\n3,c,Ridge,3,,1\r\n4,d,Valley,4,,1\r\n");
+  std::string labelRows = "record,individual,population_name,population,region_name,region\r\n";
+  const char* const names[] = {"North", "\"Creek, lower\"", "Ridge", "Valley"};
+  const int sizes[] = {5, 8, 3, 6};
+  int record = 0;
+  for (int p = 0; p < 4; ++p) {
+    for (int k = 0; k < sizes[p]; ++k) {
+      ++record;
+      labelRows += std::to_string(record) + ",i" + std::to_string(record) + "," + names[p] + "," +
+                   std::to_string(p + 1) + ",,1\r\n";
+    }
+  }
+  writeFile(labels, labelRows);
   const std::string coordinates = directory.file("coordinates.csv");
   writeFile(coordinates, "population_name;latitude;longitude\nValley;46.1;8.2\nRidge;45.2;7.9\nNorth;47.3;7.1\n"
                          "\"Creek, lower\";45.9;6.6\nLake;44;6\n");

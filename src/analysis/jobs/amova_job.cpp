@@ -1,21 +1,14 @@
 #include "analysis/jobs/amova_job.h"
 
 #include "analysis/euclidean/euclidean_check.h"
+#include "analysis/jobs/run_names.h"
 #include "analysis/pcoa/pcoa_report.h"
 
 namespace velmora::jobs {
 
-namespace {
-
-amova::PopulationNames namesOf(const RunInput& input, bool mayFail, RunAnalysisNotes& notes) {
-  return populationNamesOf(input.files.labels, mayFail ? &notes.namesNote : nullptr);
-}
-
-}  // namespace
-
 AmovaJobResults runAmovaJob(const AmovaRequest& request, const AnalysisControl& control) {
   AmovaJobResults results;
-  const amova::PopulationNames names = namesOf(request.input, request.namesMayFail, results.notes);
+  const amova::PopulationNames names = namesOfRun(request.input, request.namesMayFail, {}, results.notes).populations;
   const auto input = loadRunInput(request.input, control);
   results.report = amova::runAmova(*input, request.input.files.distance, request.options, control);
   results.report.populationNames = names;
@@ -26,7 +19,7 @@ AmovaJobResults runAmovaJob(const AmovaRequest& request, const AnalysisControl& 
 
 PairwiseJobResults runPairwiseJob(const AmovaRequest& request, const AnalysisControl& control) {
   PairwiseJobResults results;
-  const amova::PopulationNames names = namesOf(request.input, request.namesMayFail, results.notes);
+  const amova::PopulationNames names = namesOfRun(request.input, request.namesMayFail, {}, results.notes).populations;
   const auto input = loadRunInput(request.input, control);
   results.report = amova::runPairwise(*input, request.input.files.distance, request.options, control);
   results.report.populationNames = names;
@@ -37,7 +30,11 @@ PairwiseJobResults runPairwiseJob(const AmovaRequest& request, const AnalysisCon
 
 PcoaJobResults runPcoaJob(const PcoaRequest& request, const AnalysisControl& control) {
   PcoaJobResults results;
-  results.names = namesOf(request.input, request.namesMayFail, results.notes);
+  RunNames names = request.heldIndividuals
+                       ? namesOfHeldRun(request.input, request.namesMayFail, *request.heldIndividuals, results.notes)
+                       : namesOfRun(request.input, request.namesMayFail, request.individualsPath, results.notes);
+  results.names = std::move(names.populations);
+  results.individuals = std::move(names.individuals);
   const auto input = loadRunInput(request.input, control);
   amova::PcoaSettings settings;
   settings.axes = request.axes;

@@ -6,11 +6,11 @@
 #include "analysis/amova/pairwise_phi.h"
 #include "analysis/euclidean/euclidean_check.h"
 #include "analysis/jobs/amova_run.h"
+#include "analysis/jobs/run_names.h"
 #include "analysis/mantel/coordinates.h"
 #include "analysis/mantel/individual_distances.h"
 #include "analysis/mantel/matrix_file.h"
 #include "analysis/mantel/population_distances.h"
-#include "runfiles/individuals_file.h"
 
 namespace velmora::jobs {
 
@@ -40,7 +40,7 @@ std::string mantelRequestRefusal(const MantelRequest& request) {
   const bool individual = request.level == Level::individual;
   const bool matrix = !request.geneticMatrixPath.empty();
   if (request.coordinatesPath.empty()) return "--coordinates COORDS.csv is needed: the place of every population or individual";
-  if (individual && request.individualsPath.empty()) {
+  if (individual && request.individualsPath.empty() && !request.heldIndividuals) {
     return "--level individual needs --individuals INDIVIDUALS.csv, the run's individuals file (velmora-prep "
            "--individuals-file writes it)";
   }
@@ -65,17 +65,19 @@ MantelJobResults runMantelJob(const MantelRequest& request, const AnalysisContro
   if (const std::string refusal = mantelRequestRefusal(request); !refusal.empty()) throw AnalysisRefused(refusal);
   MantelJobResults results;
   mantel::MantelReport& report = results.report;
-  const amova::PopulationNames names =
-      populationNamesOf(request.input.files.labels, request.namesMayFail ? &results.notes.namesNote : nullptr);
+  const bool individual = request.level == Level::individual;
 
-  // The small files first.
+  // The small files first: the places, the matrices, the names and the individuals.
   const mantel::CoordinatesFile coordinates =
       mantel::readCoordinatesFile(request.coordinatesPath, request.geography == mantel::Geography::planar);
   std::optional<mantel::MatrixFile> geneticMatrix, controlMatrix;
   if (!request.geneticMatrixPath.empty()) geneticMatrix = mantel::readMatrixFile(request.geneticMatrixPath);
   if (!request.controlPath.empty()) controlMatrix = mantel::readMatrixFile(request.controlPath);
-  std::vector<IndividualRow> individualRows;
-  if (request.level == Level::individual) individualRows = readIndividualsFile(request.individualsPath);
+  const RunNames names =
+      individual && request.heldIndividuals
+          ? namesOfHeldRun(request.input, request.namesMayFail, *request.heldIndividuals, results.notes)
+          : namesOfRun(request.input, request.namesMayFail, individual ? request.individualsPath : std::string(),
+                       results.notes);
 
   report.distancePath = request.input.files.distance;
   report.genetic = geneticMatrix ? GeneticSource::matrix : request.genetic;
@@ -105,7 +107,7 @@ MantelJobResults runMantelJob(const MantelRequest& request, const AnalysisContro
     }
     const amova::AmovaDesign& tested = prepared ? prepared->design : design;
     report.notes = tested.notes;
-    report.items = mantel::populationsOf(tested, names);
+    report.items = mantel::populationsOf(tested, names.populations);
     requireEnoughItems(report.items);
     if (prepared) {
       amova::PairwiseSettings settings;
@@ -117,8 +119,8 @@ MantelJobResults runMantelJob(const MantelRequest& request, const AnalysisContro
     }
   } else {
     report.notes = design.notes;
-    mantel::RunIndividuals individuals =
-        mantel::individualsOfRun(individualRows, request.individualsPath, design, names);
+    const std::string source = request.heldIndividuals ? std::string("the run's individuals") : request.individualsPath;
+    mantel::RunIndividuals individuals = mantel::individualsOfRun(names.individuals, source, names.populations);
     report.items = std::move(individuals.items);
     report.notes.insert(report.notes.end(), individuals.notes.begin(), individuals.notes.end());
     requireEnoughItems(report.items);

@@ -6,21 +6,24 @@
 // individuals file), and the great-circle, logarithmic or planar distances
 // of a coordinates file; a partial test given a control matrix.
 //
-// The job reads the small files first (labels, coordinates, matrices, the
-// individuals file), so that one that cannot be read ends it before the
-// long work, then the run, and keeps everything a front end shows: every
+// The job reads the small files first (coordinates, matrices, labels, the
+// individuals file, the last two checked to fit the run), so that one that
+// cannot be read ends it before the long work, then the run, and keeps everything a front end shows: every
 // pair's values, r, p, the permuted values when asked, the least-squares
 // line, the notes and the text.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/euclidean/distance_correction.h"
 #include "analysis/jobs/amova_job.h"
 #include "analysis/jobs/run_input.h"
 #include "analysis/mantel/mantel_report.h"
 #include "base/analysis_control.h"
+#include "runfiles/individuals_file.h"
 
 namespace velmora::jobs {
 
@@ -28,7 +31,12 @@ struct MantelRequest {
   RunInput input;  // the run's files; files.labels names the populations
   std::string coordinatesPath;
   mantel::Level level = mantel::Level::population;
-  std::string individualsPath;  // the run's individuals file: needed at the individual level
+  // The run's individuals file (velmora-prep --individuals-file), needed at
+  // the individual level; it must be that of the run.
+  std::string individualsPath;
+  // When set, the run's own individuals (the desktop program keeps its run's
+  // table), taken as they are instead of an individuals file.
+  std::shared_ptr<const std::vector<IndividualRow>> heldIndividuals;
   // phiPT or linearized for populations, distance for individuals; matrix
   // with geneticMatrixPath.
   mantel::GeneticSource genetic = mantel::GeneticSource::phiPT;

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The individuals of a run as a Mantel test pairs them, from the run's
 // individuals file (which gives each record its population and
-// fingerprint), and their genetic distances: the distance file's value
-// between their fingerprints, 0 for individuals that share one.
-//
-// The individuals file must be the run's own: every population's
-// individuals per fingerprint must be those its population file counts.
+// fingerprint, and which the job has checked to fit the run), and their
+// genetic distances: the distance file's value between their fingerprints,
+// 0 for individuals that share one.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +16,6 @@
 #include "runfiles/distance_triangle.h"
 #include "runfiles/individuals_file.h"
 #include "runfiles/population_names.h"
-#include "runfiles/run_file_readers.h"
 
 namespace velmora::mantel {
 
@@ -29,11 +26,9 @@ struct RunIndividuals {
 };
 
 // Returns the individuals of `rows` (the individuals file at `path`) that
-// take part: those with a fingerprint. The populations are named by `names`,
-// or else by the file's own names. Throws FileError when the file does
-// not match `design`.
+// take part: those with a fingerprint, the populations named by `names`.
 RunIndividuals individualsOfRun(const std::vector<IndividualRow>& rows, const std::string& path,
-                                const amova::AmovaDesign& design, const amova::PopulationNames& names);
+                                const amova::PopulationNames& names);
 
 // Returns the distance between the fingerprints of every pair of
 // individuals. Throws AnalysisCancelled.
