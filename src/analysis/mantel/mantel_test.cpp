@@ -33,7 +33,11 @@ template <class Index>
 struct Scratch {
   std::vector<Index> forward[batch];  // π: row i of the others meets row π(i) of the first
   std::vector<Index> inverse[batch];  // π⁻¹
-  std::vector<double> secondRow;      // row i of the second, centred, 0 at places <= i
+  // The columns b of the first matrix still to meet at row i, those with
+  // π⁻¹(b) > i, ascending; a row drops one.
+  std::vector<Index> columns[batch];
+  std::size_t columnCount[batch] = {};
+  std::vector<double> secondRow;  // row i of the second, centred, at places > i
   std::vector<double> controlRow;
 };
 
@@ -68,20 +72,22 @@ struct FirstMatrix {
   }
 };
 
-// Returns the sum over b of the value of row[b] times other[inverse[b]], in a fixed order.
+// Returns the sum over the columns b of the value of row[b] times
+// other[inverse[b]], in a fixed order.
 template <class Cell, bool Coded, class Index>
 double scatteredProduct(const FirstMatrix<Cell, Coded>& first, const Cell* row, const double* other,
-                        const Index* inverse, std::size_t n) noexcept {
+                        const Index* inverse, const Index* columns, std::size_t count) noexcept {
   const double* table = first.table.data();
   double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
-  std::size_t b = 0;
-  for (; b + 4 <= n; b += 4) {
-    a0 += first.valueOf(table, row[b]) * other[inverse[b]];
-    a1 += first.valueOf(table, row[b + 1]) * other[inverse[b + 1]];
-    a2 += first.valueOf(table, row[b + 2]) * other[inverse[b + 2]];
-    a3 += first.valueOf(table, row[b + 3]) * other[inverse[b + 3]];
+  std::size_t q = 0;
+  for (; q + 4 <= count; q += 4) {
+    const Index b0 = columns[q], b1 = columns[q + 1], b2 = columns[q + 2], b3 = columns[q + 3];
+    a0 += first.valueOf(table, row[b0]) * other[inverse[b0]];
+    a1 += first.valueOf(table, row[b1]) * other[inverse[b1]];
+    a2 += first.valueOf(table, row[b2]) * other[inverse[b2]];
+    a3 += first.valueOf(table, row[b3]) * other[inverse[b3]];
   }
-  for (; b < n; ++b) a0 += first.valueOf(table, row[b]) * other[inverse[b]];
+  for (; q < count; ++q) a0 += first.valueOf(table, row[columns[q]]) * other[inverse[columns[q]]];
   return (a0 + a1) + (a2 + a3);
 }
 
@@ -90,28 +96,38 @@ double scatteredProduct(const FirstMatrix<Cell, Coded>& first, const Cell* row, 
 template <class Cell, bool Coded, class Index>
 void permutedSums(const FirstMatrix<Cell, Coded>& first, std::size_t n, const Others& others, std::size_t count,
                   Scratch<Index>& scratch, double* second, double* control, const std::stop_token& stop) {
-  scratch.secondRow.assign(n, 0.0);
-  if (others.control) scratch.controlRow.assign(n, 0.0);
+  scratch.secondRow.resize(n);
+  if (others.control) scratch.controlRow.resize(n);
   for (std::size_t k = 0; k < count; ++k) {
     second[k] = 0.0;
     control[k] = 0.0;
+    scratch.columns[k].resize(n);
+    std::iota(scratch.columns[k].begin(), scratch.columns[k].end(), Index(0));
+    scratch.columnCount[k] = n;
   }
   for (std::size_t i = 0; i + 1 < n; ++i) {
     if (i % rowsBetweenStopChecks == 0 && stop.stop_requested()) throw AnalysisCancelled();
-    // Pair (i, j) counts once, for j > i: the places up to i hold 0.
-    scratch.secondRow[i] = 0.0;
+    // Pair (i, j) counts once, for j > i.
     const double* secondValues = others.second->values().data() + others.second->rowOffset(i);
     for (std::size_t j = i + 1; j < n; ++j) scratch.secondRow[j] = secondValues[j - i - 1] - others.secondMean;
     if (others.control) {
-      scratch.controlRow[i] = 0.0;
       const double* controlValues = others.control->values().data() + others.control->rowOffset(i);
       for (std::size_t j = i + 1; j < n; ++j) scratch.controlRow[j] = controlValues[j - i - 1] - others.controlMean;
     }
     for (std::size_t k = 0; k < count; ++k) {
+      // Row i meets the columns of rows after it: π(i) drops out, so half
+      // of the matrix is read on average, not all of it.
+      Index* columns = scratch.columns[k].data();
+      std::size_t& columnCount = scratch.columnCount[k];
+      Index* place = std::lower_bound(columns, columns + columnCount, scratch.forward[k][i]);
+      std::copy(place + 1, columns + columnCount, place);
+      --columnCount;
       const Cell* row = first.square.data() + static_cast<std::size_t>(scratch.forward[k][i]) * n;
       const Index* inverse = scratch.inverse[k].data();
-      second[k] += scatteredProduct(first, row, scratch.secondRow.data(), inverse, n);
-      if (others.control) control[k] += scatteredProduct(first, row, scratch.controlRow.data(), inverse, n);
+      second[k] += scatteredProduct(first, row, scratch.secondRow.data(), inverse, columns, columnCount);
+      if (others.control) {
+        control[k] += scatteredProduct(first, row, scratch.controlRow.data(), inverse, columns, columnCount);
+      }
     }
   }
 }

@@ -16,10 +16,11 @@
 // not): for row i of the others, row π(i) of the first matrix, kept whole
 // (n x n in the fewest bytes that keep its values exact: whole numbers in
 // one or two bytes, at most 256 distinct values as places in a table of
-// them, else float, 32-bit whole numbers or double), is read in order and
+// them, else float, 32-bit whole numbers or double), is read in order at
+// the columns of the rows after i (a list that drops one column a row) and
 // multiplied by the other's row i scattered by the inverse permutation,
-// which stays in the cache. A permutation thus reads the first matrix once,
-// in order; eight permutations share each row of the others.
+// which stays in the cache. A permutation thus reads half the first matrix
+// on average, in order; eight permutations share each row of the others.
 #pragma once
 
 #include <cstdint>
