@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "ui/analysis/csv_table_model.h"
 #include "ui/help/help_viewer.h"
 #include "ui/platform/message_box.h"
 #include "ui/help/program_icon.h"
@@ -43,17 +44,40 @@ QString ResultsWindow::titleFor(const QString& analysis, const RunFiles& runFile
 }
 
 QString ResultsWindow::tabSeparated(const std::string& csv) {
-  // The CSV of the analyses quotes nothing: a comma always ends a cell.
-  QString text = QString::fromStdString(csv);
-  text.replace(QLatin1Char(','), QLatin1Char('\t'));
+  // A spreadsheet takes a cell's text between tabs as it stands: no quotes.
+  QString text;
+  std::size_t start = 0;
+  while (start < csv.size()) {
+    std::size_t end = csv.find('\n', start);
+    if (end == std::string::npos) end = csv.size();
+    text += CsvTableModel::splitLine(std::string_view(csv).substr(start, end - start)).join(QLatin1Char('\t'));
+    if (end < csv.size()) text += QLatin1Char('\n');
+    start = end + 1;
+  }
   return text;
 }
 
+namespace {
+
+// Returns the notes of a run's analysis, as its command line writes them on its error stream.
+QStringList notesOf(const ResultsCommon& common) {
+  QStringList notes;
+  if (!common.euclideanNote.isEmpty()) notes << common.euclideanNote;
+  if (!common.namesNote.isEmpty()) notes << common.namesNote;
+  return notes;
+}
+
+}  // namespace
+
 ResultsWindow::ResultsWindow(const QString& analysis, const ResultsCommon& common, const char* helpKeyword,
+                             const QString& programDirectory, QWidget* parent)
+    : ResultsWindow(titleFor(analysis, common.files), notesOf(common), helpKeyword, programDirectory, parent) {}
+
+ResultsWindow::ResultsWindow(const QString& title, const QStringList& notes, const char* helpKeyword,
                              const QString& programDirectory, QWidget* parent)
     : QWidget(parent, Qt::Window), m_helpKeyword(QLatin1String(helpKeyword)), m_programDirectory(programDirectory) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(titleFor(analysis, common.files));
+  setWindowTitle(title);
   setWindowIcon(programIcon());
   // As large as the figures want, but never past the screen: on 1024 x 768 the
   // buttons at the bottom would be out of reach.
@@ -63,9 +87,6 @@ ResultsWindow::ResultsWindow(const QString& analysis, const ResultsCommon& commo
   resize(size);
 
   m_layout = new QVBoxLayout(this);
-  QStringList notes;
-  if (!common.euclideanNote.isEmpty()) notes << common.euclideanNote;
-  if (!common.namesNote.isEmpty()) notes << common.namesNote;
   auto* notesLabel = new QLabel(notes.join(QLatin1Char('\n')), this);
   notesLabel->setObjectName(QStringLiteral("notesLabel"));
   notesLabel->setTextFormat(Qt::PlainText);
@@ -86,8 +107,8 @@ ResultsWindow::ResultsWindow(const QString& analysis, const ResultsCommon& commo
   };
   addButton("copyButton", QStringLiteral("&Copy"), &ResultsWindow::copyTable)
       ->setToolTip(QStringLiteral("Copies the tables, tab-separated, for a spreadsheet"));
-  addButton("saveTableButton", QStringLiteral("Save &Table..."), &ResultsWindow::saveTable)
-      ->setToolTip(QStringLiteral("Saves the tables as CSV, as the command line's --csv prints them"));
+  m_saveTableButton = addButton("saveTableButton", QStringLiteral("Save &Table..."), &ResultsWindow::saveTable);
+  m_saveTableButton->setToolTip(QStringLiteral("Saves the tables as CSV, as the command line's --csv prints them"));
   addButton("saveFigureButton", QStringLiteral("Save &Figure..."), &ResultsWindow::saveFigure)
       ->setToolTip(QStringLiteral("Saves a figure as a PNG image or an SVG drawing"));
   buttons->addStretch();
@@ -116,9 +137,13 @@ QPlainTextEdit* ResultsWindow::newReportView(const std::string& text) {
   return view;
 }
 
+QString ResultsWindow::clipboardText() const { return tabSeparated(csvText()); }
+
+void ResultsWindow::setSaveTableEnabled(bool enabled) { m_saveTableButton->setEnabled(enabled); }
+
 void ResultsWindow::copyTable() {
   QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->setText(tabSeparated(csvText()));
+  clipboard->setText(clipboardText());
 }
 
 void ResultsWindow::saveTable() {
