@@ -13,26 +13,19 @@
 #include <utility>
 
 #include "prep/messages.h"
+#include "ui/analysis/field_label.h"
 #include "ui/platform/file_paths.h"
 
 namespace velmora::ui {
 
 namespace {
 
-// Returns a label of `text` for `buddy`, whose Alt key and name for a screen reader it gives.
-QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setBuddy(buddy);
-  return label;
-}
-
 // Returns a field that shows a value the dialog does not edit: read-only, yet
 // reached by Tab, so that a screen reader reads it with its label.
-QLineEdit* shownValue(const char* name, const QString& accessibleName, QWidget* parent) {
+QLineEdit* shownValue(const char* name, QWidget* parent) {
   auto* field = new QLineEdit(parent);
   field->setObjectName(QLatin1String(name));
   field->setReadOnly(true);
-  field->setAccessibleName(accessibleName);
   field->setMinimumWidth(360);
   return field;
 }
@@ -61,10 +54,10 @@ QString nextStepText(const NextStep& step) {
 void DataSetFields::add(QWidget* dialog, QFormLayout* form, const AnalysisForm::Context& context,
                         QList<QWidget*>& inputs) {
   m_context = &context;
-  m_dataFileField = shownValue("dataFileField", QStringLiteral("Data file"), dialog);
+  m_dataFileField = shownValue("dataFileField", dialog);
   m_dataFileField->setToolTip(QStringLiteral("The data set of the main window: the file it was loaded from or "
                                              "saved to (File > Open Data File, Save As...)"));
-  form->addRow(labelFor(QStringLiteral("Data &file:"), m_dataFileField, dialog), m_dataFileField);
+  form->addRow(fieldLabel(QStringLiteral("Data &file:"), m_dataFileField, dialog), m_dataFileField);
 
   m_levelsList = new QComboBox(dialog);
   m_levelsList->setObjectName(QStringLiteral("levelsList"));
@@ -72,12 +65,12 @@ void DataSetFields::add(QWidget* dialog, QFormLayout* form, const AnalysisForm::
                           QStringLiteral("3: region, population and states")});
   m_levelsList->setCurrentIndex(context.twoLevelAnalysis ? 0 : 1);
   m_levelsList->setToolTip(QStringLiteral("What each record line of the data file holds before its states"));
-  form->addRow(labelFor(QStringLiteral("Le&vels:"), m_levelsList, dialog), m_levelsList);
+  form->addRow(fieldLabel(QStringLiteral("Le&vels:"), m_levelsList, dialog), m_levelsList);
 
-  m_missingDataField = shownValue("missingDataField", QStringLiteral("Missing data"), dialog);
+  m_missingDataField = shownValue("missingDataField", dialog);
   m_missingDataField->setToolTip(QStringLiteral("Make files > Missing Data... chooses what the analyses and the "
                                                 "runs do with states that could not be scored"));
-  form->addRow(labelFor(QStringLiteral("&Missing data:"), m_missingDataField, dialog), m_missingDataField);
+  form->addRow(fieldLabel(QStringLiteral("&Missing data:"), m_missingDataField, dialog), m_missingDataField);
   inputs << m_levelsList;
 
   // The main window stays usable beside the dialog: what it holds may change meanwhile.

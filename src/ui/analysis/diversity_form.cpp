@@ -13,6 +13,7 @@
 #include "analysis/jobs/option_rules.h"
 #include "analysis/jobs/run_input.h"
 #include "ui/analysis/diversity_results_window.h"
+#include "ui/analysis/field_label.h"
 #include "ui/help/help_viewer.h"
 
 namespace velmora::ui {
@@ -26,12 +27,6 @@ QComboBox* optionList(QWidget* dialog, const char* name, std::initializer_list<s
   list->setObjectName(QLatin1String(name));
   for (const auto& [shown, value] : items) list->addItem(shown, value);
   return list;
-}
-
-QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setBuddy(buddy);
-  return label;
 }
 
 }  // namespace
@@ -53,22 +48,22 @@ QWidget* DiversityForm::addFields(QWidget* dialog, QFormLayout* form, QList<QWid
                              {QStringLiteral("Haploid: q = 1 \u2212 b"), QStringLiteral("haploid")}});
   m_ploidyList->setToolTip(QStringLiteral("How the allele frequencies follow from b, the share of the individuals "
                                           "with the band"));
-  form->addRow(labelFor(QStringLiteral("Plo&idy:"), m_ploidyList, dialog), m_ploidyList);
+  form->addRow(fieldLabel(QStringLiteral("Plo&idy:"), m_ploidyList, dialog), m_ploidyList);
   m_polymorphismList = optionList(
       dialog, "polymorphismList",
       {{QStringLiteral("Any variation: some individuals with the band, some without"), QStringLiteral("all")},
        {QStringLiteral("5 % rule: the allele frequency p from 0.05 to 0.95"), QStringLiteral("5")}});
   m_polymorphismList->setToolTip(QStringLiteral("When a locus counts as polymorphic in a population"));
-  form->addRow(labelFor(QStringLiteral("Pol&ymorphic loci:"), m_polymorphismList, dialog), m_polymorphismList);
+  form->addRow(fieldLabel(QStringLiteral("Pol&ymorphic loci:"), m_polymorphismList, dialog), m_polymorphismList);
   m_permutationsField = new QLineEdit(QStringLiteral("999"), dialog);
   m_permutationsField->setObjectName(QStringLiteral("permutationsField"));
   m_permutationsField->setToolTip(QStringLiteral("Permutations of the individuals among the populations that test "
                                                  "Lynch & Milligan's Fst; 0: no test"));
-  form->addRow(labelFor(QStringLiteral("&Permutations of Fst:"), m_permutationsField, dialog), m_permutationsField);
+  form->addRow(fieldLabel(QStringLiteral("&Permutations of Fst:"), m_permutationsField, dialog), m_permutationsField);
   m_seedField = new QLineEdit(QStringLiteral("1"), dialog);
   m_seedField->setObjectName(QStringLiteral("seedField"));
   m_seedField->setToolTip(QStringLiteral("The same seed gives the same p-value"));
-  form->addRow(labelFor(QStringLiteral("&Seed:"), m_seedField, dialog), m_seedField);
+  form->addRow(fieldLabel(QStringLiteral("&Seed:"), m_seedField, dialog), m_seedField);
   inputs << m_ploidyList << m_polymorphismList << m_permutationsField << m_seedField;
   return m_dataSet.firstField();
 }

@@ -204,7 +204,9 @@ QChart* DiversityResultsWindow::barChart(const QString& title, const QString& ax
   axis->setRange(-0.5, std::max(count, 1) - 0.5);
   axis->setStartValue(-0.5);
   axis->setTruncateLabels(false);
-  const int step = count > 300 ? 10 : static_cast<std::size_t>(count) > namedGroupLimit ? 5 : 1;
+  const int step = count > 2 * static_cast<int>(namedGroupLimit) ? 10
+                   : count > static_cast<int>(namedGroupLimit)   ? 5
+                                                                 : 1;
   int shown = 0;
   int longest = 0;
   for (int k = 0; k < count; ++k) {
