@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QtCharts/QChart>
 #include <QtCharts/QValueAxis>
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::ui {
@@ -13,6 +14,9 @@ namespace {
 
 // Above the bars, which Qt Charts draws at its series' level.
 constexpr double overSeriesZValue = 5.0;
+
+// Half the widest cap, in the chart's units (pixels of a window).
+constexpr double largestHalfCap = 8.0;
 
 QValueAxis* valueAxisOf(const QChart* chart, Qt::Orientation orientation) {
   for (QAbstractAxis* axis : chart->axes(orientation))
@@ -76,7 +80,9 @@ void ErrorBars::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
   pen.setWidthF(1.2);
   pen.setCapStyle(Qt::FlatCap);
   painter->setPen(pen);
-  const double halfCap = (positionOf(m_capWidth, 0.0).x() - positionOf(0.0, 0.0).x()) / 2.0;
+  // Narrow bars get caps of their share, wide ones no wider than a short dash.
+  const double halfCap =
+      std::min((positionOf(m_capWidth, 0.0).x() - positionOf(0.0, 0.0).x()) / 2.0, largestHalfCap);
   for (std::size_t i = 0; i < m_bars.size(); ++i) {
     if (!hasError(m_bars[i])) continue;
     const auto [top, bottom] = lineOf(i);

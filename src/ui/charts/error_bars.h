@@ -29,7 +29,8 @@ class ErrorBars : public QGraphicsObject {
   };
 
   // Draws the error bars of `bars` on `chart`, whose axes are already added,
-  // with caps `capWidth` wide on the horizontal axis' scale. The chart owns the item.
+  // with caps `capWidth` wide on the horizontal axis' scale (at most 16
+  // pixels of a window). The chart owns the item.
   ErrorBars(QChart* chart, std::vector<Bar> bars, double capWidth);
 
   // Returns the error bars `chart` carries, or nullptr.
