@@ -51,6 +51,8 @@ QString nextStepText(const NextStep& step) {
 
 }  // namespace
 
+DataSetFields::~DataSetFields() { QObject::disconnect(m_refreshOnActivation); }
+
 void DataSetFields::add(QWidget* dialog, QFormLayout* form, const AnalysisForm::Context& context,
                         QList<QWidget*>& inputs) {
   m_context = &context;
@@ -74,9 +76,10 @@ void DataSetFields::add(QWidget* dialog, QFormLayout* form, const AnalysisForm::
   inputs << m_levelsList;
 
   // The main window stays usable beside the dialog: what it holds may change meanwhile.
-  QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, dialog, [this, dialog](QWindow* window) {
-    if (window != nullptr && window == dialog->windowHandle()) refresh();
-  });
+  m_refreshOnActivation =
+      QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, dialog, [this, dialog](QWindow* window) {
+        if (window != nullptr && window == dialog->windowHandle()) refresh();
+      });
   refresh();
 }
 

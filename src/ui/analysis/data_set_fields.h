@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaObject>
 #include <QString>
 #include <optional>
 
@@ -29,6 +30,12 @@ namespace velmora::ui {
 
 class DataSetFields {
  public:
+  DataSetFields() = default;
+  DataSetFields(const DataSetFields&) = delete;
+  DataSetFields& operator=(const DataSetFields&) = delete;
+  // Stops looking at the dialog's activation, which may outlive the fields.
+  ~DataSetFields();
+
   // Adds the rows to `form` on `dialog`, the levels at `context`'s; the
   // fields go into `inputs`. `context` must outlive the fields.
   void add(QWidget* dialog, QFormLayout* form, const AnalysisForm::Context& context, QList<QWidget*>& inputs);
@@ -56,6 +63,7 @@ class DataSetFields {
 
  private:
   const AnalysisForm::Context* m_context = nullptr;
+  QMetaObject::Connection m_refreshOnActivation;
   QLineEdit* m_dataFileField = nullptr;
   QComboBox* m_levelsList = nullptr;
   QLineEdit* m_missingDataField = nullptr;

@@ -100,17 +100,18 @@ std::optional<AnalysisRunner::Job> DiversityForm::prepareJob(Refusal& refusal) {
   request.source = *source;
 
   auto results = m_results = std::make_shared<DiversityResults>();
-  return [request, results](const velmora::AnalysisControl& control) mutable {
+  return [request, results](const velmora::AnalysisControl& control) {
     // A labels file that cannot be read costs the names, not the analysis.
+    jobs::DiversityRequest run = request;
     std::string namesNote;
-    jobs::populationNamesOf(request.source.labelsPath, &namesNote);
-    if (!namesNote.empty()) request.source.labelsPath.clear();
+    jobs::populationNamesOf(run.source.labelsPath, &namesNote);
+    if (!namesNote.empty()) run.source.labelsPath.clear();
     try {
-      results->job = jobs::runDiversityJob(request, control);
+      results->job = jobs::runDiversityJob(run, control);
     } catch (const velmora::EngineError& error) {
-      throw std::runtime_error(DataSetFields::failureText(request.source.dataFilePath, error).toStdString());
+      throw std::runtime_error(DataSetFields::failureText(run.source.dataFilePath, error).toStdString());
     }
-    results->dataFilePath = request.source.dataFilePath;
+    results->dataFilePath = run.source.dataFilePath;
     for (const diversity::DiversityTableKind kind : diversity::diversityTableKinds) {
       results->tables.push_back(diversity::formatDiversityCsv(results->job.report, kind));
       throwIfCancelled(control);

@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "ui/analysis/csv_table_model.h"
 #include "ui/help/help_viewer.h"
 #include "ui/platform/message_box.h"
 #include "ui/help/program_icon.h"
@@ -44,17 +43,51 @@ QString ResultsWindow::titleFor(const QString& analysis, const RunFiles& runFile
 }
 
 QString ResultsWindow::tabSeparated(const std::string& csv) {
-  // A spreadsheet takes a cell's text between tabs as it stands: no quotes.
-  QString text;
-  std::size_t start = 0;
-  while (start < csv.size()) {
-    std::size_t end = csv.find('\n', start);
-    if (end == std::string::npos) end = csv.size();
-    text += CsvTableModel::splitLine(std::string_view(csv).substr(start, end - start)).join(QLatin1Char('\t'));
-    if (end < csv.size()) text += QLatin1Char('\n');
-    start = end + 1;
+  // The CSV of the analyses quotes only names (a comma in a name stays in
+  // its cell); a spreadsheet pasting tabs reads the same quotes, so a cell
+  // keeps them only where a tab, a line break or a quote needs them.
+  const QString text = QString::fromStdString(csv);
+  QString result;
+  QString cell;
+  bool quoted = false;
+  bool wasQuoted = false;
+  auto endCell = [&] {
+    const bool needsQuotes = wasQuoted && (cell.contains(QLatin1Char('\t')) || cell.contains(QLatin1Char('\n')) ||
+                                           cell.contains(QLatin1Char('\r')) || cell.contains(QLatin1Char('"')));
+    if (needsQuotes) {
+      result += QLatin1Char('"') + QString(cell).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+    } else {
+      result += cell;
+    }
+    cell.clear();
+    wasQuoted = false;
+  };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (quoted) {
+      if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+        cell += c;
+        ++i;
+      } else if (c == QLatin1Char('"')) {
+        quoted = false;
+      } else {
+        cell += c;
+      }
+    } else if (c == QLatin1Char('"') && cell.isEmpty()) {
+      quoted = true;
+      wasQuoted = true;
+    } else if (c == QLatin1Char(',')) {
+      endCell();
+      result += QLatin1Char('\t');
+    } else if (c == QLatin1Char('\n')) {
+      endCell();
+      result += c;
+    } else {
+      cell += c;
+    }
   }
-  return text;
+  endCell();
+  return result;
 }
 
 namespace {

@@ -38,8 +38,7 @@ class ResultsWindow : public QWidget {
 
   // Returns the title of a results window of `analysis` ("AMOVA") on `files`.
   static QString titleFor(const QString& analysis, const RunFiles& files);
-  // Returns `csv` with its commas turned into tabs, for the clipboard; a
-  // quoted cell loses its quotes and keeps its commas.
+  // Returns `csv` with its cells separated by tabs, for the clipboard.
   static QString tabSeparated(const std::string& csv);
 
  protected:
