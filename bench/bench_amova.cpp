@@ -13,7 +13,7 @@
 #include <string>
 
 #include "analysis/amova/amova_analysis.h"
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
 #include "analysis/amova/permutation_test.h"
 
 namespace velmora::amova {

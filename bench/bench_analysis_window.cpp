@@ -254,7 +254,8 @@ struct WindowRun {
 // measured, or nothing when the run did not end with its results window.
 std::optional<WindowRun> windowRun(const Case& shape, const RunFiles& files, int threads, QWidget& owner) {
   AnalysisDialog::Context context;
-  context.files = {files.distance, files.group, files.populationBase};
+  context.files = {velmora::ui::filePath(files.distance), velmora::ui::filePath(files.group),
+                   velmora::ui::filePath(files.populationBase), {}};
   context.threadCount = threads;
   QPointer<AnalysisDialog> dialog = new AnalysisDialog(shape.kind, context, &owner);
   dialog->show();

@@ -1,22 +1,33 @@
-# Fails when one of FILES includes a header from one of the FORBIDDEN folders
-# of the repository ("app": #include "app/..." or "../app/..."), naming each
-# such line; otherwise touches STAMP, when given.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Fails when a file under ROOT/<layer>/ includes a header of a folder of
+# src/ that its layer may not include (cmake/layering.cmake), naming each
+# such line; otherwise it says nothing.
 #
-#   cmake "-DFILES=a.cpp;a.h" -DFORBIDDEN=app [-DSTAMP=file] -P layering_check.cmake
+#   cmake -DROOT=src [-DLAYERS="prep;ui"] -P layering_check.cmake
 #
-# ui/ builds it over its own files: the windows and the platform layer sit
-# below app/ and never include it, so the two cannot grow into a circle.
-if(NOT FILES OR NOT FORBIDDEN)
-  message(FATAL_ERROR "layering_check: FILES and FORBIDDEN are required")
+# LAYERS limits the check to some folders (default: all of them).
+cmake_minimum_required(VERSION 3.25)
+if(NOT ROOT)
+  message(FATAL_ERROR "layering_check: ROOT is required")
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/layering.cmake)
+if(NOT LAYERS)
+  set(LAYERS ${VELMORA_LAYERS})
 endif()
 
 set(offending)
-foreach(path IN LISTS FILES)
-  file(STRINGS ${path} includes REGEX "^[ \t]*#[ \t]*include")
-  foreach(line IN LISTS includes)
-    foreach(folder IN LISTS FORBIDDEN)
-      if(line MATCHES "[<\"](\\.\\./)*${folder}/")
-        list(APPEND offending "  ${path}: ${line}")
+foreach(layer IN LISTS LAYERS)
+  file(GLOB_RECURSE files ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp)
+  list(SORT files)
+  foreach(path IN LISTS files)
+    file(STRINGS ${path} includes REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS includes)
+      if(line MATCHES "[<\"](\\.\\./)*([a-z_]+)/")
+        set(folder ${CMAKE_MATCH_2})
+        if(folder IN_LIST VELMORA_LAYERS AND NOT folder IN_LIST VELMORA_LAYER_${layer})
+          file(RELATIVE_PATH shown ${ROOT} ${path})
+          list(APPEND offending "  ${shown}: ${line}  (${layer}/ may not include ${folder}/)")
+        endif()
       endif()
     endforeach()
   endforeach()
@@ -24,8 +35,5 @@ endforeach()
 
 if(offending)
   list(JOIN offending "\n" report)
-  message(FATAL_ERROR "layering_check: these files include ${FORBIDDEN}/, which sits above them:\n${report}")
-endif()
-if(STAMP)
-  file(TOUCH ${STAMP})
+  message(FATAL_ERROR "layering_check: these files include a folder their own may not include:\n${report}")
 endif()

@@ -8,7 +8,8 @@
 #include <thread>
 
 #include "base/amova_file_error.h"
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
+#include "runfiles/run_files.h"
 #include "base/engine_error.h"
 #include "prep/number_format.h"
 #include "base/output_file.h"
@@ -53,7 +54,7 @@ Prepared loadPrepared(const PreparedFiles& files, const Labels* labels, std::vec
         amova::readDistanceFile(files.distancePath, std::max(1u, std::thread::hardware_concurrency()));
     std::vector<amova::PopulationFile> populations;
     for (int32_t number = 1; number <= group.populationTotal; ++number) {
-      populations.push_back(amova::readPopulationFile(amova::populationFilePath(files.populationBase, number), number,
+      populations.push_back(amova::readPopulationFile(velmora::populationFilePath(files.populationBase, number), number,
                                                       prepared.input.distances.fingerprintCount()));
       if (notes && populations.back().declaredSize == 0) {
         notes->push_back("population " + std::to_string(number) + " has no individuals and is left out");

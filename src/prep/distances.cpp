@@ -1,5 +1,6 @@
 #include "prep/distances.h"
 
+#include "base/engine_error.h"
 #include "base/worker_group.h"
 
 #include <sys/mman.h>
@@ -439,6 +440,16 @@ DistanceTriangle computeDistances(const FingerprintTable& table, DistanceMeasure
   group.join();
   reportUpTo(totalPairs);
   return triangle;
+}
+
+void refusePairsWithoutCommonMarker(const FingerprintTable& fingerprints) {
+  const std::optional<std::pair<int32_t, int32_t>> pair = firstPairWithoutCommonMarker(fingerprints);
+  if (!pair) return;
+  const auto recordOf = [&](int32_t f) { return std::to_string(fingerprints.firstRecord[static_cast<std::size_t>(f - 1)]); };
+  throw EngineError(ErrorKind::malformedInput,
+                    "fingerprints " + std::to_string(pair->first) + " and " + std::to_string(pair->second) +
+                        " (records " + recordOf(pair->first) + " and " + recordOf(pair->second) +
+                        ") have no marker scored in both, so they have no distance");
 }
 
 }  // namespace velmora

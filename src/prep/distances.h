@@ -76,6 +76,11 @@ std::vector<std::pair<int32_t, int32_t>> undefinedHuffPairs(const FingerprintTab
 // fingerprints without any marker scored in both, or nothing.
 std::optional<std::pair<int32_t, int32_t>> firstPairWithoutCommonMarker(const FingerprintTable& fingerprints);
 
+// Throws EngineError(malformedInput) naming the first pair of fingerprints
+// without any marker scored in both (and their first records), which have no
+// distance; returns when there is none.
+void refusePairsWithoutCommonMarker(const FingerprintTable& fingerprints);
+
 // Returns every distance between the fingerprints of `fingerprints`, computed
 // on up to `threadCount` threads (0: all cores). The result does not depend on
 // the thread count.

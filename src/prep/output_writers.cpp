@@ -2,6 +2,7 @@
 
 #include "prep/number_format.h"
 #include "base/output_file.h"
+#include "runfiles/run_files.h"
 
 namespace velmora {
 
@@ -19,12 +20,6 @@ void writeGroupFile(const std::string& path, const PopulationLayout& layout) {
   }
   file.write(text);
   file.commit();
-}
-
-std::string populationFilePath(const std::string& populationPathBase, int32_t populationNumber) {
-  std::string path = populationPathBase;
-  appendBareNumber(path, populationNumber);
-  return path + ".pop";
 }
 
 void writePopulationFiles(const std::string& populationPathBase, const PopulationLayout& layout,

@@ -19,8 +19,6 @@ namespace velmora {
 // Writes the group file of `layout` at `path`. Throws EngineError(cannotWrite).
 void writeGroupFile(const std::string& path, const PopulationLayout& layout);
 
-// Returns the name of population file `populationNumber`: base, number, ".pop".
-std::string populationFilePath(const std::string& populationPathBase, int32_t populationNumber);
 
 // Writes one population file per population, in ascending running number.
 // Throws EngineError(cannotWrite); files written before the failure stay.

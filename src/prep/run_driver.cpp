@@ -15,6 +15,7 @@
 #include "prep/missing_data.h"
 #include "prep/number_format.h"
 #include "prep/output_writers.h"
+#include "runfiles/run_files.h"
 
 namespace velmora {
 
@@ -93,17 +94,6 @@ void refuseToReplaceDataFile(const std::string& dataFilePath, const PopulationLa
                         "cannot write " + path + ": it is the data file; give the output another name");
     }
   }
-}
-
-// Throws when two fingerprints have no marker scored in both: there is nothing to compare them on.
-void refusePairsWithoutCommonMarker(const FingerprintTable& fingerprints) {
-  const std::optional<std::pair<int32_t, int32_t>> pair = firstPairWithoutCommonMarker(fingerprints);
-  if (!pair) return;
-  const auto recordOf = [&](int32_t f) { return std::to_string(fingerprints.firstRecord[static_cast<std::size_t>(f - 1)]); };
-  throw EngineError(ErrorKind::malformedInput,
-                    "fingerprints " + std::to_string(pair->first) + " and " + std::to_string(pair->second) +
-                        " (records " + recordOf(pair->first) + " and " + recordOf(pair->second) +
-                        ") have no marker scored in both, so they have no distance");
 }
 
 // What a run that succeeded tells its user beyond the completion message.

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
 
 namespace velmora::amova::testing {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/amova/amova_analysis.h"
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
 #include "analysis/amova/amova_report.h"
 #include "analysis/report_text.h"
 #include "support/amova_test_support.h"

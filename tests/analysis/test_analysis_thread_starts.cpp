@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
 #include "analysis/amova/amova_report.h"
 #include "analysis/jobs/amova_run.h"
 #include "support/amova_test_support.h"

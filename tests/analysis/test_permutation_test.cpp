@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "analysis/amova/amova_analysis.h"
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
 #include "base/analysis_control.h"
 #include "analysis/amova/permutation_test.h"
 #include "support/amova_test_support.h"

@@ -41,7 +41,7 @@ Result runProgram(const TemporaryDirectory& directory, const std::string& argume
 const char* sampleData = "5 5\r\n1 0\r\n1 1 1 1 1 0\r\n1 1 1 0 0 1\r\n2 0 1 0 1 1\r\n2 1 0 0 0 1\r\n2 1 1 1 1 0\r\n";
 const std::string names = "--distance-file d.dis --group-file g.grp --population-name pop ";
 
-TEST(CommandLine, ExitStatusesAndMessages) {
+TEST(PrepCommandLine, ExitStatusesAndMessages) {
   struct Case {
     const char* name;
     std::string data;
@@ -122,7 +122,7 @@ TEST(CommandLine, ExitStatusesAndMessages) {
   }
 }
 
-TEST(CommandLine, HuffOfFingerprintsSharingNoPresentMarkerIs100) {
+TEST(PrepCommandLine, HuffOfFingerprintsSharingNoPresentMarkerIs100) {
   TemporaryDirectory directory;
   writeFile(directory.file("data.dat"), "2 2\n1 0\n1 0 0\n1 0 1\n");
   Result result = runProgram(directory, "--levels 2 --measure huff " + names + "data.dat");
@@ -130,7 +130,7 @@ TEST(CommandLine, HuffOfFingerprintsSharingNoPresentMarkerIs100) {
   EXPECT_EQ(readFile(directory.file("d.dis")), "1   2 \r\n 0 \r\n100   0 \r\n");
 }
 
-TEST(CommandLine, OutputDirectoryAndNamesAsGiven) {
+TEST(PrepCommandLine, OutputDirectoryAndNamesAsGiven) {
   TemporaryDirectory directory;
   std::filesystem::create_directory(directory.path() / "in");
   std::filesystem::create_directory(directory.path() / "out");
@@ -156,7 +156,7 @@ TEST(CommandLine, OutputDirectoryAndNamesAsGiven) {
 // The two records of the worked example: marker 6 is missing in the first.
 const char* workedExample = "2 6\n1 0\n1 1 1 1 1 0 -1\n1 1 1 0 0 1 1\n";
 
-TEST(CommandLine, MissingDataSummaryOnStandardErrorEvenWhenQuiet) {
+TEST(PrepCommandLine, MissingDataSummaryOnStandardErrorEvenWhenQuiet) {
   struct Case {
     const char* options;
     const char* distanceFile;
@@ -185,7 +185,7 @@ TEST(CommandLine, MissingDataSummaryOnStandardErrorEvenWhenQuiet) {
   }
 }
 
-TEST(CommandLine, BothFrontEndsWriteTheSameBytes) {
+TEST(PrepCommandLine, BothFrontEndsWriteTheSameBytes) {
   // The dialog's run is the engine's run with the same struct filled in: the
   // command line's files, report and texts must be those of startRun().
   const std::string data =
@@ -205,8 +205,8 @@ TEST(CommandLine, BothFrontEndsWriteTheSameBytes) {
 
   TemporaryDirectory engine;
   writeFile(engine.file("data.dat"), data);
-  cli::CommandLine line = cli::parseCommandLine(arguments);
-  ASSERT_EQ(line.action, cli::CommandLine::Action::run) << line.error;
+  cli::PrepCommandLine line = cli::parsePrepCommandLine(arguments);
+  ASSERT_EQ(line.action, cli::PrepCommandLine::Action::run) << line.error;
   line.settings.dataFilePath = engine.file("data.dat");
   line.settings.outputDirectory = engine.prefix();
   testing::RecordingHost host;
@@ -225,11 +225,11 @@ TEST(CommandLine, BothFrontEndsWriteTheSameBytes) {
   EXPECT_EQ(result.out, host.messages[1] + "\n");
 }
 
-TEST(CommandLine, ParsesIntoTheDialogsInputs) {
-  cli::CommandLine line = cli::parseCommandLine(
+TEST(PrepCommandLine, ParsesIntoTheDialogsInputs) {
+  cli::PrepCommandLine line = cli::parsePrepCommandLine(
       {"--levels", "3", "--distance-file", "a b.dis", "--group-file=g.grp", "--population-name", "pop",
        "--fingerprint-file", "f", "--measure", "huff", "--", "-data.dat"});
-  ASSERT_EQ(line.action, cli::CommandLine::Action::run) << line.error;
+  ASSERT_EQ(line.action, cli::PrepCommandLine::Action::run) << line.error;
   EXPECT_FALSE(line.settings.twoLevelAnalysis);
   EXPECT_EQ(line.inputs.distanceFileName, "a b.dis");
   EXPECT_EQ(line.inputs.groupFileName, "g.grp");
@@ -240,16 +240,16 @@ TEST(CommandLine, ParsesIntoTheDialogsInputs) {
   EXPECT_EQ(line.settings.dataFileTooLarge, 0);
   EXPECT_FALSE(line.settings.missingData.code);
 
-  line = cli::parseCommandLine({"--levels=2", "--missing-code=-1", "--max-missing", "2.5",
+  line = cli::parsePrepCommandLine({"--levels=2", "--missing-code=-1", "--max-missing", "2.5",
                                 "--max-missing-individual=40", "--missing-report", "out/r.csv", "d.dat"});
-  ASSERT_EQ(line.action, cli::CommandLine::Action::run) << line.error;
+  ASSERT_EQ(line.action, cli::PrepCommandLine::Action::run) << line.error;
   EXPECT_EQ(line.settings.missingData.code, -1);
   EXPECT_EQ(line.settings.missingData.maxMissingPerMarker, 2.5);
   EXPECT_EQ(line.settings.missingData.maxMissingPerIndividual, 40);
   EXPECT_EQ(line.missingReportPath, "out/r.csv");
 
   // The defaults: 5 % per marker, every individual kept.
-  line = cli::parseCommandLine({"--levels=2", "--missing-code", "9", "d.dat"});
+  line = cli::parsePrepCommandLine({"--levels=2", "--missing-code", "9", "d.dat"});
   EXPECT_EQ(line.settings.missingData.maxMissingPerMarker, 5);
   EXPECT_EQ(line.settings.missingData.maxMissingPerIndividual, 100);
 }

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "analysis/amova/amova_analysis.h"
-#include "runfiles/amova_files.h"
+#include "runfiles/run_files.h"
+#include "runfiles/run_file_readers.h"
 #include "runfiles/labels.h"
 #include "formats/prepared_exports.h"
 #include "support/formats_test_support.h"
@@ -142,7 +143,7 @@ void expectProjectOfFiles(const Project& project, const PreparedFiles& files, co
     EXPECT_EQ(sample.name, names.at(population.number));
     EXPECT_EQ(sample.size, std::to_string(population.size));
     const amova::PopulationFile file = amova::readPopulationFile(
-        amova::populationFilePath(files.populationBase, population.number), population.number, input.distances.fingerprintCount());
+        velmora::populationFilePath(files.populationBase, population.number), population.number, input.distances.fingerprintCount());
     ASSERT_EQ(sample.data.size(), file.fingerprints.size());
     for (std::size_t f = 0; f < file.fingerprints.size(); ++f) {
       EXPECT_EQ(sample.data[f], std::to_string(file.fingerprints[f].fingerprint) + " " + std::to_string(file.fingerprints[f].count));

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
 #include "runfiles/distance_triangle.h"
 #include "support/temporary_directory.h"
 

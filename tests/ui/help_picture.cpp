@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
   // A box the program would show ends the tool with its text instead of waiting for a click.
   velmora::ui::MessageBox::setTestMode(true);
   velmora::ui::SharedSettings settings;
-  settings.lastRunFiles = {arguments[0], arguments[1], arguments[2], arguments[3]};
+  settings.lastRunFiles = {velmora::ui::filePath(arguments[0]), velmora::ui::filePath(arguments[1]),
+                           velmora::ui::filePath(arguments[2]), velmora::ui::filePath(arguments[3])};
   settings.labelsFilePath = arguments[3];
   velmora::ui::MainWindow window(settings);
   window.show();

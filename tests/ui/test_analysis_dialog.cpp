@@ -226,7 +226,7 @@ void TestAnalysisDialog::fieldsStartWithTheLastCompletedRun() {
 
   // A run that does not complete leaves the last one's files.
   QCOMPARE(runDialog("*.dis", "other.grp"), std::optional(velmora::RunOutcome::nameRejected));
-  QCOMPARE(m_settings.lastRunFiles.distancePath, folder + "made.dis");
+  QCOMPARE(velmora::ui::displayPath(m_settings.lastRunFiles.distance), folder + "made.dis");
 
   // The files it names are the ones the run wrote: OK starts an AMOVA on them.
   MessageBox::clearTestState();

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "prep/messages.h"
+#include "ui/platform/file_paths.h"
 #include "ui/main/data_set_editor.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/main/import_export_commands.h"
@@ -381,8 +382,8 @@ void TestImportExport::anImportTooLargeForTheEditorGoesToAFile() {
   // The run reads the file; its record knows the names.
   MessageBox::clearTestState();
   QVERIFY(velmora::testing::runThroughDialog(m_window.get(), 3));
-  QCOMPARE(m_settings.lastRunFiles.labelsPath, path("oaks.labels.csv"));
-  QCOMPARE(m_settings.lastRunFiles.distancePath, path("dist.dis"));
+  QCOMPARE(velmora::ui::displayPath(m_settings.lastRunFiles.labels), path("oaks.labels.csv"));
+  QCOMPARE(velmora::ui::displayPath(m_settings.lastRunFiles.distance), path("dist.dis"));
 }
 
 void TestImportExport::anImportTooLargeNeverReplacesAFileUnasked_data() {
@@ -484,7 +485,7 @@ void TestImportExport::theLabelsFollowTheDataFile() {
 // the same files, the names taken from the labels beside the run's data file.
 void TestImportExport::exportOfTheLastRun() {
   QVERIFY(!child<QAction>(m_window.get(), "exportArlequinAction")->isEnabled());
-  QVERIFY(m_settings.lastRunFiles.isEmpty());
+  QVERIFY(m_settings.lastRunFiles.distance.empty());
 
   // An import run at once: Start asks to save it first, through Save As.
   importFile(genalexFile, 1);
@@ -492,10 +493,10 @@ void TestImportExport::exportOfTheLastRun() {
   MessageBox::queueAnswer(MessageBox::Answer::yes);
   FileDialog::queuePath(path("oaks.dat"));
   QVERIFY(velmora::testing::runThroughDialog(m_window.get(), 3));
-  QCOMPARE(m_settings.lastRunFiles.distancePath, path("dist.dis"));
-  QCOMPARE(m_settings.lastRunFiles.groupPath, path("group.grp"));
-  QCOMPARE(m_settings.lastRunFiles.populationBase, path("pop"));
-  QCOMPARE(m_settings.lastRunFiles.labelsPath, path("oaks.labels.csv"));
+  QCOMPARE(velmora::ui::displayPath(m_settings.lastRunFiles.distance), path("dist.dis"));
+  QCOMPARE(velmora::ui::displayPath(m_settings.lastRunFiles.group), path("group.grp"));
+  QCOMPARE(velmora::ui::displayPath(m_settings.lastRunFiles.populationBase), path("pop"));
+  QCOMPARE(velmora::ui::displayPath(m_settings.lastRunFiles.labels), path("oaks.labels.csv"));
   QVERIFY(QFileInfo::exists(path("pop5.pop")));
   QVERIFY(child<QAction>(m_window.get(), "exportArlequinAction")->isEnabled());
 
@@ -532,7 +533,7 @@ void TestImportExport::exportOfTheLastRun() {
   trigger(m_window.get(), "openAction");
   MessageBox::clearTestState();
   QVERIFY(velmora::testing::runThroughDialog(m_window.get(), 2));
-  QCOMPARE(m_settings.lastRunFiles.labelsPath, "");
+  QCOMPARE(velmora::ui::displayPath(m_settings.lastRunFiles.labels), "");
   exportTo("two.arp");
   const QByteArray plain = readBytes(path("two.arp"));
   QVERIFY(plain.contains("SampleName=\"pop1\""));
@@ -573,7 +574,7 @@ void TestImportExport::exportRefusesTheRunsOwnFiles() {
   FileDialog::queuePath(path("two.dat"));
   trigger(m_window.get(), "openAction");
   QVERIFY(velmora::testing::runThroughDialog(m_window.get(), 2));
-  QCOMPARE(m_settings.lastRunFiles.labelsPath, path("two.labels.csv"));
+  QCOMPARE(velmora::ui::displayPath(m_settings.lastRunFiles.labels), path("two.labels.csv"));
   const QMap<QString, QByteArray> before = velmora::testing::filesIn(m_dir);
   MessageBox::clearTestState();
   FileDialog::queuePath(path(name));

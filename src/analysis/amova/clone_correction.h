@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
 
 namespace velmora::amova {
 

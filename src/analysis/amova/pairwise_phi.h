@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
 #include "base/analysis_control.h"
 #include "analysis/euclidean/analysis_distances.h"
 #include "analysis/amova/permutation_test.h"

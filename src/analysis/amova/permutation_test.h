@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "analysis/amova/amova_analysis.h"
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
 #include "runfiles/distance_triangle.h"
 
 namespace velmora::amova {

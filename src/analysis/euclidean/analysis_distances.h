@@ -11,7 +11,7 @@
 #include <stop_token>
 #include <vector>
 
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
 #include "runfiles/distance_triangle.h"
 
 namespace velmora::amova {

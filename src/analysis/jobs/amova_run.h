@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
 #include "analysis/amova/amova_report.h"
 #include "base/analysis_control.h"
 #include "analysis/euclidean/analysis_distances.h"

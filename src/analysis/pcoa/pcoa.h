@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
 #include "base/analysis_control.h"
 #include "analysis/euclidean/euclidean_check.h"
 

@@ -1,8 +1,12 @@
 #include "cli/amova/amova_command_line.h"
 
+#include "analysis/jobs/option_rules.h"
 #include "cli/common/option_scan.h"
 
 namespace velmora::amova {
+
+using cli::OptionScan;
+using cli::scanOptions;
 
 namespace {
 
@@ -33,26 +37,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
           if (value.empty()) return "--labels needs a file";
           commandLine.labelsPath = value;
         } else if (name == "--permutations") {
-          if (!parseNumber<int64_t>(value, 0, 100000000, commandLine.permutations)) {
-            return "--permutations takes a whole number from 0 to 100000000, not '" + value + "'";
+          if (std::string refusal = jobs::readPermutations(value, commandLine.permutations); !refusal.empty()) {
+            return refusal;
           }
           permutationsGiven = true;
         } else if (name == "--correction") {
-          if (value == "none") {
-            commandLine.correction = DistanceCorrection::none;
-          } else if (value == "cailliez") {
-            commandLine.correction = DistanceCorrection::cailliez;
-          } else if (value == "lingoes") {
-            commandLine.correction = DistanceCorrection::lingoes;
-          } else {
-            return "--correction takes none, cailliez or lingoes, not '" + value + "'";
-          }
+          return jobs::readCorrection(value, commandLine.correction);
         } else if (name == "--seed") {
-          if (!parseNumber<uint64_t>(value, 0, UINT64_MAX, commandLine.seed)) {
-            return "--seed takes a whole number from 0 to 18446744073709551615, not '" + value + "'";
-          }
-        } else if (!parseNumber<unsigned>(value, 1, 4096, commandLine.threadCount)) {
-          return "--threads takes a whole number from 1 to 4096, not '" + value + "'";
+          return jobs::readSeed(value, commandLine.seed);
+        } else {
+          return jobs::readThreads(value, commandLine.threadCount);
         }
         return {};
       });

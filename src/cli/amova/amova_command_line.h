@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/common/program.h"
 #include "analysis/euclidean/distance_correction.h"
 
 namespace velmora::amova {
 
 struct CommandLine {
-  enum class Action { run, help, version, usageError };
+  using Action = cli::Action;
   Action action = Action::run;
   std::string error;  // for usageError
   bool pairwise = false;

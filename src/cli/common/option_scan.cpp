@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velmora::amova {
+namespace velmora::cli {
 
 namespace {
 
@@ -21,7 +21,8 @@ OptionScan usageError(std::string message) {
 
 OptionScan scanOptions(const std::vector<std::string>& arguments, std::initializer_list<std::string_view> flags,
                        std::initializer_list<std::string_view> valued,
-                       const std::function<std::string(const std::string& name, const std::string& value)>& take) {
+                       const std::function<std::string(const std::string& name, const std::string& value)>& take,
+                       const ScanWording& wording) {
   OptionScan scan;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -34,29 +35,39 @@ OptionScan scanOptions(const std::vector<std::string>& arguments, std::initializ
       optionsEnded = true;
       continue;
     }
-    if (argument == "--help" || argument == "-h") {
-      scan.outcome = OptionScan::Outcome::help;
-      return scan;
-    }
-    if (argument == "--version") {
-      scan.outcome = OptionScan::Outcome::version;
-      return scan;
-    }
     std::string name = argument;
     std::string value;
-    if (listed(flags, argument)) {
-      if (std::string error = take(name, value); !error.empty()) return usageError(std::move(error));
-      continue;
-    }
     bool hasValue = false;
     if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
       name = argument.substr(0, equals);
       value = argument.substr(equals + 1);
       hasValue = true;
     }
-    if (!listed(valued, name)) return usageError("unknown option '" + argument + "'");
+    const std::string& asked = wording.helpTakesAnyValue ? name : argument;
+    if (asked == "--help" || (wording.shortHelp && asked == "-h")) {
+      scan.outcome = OptionScan::Outcome::help;
+      return scan;
+    }
+    if (asked == "--version") {
+      scan.outcome = OptionScan::Outcome::version;
+      return scan;
+    }
+    if (listed(flags, argument)) {
+      if (std::string error = take(argument, {}); !error.empty()) return usageError(std::move(error));
+      continue;
+    }
+    if (hasValue && wording.flagWithValue != nullptr && listed(flags, name)) {
+      return usageError(name + wording.flagWithValue);
+    }
+    if (!listed(valued, name)) {
+      const bool whole = wording.unknownNamesWhole || argument.compare(0, 2, "--") != 0;
+      return usageError("unknown option '" + (whole ? argument : name) + "'");
+    }
     if (!hasValue) {
-      if (i + 1 == arguments.size()) return usageError("option '" + name + "' needs a value");
+      if (i + 1 == arguments.size()) {
+        return usageError(wording.missingValueQuoted ? "option '" + name + "'" + wording.missingValue
+                                                     : name + wording.missingValue);
+      }
       value = arguments[++i];
     }
     if (std::string error = take(name, value); !error.empty()) return usageError(std::move(error));
@@ -64,4 +75,4 @@ OptionScan scanOptions(const std::vector<std::string>& arguments, std::initializ
   return scan;
 }
 
-}  // namespace velmora::amova
+}  // namespace velmora::cli

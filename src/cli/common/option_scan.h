@@ -1,18 +1,36 @@
-// The shape the command lines of velmora-amova, velmora-pcoa and
-// velmora-convert share: options before or among the operands, "--" ending
-// them, --help (-h) and --version answering at once, flags taken whole and
-// the other options with a value as NAME VALUE or NAME=VALUE. What an option
+// The one scanner of every command line: options before or among the
+// operands, "--" ending them, --help and --version answering at once, flags
+// taken whole and the other options with a value as NAME VALUE or
+// NAME=VALUE, each handed to the program in the order given. What an option
 // means is each program's own.
+//
+// How a fault is worded is part of each program's interface (scripts and
+// users know the words), so the wording is a parameter: velmora-prep keeps
+// its own, the analysis programs share theirs.
 #pragma once
 
-#include <charconv>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace velmora::amova {
+namespace velmora::cli {
+
+struct ScanWording {
+  bool shortHelp;           // -h asks for the help too
+  bool helpTakesAnyValue;   // --help=x and --version=x answer as --help and --version
+  bool unknownNamesWhole;   // an unknown --NAME=VALUE is named whole (else by --NAME alone)
+  const char* missingValue;  // after the option's name when its value is missing at the end
+  bool missingValueQuoted;   // the name in quotes after "option " ("option '--x' needs a value")
+  const char* flagWithValue;  // after a flag's name given a value; null: such an argument is unknown
+};
+
+// velmora-amova, -pcoa, -convert and every later program: "unknown option
+// '--x=1'", "option '--labels' needs a value"; -h is --help.
+inline constexpr ScanWording analysisWording{true, false, true, " needs a value", true, nullptr};
+// velmora-prep: "unknown option '--x'", "--levels needs a value", "--quiet takes no value".
+inline constexpr ScanWording prepWording{false, true, false, " needs a value", false, " takes no value"};
 
 struct OptionScan {
   enum class Outcome { scanned, help, version, usageError };
@@ -27,14 +45,7 @@ struct OptionScan {
 // value missing at the end, or the text `take` returned (empty: taken).
 OptionScan scanOptions(const std::vector<std::string>& arguments, std::initializer_list<std::string_view> flags,
                        std::initializer_list<std::string_view> valued,
-                       const std::function<std::string(const std::string& name, const std::string& value)>& take);
+                       const std::function<std::string(const std::string& name, const std::string& value)>& take,
+                       const ScanWording& wording = analysisWording);
 
-// Returns whether `text` is a whole number in [low, high], stored in `value`.
-template <class Integer>
-bool parseNumber(const std::string& text, Integer low, Integer high, Integer& value) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return !text.empty() && ec == std::errc() && ptr == end && value >= low && value <= high;
-}
-
-}  // namespace velmora::amova
+}  // namespace velmora::cli

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <new>
 
+#include "analysis/jobs/option_rules.h"
 #include "cli/common/option_scan.h"
 #include "formats/data_set_import.h"
 #include "formats/data_set_source.h"
@@ -47,7 +48,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 ConvertCommandLine parseConvertCommandLine(const std::vector<std::string>& arguments) {
   ConvertCommandLine commandLine;
   bool missingGiven = false;
-  const amova::OptionScan scan = amova::scanOptions(
+  const cli::OptionScan scan = cli::scanOptions(
       arguments, {},
       {"--from", "--to", "--levels", "--missing-code", "--labels", "--distance-file", "--group-file",
        "--population-base"},
@@ -63,7 +64,7 @@ ConvertCommandLine parseConvertCommandLine(const std::vector<std::string>& argum
           commandLine.levels = value[0] - '0';
         } else if (name == "--missing-code") {
           int64_t code = 0;
-          if (!amova::parseNumber<int64_t>(value, INT64_MIN, INT64_MAX, code) || !validMissingCode(code)) {
+          if (!jobs::parseNumber<int64_t>(value, INT64_MIN, INT64_MAX, code) || !validMissingCode(code)) {
             return "--missing-code takes a whole number from -32768 to 32767 other than 0 and 1 (the codes of "
                    "present and absent), not '" + value + "'";
           }
@@ -82,10 +83,10 @@ ConvertCommandLine parseConvertCommandLine(const std::vector<std::string>& argum
         }
         return {};
       });
-  if (scan.outcome == amova::OptionScan::Outcome::help) commandLine.action = ConvertCommandLine::Action::help;
-  if (scan.outcome == amova::OptionScan::Outcome::version) commandLine.action = ConvertCommandLine::Action::version;
-  if (scan.outcome == amova::OptionScan::Outcome::usageError) return usageError(scan.error);
-  if (scan.outcome != amova::OptionScan::Outcome::scanned) return commandLine;
+  if (scan.outcome == cli::OptionScan::Outcome::help) commandLine.action = ConvertCommandLine::Action::help;
+  if (scan.outcome == cli::OptionScan::Outcome::version) commandLine.action = ConvertCommandLine::Action::version;
+  if (scan.outcome == cli::OptionScan::Outcome::usageError) return usageError(scan.error);
+  if (scan.outcome != cli::OptionScan::Outcome::scanned) return commandLine;
   const std::vector<std::string>& operands = scan.operands;
 
   if (commandLine.from.has_value() == commandLine.to.has_value()) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/common/program.h"
 #include "formats/importers.h"
 
 namespace velmora::formats {
@@ -23,7 +24,7 @@ namespace velmora::formats {
 enum class ExportFormat { structure, genalex, csv, arlequin, r };
 
 struct ConvertCommandLine {
-  enum class Action { run, help, version, usageError };
+  using Action = cli::Action;
   Action action = Action::run;
   std::string error;  // for usageError
   std::optional<InputFormat> from;

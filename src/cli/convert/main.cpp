@@ -7,27 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "base/version.h"
 #include "base/stop_signals.h"
+#include "cli/common/program.h"
 #include "cli/convert/convert_command_line.h"
 #include "base/stop_check.h"
 
 int main(int argc, char** argv) {
-  using velmora::formats::ConvertCommandLine;
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const ConvertCommandLine commandLine = velmora::formats::parseConvertCommandLine(arguments);
-  switch (commandLine.action) {
-    case ConvertCommandLine::Action::help:
-      std::fputs(velmora::formats::convertUsageText().c_str(), stdout);
-      return 0;
-    case ConvertCommandLine::Action::version:
-      std::fputs(velmora::versionText("velmora-convert").c_str(), stdout);
-      return 0;
-    case ConvertCommandLine::Action::usageError:
-      std::fprintf(stderr, "velmora-convert: %s\nTry 'velmora-convert --help'.\n", commandLine.error.c_str());
-      return 2;
-    case ConvertCommandLine::Action::run:
-      break;
+  const velmora::cli::Program program("velmora-convert");
+  const velmora::formats::ConvertCommandLine commandLine =
+      velmora::formats::parseConvertCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (auto status = program.answer(commandLine.action, commandLine.error, velmora::formats::convertUsageText())) {
+    return *status;
   }
   velmora::installStopSignalHandlers();
   velmora::watchStopFlag(&velmora::stopSignalFlag());

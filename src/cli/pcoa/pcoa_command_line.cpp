@@ -1,9 +1,12 @@
 #include "cli/pcoa/pcoa_command_line.h"
 
+#include "analysis/jobs/option_rules.h"
 #include "cli/common/option_scan.h"
-#include "analysis/pcoa/pcoa.h"
 
 namespace velmora::amova {
+
+using cli::OptionScan;
+using cli::scanOptions;
 
 namespace {
 
@@ -28,12 +31,9 @@ PcoaCommandLine parsePcoaCommandLine(const std::vector<std::string>& arguments) 
           if (value.empty()) return "--labels needs a file";
           commandLine.labelsPath = value;
         } else if (name == "--axes") {
-          if (!parseNumber<int>(value, 1, largestAxisCount, commandLine.axes)) {
-            return "--axes takes a whole number from 1 to " + std::to_string(largestAxisCount) + ", not '" + value +
-                   "'";
-          }
-        } else if (!parseNumber<unsigned>(value, 1, 4096, commandLine.threadCount)) {
-          return "--threads takes a whole number from 1 to 4096, not '" + value + "'";
+          return jobs::readAxes(value, commandLine.axes);
+        } else {
+          return jobs::readThreads(value, commandLine.threadCount);
         }
         return {};
       });

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/common/program.h"
+
 namespace velmora::amova {
 
 struct PcoaCommandLine {
-  enum class Action { run, help, version, usageError };
+  using Action = cli::Action;
   Action action = Action::run;
   std::string error;  // for usageError
   int axes = 10;

@@ -10,29 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "base/version.h"
+#include "cli/common/program.h"
 #include "cli/prep/prep_command_line.h"
 #include "cli/prep/terminal_host.h"
 #include "prep/run_driver.h"
 #include "base/stop_signals.h"
 
 int main(int argc, char** argv) {
-  using velmora::cli::CommandLine;
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  CommandLine commandLine = velmora::cli::parseCommandLine(arguments);
-  switch (commandLine.action) {
-    case CommandLine::Action::help:
-      std::fputs(velmora::cli::usageText().c_str(), stdout);
-      return 0;
-    case CommandLine::Action::version:
-      std::fputs(velmora::versionText("velmora-prep").c_str(), stdout);
-      return 0;
-    case CommandLine::Action::usageError:
-      std::fprintf(stderr, "velmora-prep: %s\nTry 'velmora-prep --help'.\n", commandLine.error.c_str());
-      return 2;
-    case CommandLine::Action::run:
-      break;
-  }
+  const velmora::cli::Program program("velmora-prep");
+  const velmora::cli::PrepCommandLine commandLine =
+      velmora::cli::parsePrepCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (auto status = program.answer(commandLine.action, commandLine.error, velmora::cli::prepUsageText())) return *status;
 
   velmora::installStopSignalHandlers();
   velmora::RunOptions options;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "cli/common/option_scan.h"
 #include "prep/distance_measure.h"
 #include "prep/missing_data.h"
 #include "prep/run_driver.h"
@@ -10,9 +11,9 @@ namespace velmora::cli {
 
 namespace {
 
-CommandLine usageError(std::string error) {
-  CommandLine result;
-  result.action = CommandLine::Action::usageError;
+PrepCommandLine usageError(std::string error) {
+  PrepCommandLine result;
+  result.action = PrepCommandLine::Action::usageError;
   result.error = std::move(error);
   return result;
 }
@@ -42,7 +43,7 @@ std::string measureHelpLines() {
 
 }  // namespace
 
-std::string usageText() {
+std::string prepUsageText() {
   return "Usage: velmora-prep --levels 2|3 --distance-file NAME --group-file NAME\n"
          "                    --population-name NAME [--fingerprint-file NAME]\n"
          "                    [--measure excoffier|huff|simple-matching]\n"
@@ -84,88 +85,66 @@ std::string usageText() {
          "command line or a rejected name. VELMORA_THREADS sets the number of threads.\n";
 }
 
-CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
-  CommandLine result;
-  result.action = CommandLine::Action::run;
+PrepCommandLine parsePrepCommandLine(const std::vector<std::string>& arguments) {
+  PrepCommandLine result;
+  result.action = PrepCommandLine::Action::run;
   bool levelsGiven = false;
-  std::vector<std::string> positional;
   std::string outputDirectory;
   bool outputDirectoryGiven = false;
   std::string missingOptionGiven;  // the last option that has no use without --missing-code
 
-  for (std::size_t at = 0; at < arguments.size(); ++at) {
-    std::string argument = arguments[at];
-    if (argument == "--") {
-      positional.insert(positional.end(), arguments.begin() + static_cast<std::ptrdiff_t>(at) + 1, arguments.end());
-      break;
-    }
-    if (argument.size() < 2 || argument.compare(0, 2, "--") != 0 ) {
-      if (argument.size() > 1 && argument[0] == '-') return usageError("unknown option '" + argument + "'");
-      positional.push_back(argument);
-      continue;
-    }
-    std::string name = argument;
-    std::string value;
-    bool hasValue = false;
-    if (std::size_t equals = argument.find('='); equals != std::string::npos) {
-      name = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
-      hasValue = true;
-    }
-    if (name == "--help") return CommandLine{CommandLine::Action::help, {}, {}, {}, false};
-    if (name == "--version") return CommandLine{CommandLine::Action::version, {}, {}, {}, false};
-    if (name == "--quiet") {
-      if (hasValue) return usageError("--quiet takes no value");
-      result.quiet = true;
-      continue;
-    }
-    static const char* const valued[] = {"--levels",         "--distance-file", "--group-file",
-                                         "--population-name", "--fingerprint-file", "--measure",
-                                         "--output-dir",      "--missing-code",   "--max-missing",
-                                         "--max-missing-individual", "--missing-report"};
-    bool known = false;
-    for (const char* option : valued) known = known || name == option;
-    if (!known) return usageError("unknown option '" + name + "'");
-    if (!hasValue) {
-      if (at + 1 >= arguments.size()) return usageError(name + " needs a value");
-      value = arguments[++at];
-    }
-    if (name == "--levels") {
-      if (value != "2" && value != "3") return usageError("--levels must be 2 or 3, not '" + value + "'");
-      result.settings.twoLevelAnalysis = value == "2";
-      levelsGiven = true;
-    } else if (name == "--distance-file") {
-      result.inputs.distanceFileName = value;
-    } else if (name == "--group-file") {
-      result.inputs.groupFileName = value;
-    } else if (name == "--population-name") {
-      result.inputs.populationName = value;
-    } else if (name == "--fingerprint-file") {
-      result.inputs.fingerprintFileName = value;
-    } else if (name == "--measure") {
-      const std::optional<DistanceMeasure> measure = measureNamed(value);
-      if (!measure) return usageError("--measure must be " + measureNameList() + ", not '" + value + "'");
-      result.inputs.distanceMeasure = *measure;
-    } else if (name == "--output-dir") {
-      if (value.empty()) return usageError("--output-dir needs a directory");
-      outputDirectory = value;
-      outputDirectoryGiven = true;
-    } else if (name == "--missing-code") {
-      const std::optional<int32_t> code = parseMissingCode(value);
-      if (!code) return usageError("--missing-code must be a whole number from -32768 to 32767, not '" + value + "'");
-      result.settings.missingData.code = code;
-    } else if (name == "--max-missing" || name == "--max-missing-individual") {
-      const std::optional<double> percent = parseMissingPercent(value);
-      if (!percent) return usageError(name + " must be a percentage from 0 to 100, not '" + value + "'");
-      (name == "--max-missing" ? result.settings.missingData.maxMissingPerMarker
-                               : result.settings.missingData.maxMissingPerIndividual) = *percent;
-      missingOptionGiven = name;
-    } else if (name == "--missing-report") {
-      if (value.empty()) return usageError("--missing-report needs a file name");
-      result.missingReportPath = value;
-      missingOptionGiven = name;
-    }
+  const OptionScan scan = scanOptions(
+      arguments, {"--quiet"},
+      {"--levels", "--distance-file", "--group-file", "--population-name", "--fingerprint-file", "--measure",
+       "--output-dir", "--missing-code", "--max-missing", "--max-missing-individual", "--missing-report"},
+      [&](const std::string& name, const std::string& value) -> std::string {
+        if (name == "--quiet") {
+          result.quiet = true;
+        } else if (name == "--levels") {
+          if (value != "2" && value != "3") return "--levels must be 2 or 3, not '" + value + "'";
+          result.settings.twoLevelAnalysis = value == "2";
+          levelsGiven = true;
+        } else if (name == "--distance-file") {
+          result.inputs.distanceFileName = value;
+        } else if (name == "--group-file") {
+          result.inputs.groupFileName = value;
+        } else if (name == "--population-name") {
+          result.inputs.populationName = value;
+        } else if (name == "--fingerprint-file") {
+          result.inputs.fingerprintFileName = value;
+        } else if (name == "--measure") {
+          const std::optional<DistanceMeasure> measure = measureNamed(value);
+          if (!measure) return "--measure must be " + measureNameList() + ", not '" + value + "'";
+          result.inputs.distanceMeasure = *measure;
+        } else if (name == "--output-dir") {
+          if (value.empty()) return "--output-dir needs a directory";
+          outputDirectory = value;
+          outputDirectoryGiven = true;
+        } else if (name == "--missing-code") {
+          const std::optional<int32_t> code = parseMissingCode(value);
+          if (!code) return "--missing-code must be a whole number from -32768 to 32767, not '" + value + "'";
+          result.settings.missingData.code = code;
+        } else if (name == "--max-missing" || name == "--max-missing-individual") {
+          const std::optional<double> percent = parseMissingPercent(value);
+          if (!percent) return name + " must be a percentage from 0 to 100, not '" + value + "'";
+          (name == "--max-missing" ? result.settings.missingData.maxMissingPerMarker
+                                   : result.settings.missingData.maxMissingPerIndividual) = *percent;
+          missingOptionGiven = name;
+        } else {
+          if (value.empty()) return "--missing-report needs a file name";
+          result.missingReportPath = value;
+          missingOptionGiven = name;
+        }
+        return {};
+      },
+      prepWording);
+  switch (scan.outcome) {
+    case OptionScan::Outcome::help: return PrepCommandLine{PrepCommandLine::Action::help, {}, {}, {}, false};
+    case OptionScan::Outcome::version: return PrepCommandLine{PrepCommandLine::Action::version, {}, {}, {}, false};
+    case OptionScan::Outcome::usageError: return usageError(scan.error);
+    case OptionScan::Outcome::scanned: break;
   }
+  const std::vector<std::string>& positional = scan.operands;
   if (!missingOptionGiven.empty() && !result.settings.missingData.code) {
     return usageError(missingOptionGiven + " needs --missing-code");
   }

@@ -16,12 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/common/program.h"
 #include "prep/run_host.h"
 
 namespace velmora::cli {
 
-struct CommandLine {
-  enum class Action { run, help, version, usageError };
+struct PrepCommandLine {
+  using Action = cli::Action;
   Action action = Action::usageError;
   std::string error;  // for usageError: what is wrong
   RunInputs inputs;
@@ -31,9 +32,9 @@ struct CommandLine {
 };
 
 // Returns the parsed `arguments` (without the program name).
-CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+PrepCommandLine parsePrepCommandLine(const std::vector<std::string>& arguments);
 
 // Returns the --help text.
-std::string usageText();
+std::string prepUsageText();
 
 }  // namespace velmora::cli

@@ -28,7 +28,10 @@ const QString programTitle = QStringLiteral("VELMORA");
 
 }  // namespace
 
-QString ResultsWindow::titleFor(const QString& analysis, const AnalysisFiles& files) {
+QString ResultsWindow::titleFor(const QString& analysis, const RunFiles& runFiles) {
+  const struct {
+    QString distancePath, groupPath, populationBase;
+  } files{displayPath(runFiles.distance), displayPath(runFiles.group), displayPath(runFiles.populationBase)};
   const QFileInfo distance(files.distancePath), group(files.groupPath), population(files.populationBase);
   const QString folder = distance.absolutePath();
   // The names alone when the files share a folder, which then follows.

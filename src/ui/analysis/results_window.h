@@ -18,7 +18,7 @@
 #include <QWidget>
 #include <string>
 
-#include "ui/analysis/analysis_jobs.h"
+#include "ui/analysis/analysis_results.h"
 #include "ui/charts/figure_export.h"
 #include "ui/platform/file_dialog.h"
 
@@ -34,7 +34,7 @@ class ResultsWindow : public QWidget {
   ~ResultsWindow() override;
 
   // Returns the title of a results window of `analysis` ("AMOVA") on `files`.
-  static QString titleFor(const QString& analysis, const AnalysisFiles& files);
+  static QString titleFor(const QString& analysis, const RunFiles& files);
   // Returns `csv` with its commas turned into tabs, for the clipboard.
   static QString tabSeparated(const std::string& csv);
 

@@ -54,9 +54,9 @@ class BusyPointer {
 
 // Returns true when `path` names one of the files of the run `files`, which
 // the project must never replace.
-bool isRunFile(const QString& path, const formats::PreparedFiles& prepared, const LastRunFiles& files) {
-  if (!files.labelsPath.isEmpty() && isSameFile(path, files.labelsPath)) return true;
-  return formats::isPreparedFile(prepared, encoded(path));
+bool isFileOfRun(const QString& path, const RunFiles& files) {
+  if (!files.labels.empty() && isSameFile(path, decoded(files.labels.c_str()))) return true;
+  return velmora::isRunFile(files, encoded(path));
 }
 
 }  // namespace
@@ -153,8 +153,8 @@ std::optional<ImportedDocument> ImportExportCommands::importDataSet(QWidget* par
   return std::nullopt;
 }
 
-bool ImportExportCommands::exportArlequinProject(QWidget* parent, const LastRunFiles& files) {
-  if (files.isEmpty()) {
+bool ImportExportCommands::exportArlequinProject(QWidget* parent, const RunFiles& files) {
+  if (files.distance.empty()) {
     showError(parent, QStringLiteral("An Arlequin project is made from the files of a run. Make them first with "
                                      "Make files > 2-Level or 3-Level."));
     return false;
@@ -162,13 +162,12 @@ bool ImportExportCommands::exportArlequinProject(QWidget* parent, const LastRunF
   m_projectDialog.setTitle(QStringLiteral("Export Arlequin Project"));
   m_projectDialog.setFilter(projectFilter);
   m_projectDialog.setFilterIndex(1);
-  const QFileInfo distance(files.distancePath);
+  const QFileInfo distance(decoded(files.distance.c_str()));
   m_projectDialog.setFileName(QDir(distance.path()).filePath(distance.completeBaseName() + QStringLiteral(".arp")));
   const std::optional<QString> path = m_projectDialog.showSaveAs(parent);
   if (!path) return false;
-  const formats::PreparedFiles prepared{encoded(files.distancePath), encoded(files.groupPath),
-                                        encoded(files.populationBase)};
-  if (isRunFile(*path, prepared, files)) {
+  const formats::PreparedFiles prepared{files.distance, files.group, files.populationBase};
+  if (isFileOfRun(*path, files)) {
     showError(parent, QStringLiteral("%1 is a file of the run the project is made from; choose another name.")
                           .arg(*path));
     return false;
@@ -184,7 +183,7 @@ bool ImportExportCommands::exportArlequinProject(QWidget* parent, const LastRunF
   try {
     BusyPointer busy(parent);
     std::optional<velmora::Labels> labels;
-    if (!files.labelsPath.isEmpty()) labels = velmora::Labels::read(encoded(files.labelsPath));
+    if (!files.labels.empty()) labels = velmora::Labels::read(files.labels);
     formats::writeArlequinProject(prepared, encoded(*path), labels ? &*labels : nullptr, &notes);
   } catch (const velmora::FormatError& error) {
     showError(parent, QStringLiteral("The Arlequin project could not be written."), decoded(error.what()));

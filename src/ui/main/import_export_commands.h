@@ -68,7 +68,7 @@ class ImportExportCommands {
   // Save As dialog over `parent` that starts at the distance file's name with
   // ".arp"; the labels file, when the run's data file has one, names the
   // samples. Shows what came of it; returns true when the project was written.
-  bool exportArlequinProject(QWidget* parent, const LastRunFiles& files);
+  bool exportArlequinProject(QWidget* parent, const RunFiles& files);
 
  private:
   FileDialog m_importDialog;

@@ -126,7 +126,7 @@ void MainWindow::createActions() {
   connect(m_missingDataAction, &QAction::triggered, this, &MainWindow::missingData);
   m_exportArlequinAction = makeAction(QStringLiteral("&Export Arlequin Project..."), "exportArlequinAction");
   // Enabled once a run has made the files the project is made from.
-  m_exportArlequinAction->setEnabled(!m_settings.lastRunFiles.isEmpty());
+  m_exportArlequinAction->setEnabled(!m_settings.lastRunFiles.distance.empty());
   connect(m_exportArlequinAction, &QAction::triggered, this, &MainWindow::exportArlequinProject);
 
   m_amovaAction = makeAction(QStringLiteral("&AMOVA..."), "amovaAction");
@@ -667,11 +667,10 @@ void MainWindow::makeFiles(int index) {
 void MainWindow::analysis(AnalysisKind kind) {
   trapped([this, kind] {
     AnalysisDialog::Context context;
-    context.files = {m_settings.lastRunFiles.distancePath, m_settings.lastRunFiles.groupPath,
-                     m_settings.lastRunFiles.populationBase};
+    context.files = m_settings.lastRunFiles;
     // The names of the run's own data file, else those of the document in the editor.
-    context.labelsFilePath = m_settings.lastRunFiles.labelsPath.isEmpty() ? m_settings.labelsFilePath
-                                                                          : m_settings.lastRunFiles.labelsPath;
+    context.labelsFilePath = m_settings.lastRunFiles.labels.empty() ? m_settings.labelsFilePath
+                                                                    : displayPath(m_settings.lastRunFiles.labels);
     context.programDirectory = m_settings.programDirectory;
     auto* dialog = new AnalysisDialog(kind, context, this);
     dialog->show();
@@ -686,9 +685,9 @@ OutputFilesDialog::Context MainWindow::outputFilesDialogContext() {
   context.confirmRunOnSavedFile = [this](QWidget* over) { return confirmRunOnSavedFile(over); };
   // The record the Arlequin export and the analyses read.
   context.runCompleted = [this](const RunSettings& settings, const RunInputs& inputs) {
-    LastRunFiles files = runFilesOf(settings, inputs);
+    RunFiles files = runFilesOf(settings, inputs);
     const QString dataFile = QFile::decodeName(QByteArray::fromStdString(settings.dataFilePath));
-    files.labelsPath = DocumentLabels::existingBeside(QFileInfo(dataFile).absoluteFilePath());
+    files.labels = filePath(DocumentLabels::existingBeside(QFileInfo(dataFile).absoluteFilePath()));
     m_settings.lastRunFiles = files;
     m_exportArlequinAction->setEnabled(true);
   };

@@ -6,12 +6,6 @@
 
 namespace velmora::ui {
 
-namespace {
-
-QString decoded(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-
-}  // namespace
-
 RunSettings runSettingsOf(const SharedSettings& settings) {
   RunSettings run;
   run.dataFilePath = QFile::encodeName(settings.dataFilePath).toStdString();
@@ -22,12 +16,12 @@ RunSettings runSettingsOf(const SharedSettings& settings) {
   return run;
 }
 
-LastRunFiles runFilesOf(const RunSettings& settings, const RunInputs& inputs) {
+RunFiles runFilesOf(const RunSettings& settings, const RunInputs& inputs) {
   // The names exactly as the run joins them to its folder.
-  LastRunFiles files;
-  files.distancePath = decoded(outputPath(settings.outputDirectory, inputs.distanceFileName));
-  files.groupPath = decoded(outputPath(settings.outputDirectory, inputs.groupFileName));
-  files.populationBase = decoded(outputPath(settings.outputDirectory, inputs.populationName));
+  RunFiles files;
+  files.distance = outputPath(settings.outputDirectory, inputs.distanceFileName);
+  files.group = outputPath(settings.outputDirectory, inputs.groupFileName);
+  files.populationBase = outputPath(settings.outputDirectory, inputs.populationName);
   return files;
 }
 

@@ -9,21 +9,9 @@
 
 #include "prep/missing_data.h"
 #include "prep/run_host.h"
+#include "runfiles/run_files.h"
 
 namespace velmora::ui {
-
-// The files of this session's last run that completed, as the run wrote them:
-// what the Arlequin export and the analysis windows read. Empty paths until a
-// run completes.
-struct LastRunFiles {
-  QString distancePath;    // the distance file
-  QString groupPath;       // the group file
-  QString populationBase;  // BASE of BASE1.pop, BASE2.pop, ..., with its folder
-  QString labelsPath;      // the labels file beside the data file the run read; empty when none
-
-  // Returns true until a run has completed.
-  bool isEmpty() const { return distancePath.isEmpty(); }
-};
 
 struct SharedSettings {
   QString dataFilePath;      // current data file; "Untitled" after New
@@ -38,14 +26,17 @@ struct SharedSettings {
   // The labels file of the current data file (NAME.labels.csv beside it), or
   // empty when it has none or the document belongs to no file yet.
   QString labelsFilePath;
-  LastRunFiles lastRunFiles;
+  // The files of this session's last run that completed, as the run wrote
+  // them (the file system's encoding), with the labels file beside the data
+  // file it read: what the Arlequin export and the analysis windows read.
+  // Empty paths until a run completes.
+  RunFiles lastRunFiles;
 };
 
 // Returns what a run reads of `settings`, the paths in the file system's encoding.
 RunSettings runSettingsOf(const SharedSettings& settings);
 
-// Returns the files a run with `settings` and `inputs` writes (paths decoded
-// from the file system's encoding); labelsPath is left empty.
-LastRunFiles runFilesOf(const RunSettings& settings, const RunInputs& inputs);
+// Returns the files a run with `settings` and `inputs` writes; labels is left empty.
+RunFiles runFilesOf(const RunSettings& settings, const RunInputs& inputs);
 
 }  // namespace velmora::ui

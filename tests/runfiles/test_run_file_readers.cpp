@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/amova_file_error.h"
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
 #include "base/analysis_control.h"
 #include "support/amova_test_support.h"
 

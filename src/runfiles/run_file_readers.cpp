@@ -1,4 +1,6 @@
-#include "runfiles/amova_files.h"
+#include "runfiles/run_file_readers.h"
+
+#include "runfiles/run_files.h"
 
 #include <algorithm>
 #include <atomic>
@@ -533,10 +535,6 @@ PopulationFile readPopulationFile(const std::string& path, int32_t number, int32
   std::sort(population.fingerprints.begin(), population.fingerprints.end(),
             [](const FingerprintCount& a, const FingerprintCount& b) { return a.fingerprint < b.fingerprint; });
   return population;
-}
-
-std::string populationFilePath(const std::string& base, int32_t number) {
-  return base + std::to_string(number) + ".pop";
 }
 
 AmovaDesign buildDesign(const GroupFile& group, const std::string& groupPath,

@@ -1,4 +1,4 @@
-// Reading and checking the three kinds of input file of velmora-amova.
+// Reading and checking the files a run writes, as every later step reads them.
 //
 // - distance file: a header of the fingerprint numbers 1..F, then row i holds the
 //   distances to fingerprints 1..i-1 and the zero diagonal (values separated by
@@ -89,9 +89,6 @@ GroupFile readGroupFile(const std::string& path);
 // Returns population file `path`, which must be that of population `number`
 // and may name fingerprints 1..fingerprintCount only.
 PopulationFile readPopulationFile(const std::string& path, int32_t number, int32_t fingerprintCount);
-
-// Returns the path of population file `number` under `base` (base + number + ".pop").
-std::string populationFilePath(const std::string& base, int32_t number);
 
 // Returns the design of the group file and the population files; `groupPath`
 // names the group file in messages.

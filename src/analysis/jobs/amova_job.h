@@ -1,0 +1,67 @@
+// The analyses of a run as the command lines, the desktop program and the R
+// package ask for them: the AMOVA with its tests, pairwise Phi_PT, the PCoA.
+//
+// Each job reads what it needs (the labels file first, so that one that
+// cannot be read ends the job before the long work; then the run), runs the
+// analysis and keeps what a front end shows: the report with the
+// populations' names, and the note on distances that are not Euclidean.
+#pragma once
+
+#include <string>
+
+#include "analysis/amova/amova_report.h"
+#include "analysis/amova/pairwise_report.h"
+#include "analysis/jobs/amova_run.h"
+#include "analysis/jobs/run_input.h"
+#include "analysis/pcoa/pcoa.h"
+#include "base/analysis_control.h"
+#include "runfiles/population_names.h"
+
+namespace velmora::jobs {
+
+struct AmovaRequest {
+  RunInput input;
+  amova::AnalysisOptions options;
+  // A labels file that cannot be read costs the names, with a note (the
+  // desktop program), instead of ending the job (the command lines).
+  bool namesMayFail = false;
+};
+
+// What every analysis of a run shows beside its own results.
+struct RunAnalysisNotes {
+  std::string euclideanNote;  // the note on distances that are not Euclidean; "" when none
+  std::string namesNote;      // why the labels file gave no names; "" when it did, or there is none
+};
+
+struct AmovaJobResults {
+  amova::AmovaReport report;  // with the populations' names
+  RunAnalysisNotes notes;
+};
+
+struct PairwiseJobResults {
+  amova::PairwiseReport report;  // with the populations' names
+  RunAnalysisNotes notes;
+};
+
+struct PcoaRequest {
+  RunInput input;
+  int axes = 10;
+  bool namesMayFail = false;
+};
+
+struct PcoaJobResults {
+  amova::PcoaResult result;
+  amova::AmovaDesign design;  // who carries each fingerprint
+  amova::PopulationNames names;
+  RunAnalysisNotes notes;
+  std::string reportText;  // the report as velmora-pcoa prints it
+};
+
+// Each returns its analysis of the request's run. Throws FormatError (the
+// labels file), AmovaFileError (the run's files), AnalysisRefused,
+// AnalysisCancelled.
+AmovaJobResults runAmovaJob(const AmovaRequest& request, const AnalysisControl& control);
+PairwiseJobResults runPairwiseJob(const AmovaRequest& request, const AnalysisControl& control);
+PcoaJobResults runPcoaJob(const PcoaRequest& request, const AnalysisControl& control);
+
+}  // namespace velmora::jobs

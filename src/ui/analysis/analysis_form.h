@@ -1,0 +1,61 @@
+// What one kind of analysis puts into the Analysis dialog: its fields, the
+// job they ask for, and the results window of a job that ran to its end.
+// The dialog around it (AnalysisDialog) is the same for every kind: OK,
+// Cancel, Help, the stage and the progress bar, the run off the window's
+// thread.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "ui/analysis/analysis_results.h"
+#include "ui/analysis/analysis_runner.h"
+
+class QFormLayout;
+class QWidget;
+
+namespace velmora::ui {
+
+class AnalysisForm {
+ public:
+  // What the forms need of the program around the dialog.
+  struct Context {
+    RunFiles files;            // the file fields' first text (the last run's files)
+    QString labelsFilePath;    // names for the results windows; empty: numbers
+    QString programDirectory;  // where the help file is
+    int threadCount = 0;       // of the analysis; 0: every core
+  };
+
+  // Why the fields make no job: the message, and the field that takes the focus.
+  struct Refusal {
+    QString message;
+    QWidget* field = nullptr;
+  };
+
+  virtual ~AnalysisForm() = default;
+
+  // Returns the dialog's title ("AMOVA", ...), its object name and its help topic.
+  virtual QString title() const = 0;
+  virtual QString objectName() const = 0;
+  virtual const char* helpKeyword() const = 0;
+
+  // Adds the fields to `form` on `dialog`; every field and button a run
+  // disables goes into `inputs`. Returns the field that takes the first focus.
+  virtual QWidget* addFields(QWidget* dialog, QFormLayout* form, QList<QWidget*>& inputs) = 0;
+
+  // Returns the job the fields ask for, or sets `refusal` and returns nothing.
+  // The fields are read as the command line reads its options, and the files
+  // as the analysis will read them, before anything runs.
+  virtual std::optional<AnalysisRunner::Job> prepareJob(Refusal& refusal) = 0;
+
+  // Returns the window of the results of the last job prepared, which ran to
+  // its end; it belongs to `owner`.
+  virtual QWidget* takeResultsWindow(QWidget* owner) = 0;
+};
+
+// Returns the form of `kind` under `context`.
+std::unique_ptr<AnalysisForm> makeAnalysisForm(AnalysisKind kind, const AnalysisForm::Context& context);
+
+}  // namespace velmora::ui

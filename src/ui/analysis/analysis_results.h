@@ -1,0 +1,57 @@
+// What the results windows of the Analysis menu show: the results of a job
+// of the analysis library (the same jobs the command lines run), with the
+// run's files for the window's title and the notes the command line writes
+// on its error stream.
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "analysis/amova/amova_report.h"
+#include "analysis/amova/pairwise_report.h"
+#include "analysis/jobs/amova_job.h"
+#include "analysis/pcoa/pcoa.h"
+#include "runfiles/population_names.h"
+#include "runfiles/run_files.h"
+#include "ui/platform/file_paths.h"
+
+namespace velmora::ui {
+
+enum class AnalysisKind { amova, pairwise, pcoa };
+
+// What every results window of a run's analysis shows besides its own figures.
+struct ResultsCommon {
+  RunFiles files;
+  amova::PopulationNames names;
+  QString euclideanNote;  // the line the command line writes on the error stream; empty when none
+  QString namesNote;      // why a labels file gave no names; empty when it did, or when there is none
+};
+
+struct AmovaResults {
+  ResultsCommon common;
+  amova::AmovaReport report;  // with its names, and the permuted values of each test
+};
+
+struct PairwiseResults {
+  ResultsCommon common;
+  amova::PairwiseReport report;
+};
+
+struct PcoaResults {
+  ResultsCommon common;
+  amova::PcoaResult result;
+  amova::AmovaDesign design;  // who carries each fingerprint, for the sizes of the points
+  // The report as velmora-pcoa prints it, written by the job: for thousands
+  // of fingerprints it takes the window's thread tens of milliseconds.
+  std::string reportText;
+};
+
+// The most permuted values of one test an AMOVA window keeps for its
+// histogram (8 MB); beyond, the histogram shows the first ones.
+inline constexpr int64_t histogramValueLimit = 1000000;
+
+// Returns the common part of the results of a job on `files`.
+ResultsCommon resultsCommonOf(const RunFiles& files, const amova::PopulationNames& names,
+                              const jobs::RunAnalysisNotes& notes);
+
+}  // namespace velmora::ui

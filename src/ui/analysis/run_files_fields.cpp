@@ -1,0 +1,100 @@
+#include "ui/analysis/run_files_fields.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <exception>
+
+#include "base/amova_file_error.h"
+
+namespace velmora::ui {
+
+namespace {
+
+// Returns the path prefix of the population file `path`: "dir/pop" for "dir/pop12.pop".
+QString populationBaseOf(const QString& path) {
+  static const QRegularExpression numbered(QStringLiteral("[0-9]*\\.pop$"));
+  QString base = path;
+  base.remove(numbered);
+  return base;
+}
+
+}  // namespace
+
+void RunFilesFields::add(QWidget* dialog, QFormLayout* form, const RunFiles& files, QList<QWidget*>& inputs) {
+  auto addFileRow = [&](const char* name, const QString& label, const std::string& text, const QString& filter,
+                        bool populationFile) {
+    auto* field = new QLineEdit(displayPath(text), dialog);
+    field->setObjectName(QLatin1String(name) + QStringLiteral("Field"));
+    field->setMinimumWidth(360);
+    auto* browseButton = new QPushButton(QStringLiteral("Browse..."), dialog);
+    browseButton->setObjectName(QLatin1String(name) + QStringLiteral("Browse"));
+    browseButton->setAutoDefault(false);
+    QObject::connect(browseButton, &QPushButton::clicked, dialog,
+                     [this, dialog, field, filter, populationFile] { browse(dialog, field, filter, populationFile); });
+    auto* row = new QHBoxLayout;
+    row->addWidget(field, 1);
+    row->addWidget(browseButton);
+    // A label of its own, so that its Alt key reaches the field.
+    auto* caption = new QLabel(label, dialog);
+    caption->setBuddy(field);
+    form->addRow(caption, row);
+    inputs << field << browseButton;
+    return field;
+  };
+  m_distanceField = addFileRow("distance", QStringLiteral("&Distance file:"), files.distance,
+                               QStringLiteral("Distance Files (*.dis)|*.dis|All Files (*.*)|*.*"), false);
+  m_groupField = addFileRow("group", QStringLiteral("&Group file:"), files.group,
+                            QStringLiteral("Group Files (*.grp)|*.grp|All Files (*.*)|*.*"), false);
+  m_populationField = addFileRow("population", QStringLiteral("P&opulation files:"), files.populationBase,
+                                 QStringLiteral("Population Files (*.pop)|*.pop|All Files (*.*)|*.*"), true);
+  m_populationField->setToolTip(QStringLiteral("The path of the population files without their numbers and "
+                                               "\".pop\": dir/pop for dir/pop1.pop, dir/pop2.pop, ..."));
+}
+
+QWidget* RunFilesFields::firstField() const { return m_distanceField; }
+
+void RunFilesFields::browse(QWidget* dialog, QLineEdit* field, const QString& filter, bool populationFile) {
+  m_fileDialog.setFilter(filter);
+  m_fileDialog.setFilterIndex(1);
+  const std::optional<QString> path = m_fileDialog.showOpen(dialog);
+  if (!path) return;
+  field->setText(populationFile ? populationBaseOf(*path) : *path);
+  field->setFocus();
+}
+
+std::optional<RunFiles> RunFilesFields::read(const QString& labelsPath, AnalysisForm::Refusal& refusal) const {
+  const struct {
+    QLineEdit* field;
+    const char* message;
+  } named[] = {{m_distanceField, "Name the distance file."},
+               {m_groupField, "Name the group file."},
+               {m_populationField, "Name the population files (their path without the numbers and \".pop\")."}};
+  for (const auto& entry : named) {
+    if (entry.field->text().trimmed().isEmpty()) {
+      refusal = {QString::fromUtf8(entry.message), entry.field};
+      return std::nullopt;
+    }
+  }
+  return RunFiles{filePath(m_distanceField->text()), filePath(m_groupField->text()),
+                  filePath(m_populationField->text()), filePath(labelsPath)};
+}
+
+std::optional<amova::AmovaDesign> RunFilesFields::check(const RunFiles& files, AnalysisForm::Refusal& refusal) const {
+  try {
+    return amova::checkAmovaFiles(files.distance, files.group, files.populationBase);
+  } catch (const velmora::AmovaFileError& error) {
+    QWidget* field = m_populationField;
+    if (error.path() == files.distance) field = m_distanceField;
+    if (error.path() == files.group) field = m_groupField;
+    refusal = {QString::fromUtf8(error.what()), field};
+  } catch (const std::exception& error) {
+    refusal = {AnalysisRunner::failureMessage(error), m_distanceField};
+  }
+  return std::nullopt;
+}
+
+}  // namespace velmora::ui
