@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "analysis/jobs/option_rules.h"
 #include "analysis/trees/cophenetic.h"
 #include "analysis/trees/marker_distances.h"
 #include "analysis/trees/neighbour_joining.h"
@@ -95,6 +96,53 @@ std::string leafWords(LeafKind kind, std::size_t count) {
 }
 
 }  // namespace
+
+std::string readTreeLeaves(const std::string& text, LeafKind& value) {
+  if (text == "individuals") {
+    value = LeafKind::individuals;
+  } else if (text == "fingerprints") {
+    value = LeafKind::fingerprints;
+  } else {
+    return "--of takes individuals or fingerprints, not '" + text + "'";
+  }
+  return {};
+}
+
+std::string readTreeMeasure(const std::string& text, trees::TreeMeasure& value) {
+  if (const std::optional<trees::TreeMeasure> measure = trees::treeMeasureNamed(text)) {
+    value = *measure;
+    return {};
+  }
+  return "--measure takes jaccard, dice, simple-matching, excoffier or huff, not '" + text + "'";
+}
+
+std::string readTreeMethod(const std::string& text, TreeMethod& value) {
+  if (text == "upgma") {
+    value = TreeMethod::upgma;
+  } else if (text == "nj") {
+    value = TreeMethod::neighbourJoining;
+  } else {
+    return "--method takes upgma or nj, not '" + text + "'";
+  }
+  return {};
+}
+
+std::string readReplicates(const std::string& text, int64_t& value) {
+  if (parseNumber<int64_t>(text, 0, largestReplicateCount, value)) return {};
+  return "--bootstrap takes a whole number from 0 to " + std::to_string(largestReplicateCount) + ", not '" + text +
+         "'";
+}
+
+std::string readNegativeLengths(const std::string& text, trees::NegativeLengths& value) {
+  if (text == "keep") {
+    value = trees::NegativeLengths::keep;
+  } else if (text == "zero") {
+    value = trees::NegativeLengths::zero;
+  } else {
+    return "--negative takes keep or zero, not '" + text + "'";
+  }
+  return {};
+}
 
 TreeResults runTreeJob(const TreeRequest& request, const AnalysisControl& control) {
   const bool upgma = request.method == TreeMethod::upgma;

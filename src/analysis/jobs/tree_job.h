@@ -33,6 +33,18 @@ struct TreeResults {
   std::string text;          // the printed report
 };
 
+// The largest number of bootstrap replicates a tree takes.
+inline constexpr int64_t largestReplicateCount = 1000000;
+
+// Each reader stores the value of `text` and returns "", or returns the
+// refusal in the command line's words and leaves `value` as it was; the
+// desktop program's dialog reads its fields with them too.
+std::string readTreeLeaves(const std::string& text, trees::LeafKind& value);
+std::string readTreeMeasure(const std::string& text, trees::TreeMeasure& value);
+std::string readTreeMethod(const std::string& text, trees::TreeMethod& value);
+std::string readReplicates(const std::string& text, int64_t& value);
+std::string readNegativeLengths(const std::string& text, trees::NegativeLengths& value);
+
 // Returns the dendrogram `request` asks for; the stages are reported
 // through `control`. Throws what prepareDataSet() throws, AnalysisRefused
 // (too few leaves, an outgroup with UPGMA or not among the leaves, a pair
