@@ -2,8 +2,10 @@
 #include "analysis/trees/neighbour_joining.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 
@@ -11,22 +13,19 @@ namespace velmora::trees {
 
 namespace {
 
-// A distance of a sorted row, rounded down to a float (so that it bounds the
-// exact one from below) to halve the rows' memory.
+// An entry of a sorted row of cluster i: key = d(i, j) - R_j / (k - 2) as
+// they were when the row was sorted, j's cluster number.
 struct SortedEntry {
-  float distance;
+  double key;
   int32_t cluster;
 };
 
-float floatBelow(double value) {
-  float rounded = static_cast<float>(value);
-  if (static_cast<double>(rounded) > value) rounded = std::nextafter(rounded, -std::numeric_limits<float>::infinity());
-  return rounded;
-}
+// Sorted rows of more leaves than this would take more than 2 GiB; the
+// search is then exhaustive.
+constexpr int32_t largestPrunedCount = 11585;
 
-// At most this many sorted entries in all (1 GiB): beyond it each row keeps
-// the prefix of its smallest distances.
-constexpr std::size_t sortedEntryBudget = std::size_t{1} << 27;
+// From this many clusters on, a step's search is shared among the threads.
+constexpr int32_t parallelSearchFrom = 1024;
 
 struct Best {
   double q = std::numeric_limits<double>::infinity();
@@ -39,7 +38,8 @@ struct Best {
 class Joining {
  public:
   Joining(DistanceMatrix& matrix, const std::vector<int32_t>& tieOrder, JoinSearch search)
-      : m_d(matrix), m_n(matrix.leafCount()), m_search(search) {
+      : m_d(matrix), m_n(matrix.leafCount()),
+        m_search(matrix.leafCount() > largestPrunedCount ? JoinSearch::exhaustive : search) {
     const auto n = static_cast<std::size_t>(m_n);
     m_next.resize(n);
     m_previous.resize(n);
@@ -65,45 +65,62 @@ class Joining {
     }
     m_live = m_n;
     m_nextCluster = m_n;
-    m_prefixLimit = std::max<std::size_t>(256, sortedEntryBudget / std::max<std::size_t>(n, 1));
-  }
-
-  void sortAllRows(const AnalysisControl* control) {
-    if (m_search != JoinSearch::pruned) return;
-    m_sorted.resize(static_cast<std::size_t>(m_n));
-    m_complete.assign(static_cast<std::size_t>(m_n), 0);
-    auto sortRow = [&](int64_t s, int) { buildSortedRow(static_cast<int32_t>(s)); };
-    if (control != nullptr) {
-      runTasks(*control, m_n, sortRow);
-    } else {
-      for (int32_t s = 0; s < m_n; ++s) sortRow(s, 0);
-    }
   }
 
   int32_t live() const { return m_live; }
 
-  // Returns the pair to join now.
-  Best findPair() const {
+  // Sorts every row anew (at the start, and whenever an eighth of the
+  // clusters of the last sorting are joined, so that the drift the bound
+  // allows for stays small).
+  void sortAllRows(const AnalysisControl* control) {
+    if (m_search != JoinSearch::pruned) return;
+    std::vector<int32_t> slots;
+    for (int32_t s = m_head; s >= 0; s = m_next[static_cast<std::size_t>(s)]) slots.push_back(s);
+    m_sorted.resize(static_cast<std::size_t>(m_n));
+    m_begin.assign(static_cast<std::size_t>(m_n), 0);
+    m_sortedEnd.assign(static_cast<std::size_t>(m_n), 0);
+    m_driftAtSorting.assign(static_cast<std::size_t>(m_n), m_drift);
+    auto sortRow = [&](int64_t at, int) { buildSortedRow(slots[static_cast<std::size_t>(at)]); };
+    if (control != nullptr) {
+      runTasks(*control, static_cast<int64_t>(slots.size()), sortRow);
+    } else {
+      for (std::size_t at = 0; at < slots.size(); ++at) sortRow(static_cast<int64_t>(at), 0);
+    }
+    m_liveAtSorting = m_live;
+  }
+
+  // Returns the pair to join now; with `control`, a large search runs on its threads.
+  Best findPair(const AnalysisControl* control) {
     Best best;
     const double factor = m_live - 2;
+    std::vector<int32_t> slots;
+    slots.reserve(static_cast<std::size_t>(m_live));
+    for (int32_t i = m_head; i >= 0; i = m_next[static_cast<std::size_t>(i)]) slots.push_back(i);
     if (m_search == JoinSearch::exhaustive) {
-      for (int32_t i = m_head; i >= 0; i = m_next[static_cast<std::size_t>(i)]) {
+      return searchRows(slots, control, best, [&](int32_t i, Best& mine, const std::atomic<double>&) {
         for (int32_t j = m_next[static_cast<std::size_t>(i)]; j >= 0; j = m_next[static_cast<std::size_t>(j)]) {
-          consider(i, j, factor, best);
+          consider(i, j, m_d.at(i, j), factor, mine);
+        }
+      });
+    }
+    // A good first bound: each row's first live entry.
+    for (int32_t i : slots) {
+      const std::vector<SortedEntry>& entries = m_sorted[static_cast<std::size_t>(i)];
+      for (std::size_t at = m_begin[static_cast<std::size_t>(i)]; at < m_sortedEnd[static_cast<std::size_t>(i)]; ++at) {
+        const int32_t j = m_slotOf[static_cast<std::size_t>(entries[at].cluster)];
+        if (j >= 0) {
+          consider(i, j, m_d.at(i, j), factor, best);
+          break;
         }
       }
-      return best;
     }
-    double maxRowSum = -std::numeric_limits<double>::infinity();
-    for (int32_t i = m_head; i >= 0; i = m_next[static_cast<std::size_t>(i)]) {
-      maxRowSum = std::max(maxRowSum, m_rowSum[static_cast<std::size_t>(i)]);
-    }
-    for (int32_t i = m_head; i >= 0; i = m_next[static_cast<std::size_t>(i)]) scanRow(i, factor, maxRowSum, best);
-    return best;
+    return searchRows(slots, control, best, [&](int32_t i, Best& mine, const std::atomic<double>& shared) {
+      scanRow(i, factor, mine, shared);
+    });
   }
 
   // Joins the pair `best` into a new node `node` of `tree`.
-  void join(const Best& best, int32_t node, Tree& tree) {
+  void join(const Best& best, int32_t node, Tree& tree, const AnalysisControl* control) {
     const int32_t a = best.first, b = best.second;  // a has the lower rank
     const double factor = m_live - 2;
     const double dab = m_d.at(a, b);
@@ -111,16 +128,24 @@ class Joining {
     attach(tree, node, m_node[static_cast<std::size_t>(a)], (dab + shift) / 2);
     attach(tree, node, m_node[static_cast<std::size_t>(b)], (dab - shift) / 2);
     const int32_t keep = std::min(a, b), gone = std::max(a, b);
+    // The bound allows for the most any R_k / (k - 2) grew in the step.
+    const double oldFactor = m_live - 2, newFactor = m_live - 3;
+    double largestGrowth = -std::numeric_limits<double>::infinity();
     double sumNew = 0;
+    m_newDistances.clear();
     for (int32_t k = m_head; k >= 0; k = m_next[static_cast<std::size_t>(k)]) {
       if (k == a || k == b) continue;
       const double dak = m_d.at(a, k), dbk = m_d.at(b, k);
       const double duk = (dak + dbk - dab) / 2;
       double& sum = m_rowSum[static_cast<std::size_t>(k)];
+      const double before = sum / oldFactor;
       sum = sum - dak - dbk + duk;
+      largestGrowth = std::max(largestGrowth, sum / newFactor - before);
       m_d.at(keep, k) = duk;
+      m_newDistances.push_back(duk);
       sumNew += duk;
     }
+    if (m_live > 4) m_drift += largestGrowth;
     m_rowSum[static_cast<std::size_t>(keep)] = sumNew;
     m_slotOf[static_cast<std::size_t>(m_cluster[static_cast<std::size_t>(a)])] = -1;
     m_slotOf[static_cast<std::size_t>(m_cluster[static_cast<std::size_t>(b)])] = -1;
@@ -131,10 +156,14 @@ class Joining {
     m_slotOf[static_cast<std::size_t>(m_nextCluster)] = keep;
     ++m_nextCluster;
     unlink(gone);
-    if (m_search == JoinSearch::pruned) {
-      std::vector<SortedEntry>().swap(m_sorted[static_cast<std::size_t>(gone)]);
-      buildSortedRow(keep);
+    if (m_search != JoinSearch::pruned || m_live <= 3) return;
+    std::vector<SortedEntry>().swap(m_sorted[static_cast<std::size_t>(gone)]);
+    if (8 * m_live <= 7 * m_liveAtSorting) {
+      sortAllRows(control);
+      return;
     }
+    m_driftAtSorting[static_cast<std::size_t>(keep)] = m_drift;
+    buildSortedRow(keep, m_newDistances.data());
   }
 
   // Joins the last three clusters at node `root` of `tree`.
@@ -166,8 +195,51 @@ class Joining {
     --m_live;
   }
 
-  void consider(int32_t i, int32_t j, double factor, Best& best) const {
-    const double q = factor * m_d.at(i, j) - (m_rowSum[static_cast<std::size_t>(i)] + m_rowSum[static_cast<std::size_t>(j)]);
+  // Returns the best of `seed` and of scan(i, best, sharedQ) over the rows
+  // `slots`; the rows are shared out among the threads when there are many,
+  // each share with its own best, the least Q found so far shared among
+  // them to stop the scans sooner. The least pair under the tie rule is the
+  // same however the rows were shared out.
+  template <class Scan>
+  Best searchRows(const std::vector<int32_t>& slots, const AnalysisControl* control, const Best& seed, Scan scan) {
+    std::atomic<double> sharedQ{seed.q};
+    const auto count = static_cast<int64_t>(slots.size());
+    if (control == nullptr || m_live < parallelSearchFrom || workerCount(*control) == 1) {
+      Best best = seed;
+      for (int32_t i : slots) scan(i, best, sharedQ);
+      return best;
+    }
+    const int64_t rowsPerTask = 64;
+    const int64_t tasks = (count + rowsPerTask - 1) / rowsPerTask;
+    std::vector<Best> found(static_cast<std::size_t>(tasks), seed);
+    runTasks(*control, tasks, [&](int64_t task, int) {
+      Best& mine = found[static_cast<std::size_t>(task)];
+      const int64_t end = std::min(count, (task + 1) * rowsPerTask);
+      for (int64_t at = task * rowsPerTask; at < end; ++at) {
+        scan(slots[static_cast<std::size_t>(at)], mine, sharedQ);
+        for (double q = sharedQ.load(std::memory_order_relaxed);
+             mine.q < q && !sharedQ.compare_exchange_weak(q, mine.q, std::memory_order_relaxed);) {
+        }
+      }
+    });
+    Best best = seed;
+    for (const Best& candidate : found) {
+      if (candidate.first >= 0) consider(candidate, best);
+    }
+    return best;
+  }
+
+  // Takes `candidate` as `best` when it comes first under the tie rule.
+  static void consider(const Best& candidate, Best& best) {
+    if (candidate.q < best.q ||
+        (candidate.q == best.q && (candidate.lowRank < best.lowRank ||
+                                   (candidate.lowRank == best.lowRank && candidate.highRank < best.highRank)))) {
+      best = candidate;
+    }
+  }
+
+  void consider(int32_t i, int32_t j, double distance, double factor, Best& best) const {
+    const double q = factor * distance - (m_rowSum[static_cast<std::size_t>(i)] + m_rowSum[static_cast<std::size_t>(j)]);
     const int32_t rankI = m_rank[static_cast<std::size_t>(i)], rankJ = m_rank[static_cast<std::size_t>(j)];
     const int32_t low = std::min(rankI, rankJ), high = std::max(rankI, rankJ);
     if (q < best.q || (q == best.q && (low < best.lowRank || (low == best.lowRank && high < best.highRank)))) {
@@ -179,52 +251,67 @@ class Joining {
     }
   }
 
-  // Scans the sorted row of slot i while its bound can reach `best`; a
-  // prefix that ends before the bound does is made anew from the clusters
-  // now alive, and when that too ends first, the whole row is scanned.
-  void scanRow(int32_t i, double factor, double maxRowSum, Best& best) const {
-    const double shift = m_rowSum[static_cast<std::size_t>(i)] + maxRowSum;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      const std::vector<SortedEntry>& entries = m_sorted[static_cast<std::size_t>(i)];
-      bool bounded = false;
-      for (const SortedEntry& entry : entries) {
-        const double scaled = factor * static_cast<double>(entry.distance);
-        // The slack covers any difference in the rounding of the bound and of Q.
-        const double slack = 1e-12 * (std::abs(scaled) + std::abs(shift));
-        if (scaled - shift - slack > best.q) {
-          bounded = true;
-          break;
-        }
-        const int32_t j = m_slotOf[static_cast<std::size_t>(entry.cluster)];
-        if (j >= 0) consider(i, j, factor, best);
+  // Scans the sorted row of slot i while its bound can still reach `best`:
+  // Q = (k - 2) (d(i, j) - R_i / (k - 2) - R_j / (k - 2)) and R_j / (k - 2)
+  // grew by at most the drift since the row was sorted, so
+  // (k - 2) (key - R_i / (k - 2) - drift) is below every Q still to come.
+  // The nearest clusters are the first to be joined, so the dead entries the
+  // scan passed are dropped (the live ones moved up behind them), else every
+  // step would pass them again.
+  void scanRow(int32_t i, double factor, Best& best, const std::atomic<double>& sharedQ) {
+    std::vector<SortedEntry>& entries = m_sorted[static_cast<std::size_t>(i)];
+    std::size_t& begin = m_begin[static_cast<std::size_t>(i)];
+    const double shift =
+        m_rowSum[static_cast<std::size_t>(i)] / factor + (m_drift - m_driftAtSorting[static_cast<std::size_t>(i)]);
+    // The slack covers any difference in the rounding of the bound and of Q.
+    const double slack = 1e-9 * factor * (std::abs(shift) + 1.0);
+    double limit = std::min(best.q, sharedQ.load(std::memory_order_relaxed));
+    std::size_t& sortedEnd = m_sortedEnd[static_cast<std::size_t>(i)];
+    std::size_t at = begin;
+    for (; at < entries.size(); ++at) {
+      if (at == sortedEnd) sortFurther(entries, at, sortedEnd);
+      const SortedEntry& entry = entries[at];
+      if (factor * (entry.key - shift) - slack > limit) break;
+      const int32_t j = m_slotOf[static_cast<std::size_t>(entry.cluster)];
+      if (j >= 0) {
+        consider(i, j, m_d.at(i, j), factor, best);
+        limit = std::min(limit, best.q);
       }
-      if (bounded || m_complete[static_cast<std::size_t>(i)] != 0) return;
-      if (attempt == 0) buildSortedRow(i);
     }
-    for (int32_t j = m_head; j >= 0; j = m_next[static_cast<std::size_t>(j)]) {
-      if (j != i) consider(i, j, factor, best);
+    std::size_t kept = at;
+    for (std::size_t from = at; from-- > begin;) {
+      if (m_slotOf[static_cast<std::size_t>(entries[from].cluster)] >= 0) entries[--kept] = entries[from];
     }
+    begin = kept;
   }
 
-  // Sorts the distances of slot s to every cluster alive now (the row only
-  // changes in its entries, which only ever die, so a const scan may renew it).
-  void buildSortedRow(int32_t s) const {
+  // Makes slot s's entries of every cluster alive now, `distances` their
+  // distances in the order of the live list (or null: read them from the
+  // matrix), the first ones sorted by key.
+  void buildSortedRow(int32_t s, const double* distances = nullptr) {
     std::vector<SortedEntry>& entries = m_sorted[static_cast<std::size_t>(s)];
     entries.clear();
     entries.reserve(static_cast<std::size_t>(m_live - 1));
+    const double factor = m_live - 2;
     for (int32_t k = m_head; k >= 0; k = m_next[static_cast<std::size_t>(k)]) {
-      if (k != s) entries.push_back({floatBelow(m_d.at(s, k)), m_cluster[static_cast<std::size_t>(k)]});
+      if (k == s) continue;
+      const double distance = distances != nullptr ? *distances++ : m_d.at(s, k);
+      entries.push_back({distance - m_rowSum[static_cast<std::size_t>(k)] / factor, m_cluster[static_cast<std::size_t>(k)]});
     }
-    auto byDistance = [](const SortedEntry& x, const SortedEntry& y) { return x.distance < y.distance; };
-    const bool complete = entries.size() <= m_prefixLimit;
-    if (!complete) {
-      std::nth_element(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(m_prefixLimit), entries.end(),
-                       byDistance);
-      entries.resize(m_prefixLimit);
-      entries.shrink_to_fit();
-    }
-    std::sort(entries.begin(), entries.end(), byDistance);
-    m_complete[static_cast<std::size_t>(s)] = complete ? 1 : 0;
+    m_begin[static_cast<std::size_t>(s)] = 0;
+    m_sortedEnd[static_cast<std::size_t>(s)] = 0;
+  }
+
+  // Sorts the entries from `at` on further: the scans stop near the front,
+  // so a row is sorted only as far as a scan reaches, in growing chunks.
+  static void sortFurther(std::vector<SortedEntry>& entries, std::size_t at, std::size_t& sortedEnd) {
+    const std::size_t chunk = std::max<std::size_t>(32, at);
+    const auto first = entries.begin() + static_cast<std::ptrdiff_t>(at);
+    const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(std::min(entries.size(), at + chunk));
+    auto byKey = [](const SortedEntry& x, const SortedEntry& y) { return x.key < y.key; };
+    if (middle != entries.end()) std::nth_element(first, middle, entries.end(), byKey);
+    std::sort(first, middle, byKey);
+    sortedEnd = static_cast<std::size_t>(middle - entries.begin());
   }
 
   DistanceMatrix& m_d;
@@ -239,9 +326,14 @@ class Joining {
   std::vector<int32_t> m_slotOf;   // per cluster number: its slot, -1 once joined
   int32_t m_nextCluster = 0;
   std::vector<double> m_rowSum;
-  std::size_t m_prefixLimit = 0;
-  mutable std::vector<std::vector<SortedEntry>> m_sorted;
-  mutable std::vector<char> m_complete;
+  // The pruned search's sorted rows.
+  int32_t m_liveAtSorting = 0;
+  double m_drift = 0;                   // the sum of every step's largest growth of R / (k - 2)
+  std::vector<double> m_driftAtSorting;  // per slot: the drift when its row was sorted
+  std::vector<std::vector<SortedEntry>> m_sorted;
+  std::vector<double> m_newDistances;  // the new cluster's, in the order of the live list
+  std::vector<std::size_t> m_begin;      // per slot: where its live entries begin
+  std::vector<std::size_t> m_sortedEnd;  // per slot: where its sorted entries end
 };
 
 }  // namespace
@@ -260,7 +352,7 @@ Tree buildNeighbourJoiningTree(DistanceMatrix& matrix, const std::vector<int32_t
   joining.sortAllRows(control);
   int32_t nextNode = n;
   while (joining.live() > 3) {
-    joining.join(joining.findPair(), nextNode++, tree);
+    joining.join(joining.findPair(control), nextNode++, tree, control);
     if (meter) {
       meter->add(1);
       if ((nextNode & 63) == 0) {

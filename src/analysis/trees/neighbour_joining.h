@@ -10,12 +10,18 @@
 // Ties: of pairs with equal Q, the one whose clusters' first places in the
 // tie order, the lower then the higher, come first.
 //
-// The search is pruned rather than exhaustive: each cluster keeps the
-// distances to the clusters that existed when it was made, sorted (a prefix
-// of them when they would not fit in the budget), and a row is scanned only
-// while (k - 2) d - (R_i + R_max), a lower bound of Q, can still reach the
-// best Q found. The tree is the one the exhaustive search finds, which stays
-// available to check it.
+// The search is pruned rather than exhaustive, and the tree is the one the
+// exhaustive search finds (which stays available to check it). Q/(k - 2) =
+// d(i, j) - R_i/(k - 2) - R_j/(k - 2): each cluster's row holds key = d(i, j)
+// - R_j/(k - 2) for the clusters alive when it was made, and the scan of a
+// row in ascending key stops once (k - 2) (key - R_i/(k - 2) - drift), a
+// lower bound of every Q still in the row, exceeds the best Q found; drift is
+// the sum of each step's largest growth of R/(k - 2) since the row was made
+// (every pair is in the row of the later of its two clusters). Rows are
+// sorted only as far as the scans reach, made anew whenever an eighth of the
+// clusters are joined, and each step's scans are shared among the threads.
+// Above 11585 leaves the rows would take over 2 GiB and the search is
+// exhaustive.
 #pragma once
 
 #include <cstdint>
