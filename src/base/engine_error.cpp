@@ -2,8 +2,8 @@
 
 namespace velmora {
 
-EngineError::EngineError(ErrorKind kind, std::string where)
-    : std::runtime_error(where), m_kind(kind), m_where(std::move(where)) {}
+EngineError::EngineError(ErrorKind kind, std::string where, NextStep nextStep)
+    : std::runtime_error(where), m_kind(kind), m_where(std::move(where)), m_nextStep(nextStep) {}
 
 const char* errorKindName(ErrorKind kind) noexcept {
   switch (kind) {

@@ -21,13 +21,13 @@ FormatError::FormatError(std::string path, int64_t row, int64_t column, std::str
       m_column(column),
       m_problem(std::move(problem)) {}
 
-std::string quotedForMessage(std::string_view text) {
+std::string quotedForMessage(std::string_view text, const QuoteStyle& style) {
   static const char hex[] = "0123456789ABCDEF";
-  const bool cut = text.size() > 40;
-  if (cut) text = text.substr(0, 40);
+  const bool cut = text.size() > style.longest;
+  if (cut) text = text.substr(0, style.kept);
   std::string result = "\"";
   for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+    if (!style.escape || (c >= 0x20 && c < 0x7F && c != '"' && c != '\\')) {
       result.push_back(static_cast<char>(c));
     } else {
       result += "\\x";
@@ -35,8 +35,9 @@ std::string quotedForMessage(std::string_view text) {
       result.push_back(hex[c & 15]);
     }
   }
+  if (cut && style.cutInside) result += "...";
   result.push_back('"');
-  if (cut) result += "...";
+  if (cut && !style.cutInside) result += "...";
   return result;
 }
 

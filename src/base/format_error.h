@@ -8,6 +8,7 @@
 // with row() and column().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -38,8 +39,21 @@ class FormatError : public std::runtime_error {
 // Returns "PATH: row R, column C: PROBLEM", leaving out what is 0.
 std::string describeFault(const std::string& path, int64_t row, int64_t column, const std::string& problem);
 
-// Returns `text` in double quotes for a message: bytes that are not printable
-// ASCII as \xNN, and a long text cut after 40 characters with "...".
-std::string quotedForMessage(std::string_view text);
+// How a message quotes a piece of its input. Each reader keeps the form its
+// users know: the data set reader escapes and never cuts, the importers
+// escape and cut after 40 characters, the readers of a run's files cut long
+// items to 37 characters inside the quotes.
+struct QuoteStyle {
+  bool escape;          // bytes that are not printable ASCII, '"' and '\\' as \xNN
+  std::size_t longest;  // longer texts are cut
+  std::size_t kept;     // to this many characters
+  bool cutInside;       // "..." inside the quotes, else after them
+};
+inline constexpr QuoteStyle wholeEscaped{true, std::string_view::npos, std::string_view::npos, false};
+inline constexpr QuoteStyle escapedCutAt40{true, 40, 40, false};
+inline constexpr QuoteStyle plainCutTo37{false, 40, 37, true};
+
+// Returns `text` in double quotes for a message, in `style`.
+std::string quotedForMessage(std::string_view text, const QuoteStyle& style = escapedCutAt40);
 
 }  // namespace velmora

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "base/engine_error.h"
+#include "base/platform.h"
 
 namespace velmora {
 
@@ -145,8 +146,7 @@ void OutputFile::commit() {
     ::unlink(m_temporaryPath.c_str());
     throw EngineError(ErrorKind::cannotWrite, "cannot close " + m_path + ": " + std::strerror(error));
   }
-  if (::rename(m_temporaryPath.c_str(), m_path.c_str()) != 0) {
-    int error = errno;
+  if (const int error = platform::replaceByRename(m_temporaryPath, m_path); error != 0) {
     ::unlink(m_temporaryPath.c_str());
     throw EngineError(ErrorKind::cannotWrite, "cannot write " + m_path + ": " + std::strerror(error));
   }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/engine_error.h"
 #include "base/format_error.h"
 #include "base/stop_check.h"
 
@@ -19,18 +20,27 @@ constexpr std::size_t chunkSize = std::size_t{1} << 20;
 }  // namespace
 
 TextSource::TextSource(std::string path, int fd, std::string_view text)
-    : m_path(std::move(path)), m_fd(fd), m_cursor(text.data()), m_end(text.data() + text.size()) {}
+    : m_path(std::move(path)), m_fd(fd), m_size(text.size()), m_cursor(text.data()), m_end(text.data() + text.size()) {}
 
-TextSource TextSource::openFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw FormatError(path, 0, 0, std::string("cannot open the file: ") + std::strerror(errno));
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    throw FormatError(path, 0, 0, "cannot open the file: it is a directory");
+void TextSource::fail(const char* action, const std::string& reason) const {
+  if (m_faults == SourceFaults::run) {
+    throw EngineError(ErrorKind::cannotOpen, std::string(action) + " " + m_path + ": " + reason);
   }
-  TextSource source(path, fd, {});
-  source.m_buffer = std::make_unique<char[]>(chunkSize);  // on failure the source closes the file
+  throw FormatError(m_path, 0, 0, std::string(action) + " the file: " + reason);
+}
+
+TextSource TextSource::openFile(const std::string& path, SourceFaults faults) {
+  TextSource source(path, -1, {});
+  source.m_faults = faults;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) source.fail("cannot open", std::strerror(errno));
+  source.m_fd = fd;  // from here the source closes the file, also when this fails
+  struct stat info {};
+  if (::fstat(fd, &info) == 0) {
+    if (S_ISDIR(info.st_mode)) source.fail("cannot open", "it is a directory");
+    if (S_ISREG(info.st_mode)) source.m_size = static_cast<std::size_t>(info.st_size);
+  }
+  source.m_buffer = std::make_unique<char[]>(chunkSize);
   source.m_cursor = source.m_end = source.m_buffer.get();
   return source;
 }
@@ -39,7 +49,9 @@ TextSource TextSource::fromText(std::string_view text, std::string path) { retur
 
 TextSource::TextSource(TextSource&& other) noexcept
     : m_path(std::move(other.m_path)),
+      m_faults(other.m_faults),
       m_fd(other.m_fd),
+      m_size(other.m_size),
       m_buffer(std::move(other.m_buffer)),
       m_cursor(other.m_cursor),
       m_end(other.m_end) {
@@ -63,7 +75,7 @@ bool TextSource::refill() {
     }
     if (got == 0) return false;
     if (errno == EINTR) continue;
-    throw FormatError(m_path, 0, 0, std::string("cannot read the file: ") + std::strerror(errno));
+    fail("cannot read", std::strerror(errno));
   }
 }
 

@@ -48,8 +48,10 @@ SheetCounts readCounts(DelimitedReader& reader) {
     reader.fail(2, "the population sizes of columns 4 to " + std::to_string(3 + populations) + " add up to " +
                        std::to_string(sum) + ", not to nInd " + std::to_string(counts.individuals));
   }
-  const auto regionAt = static_cast<std::size_t>(3 + populations);
+  auto regionAt = static_cast<std::size_t>(3 + populations);
   if (reader.usedSize() <= regionAt) return counts;
+  // Some sheets leave a cell empty before nReg, as row 2 does before the region names.
+  if (reader.cell(regionAt).empty()) ++regionAt;
   const int64_t regions = wholeCell(reader, regionAt, 1, populations, "the number of regions (nReg, at most nPop)");
   sum = 0;
   for (int64_t r = 0; r < regions; ++r) {

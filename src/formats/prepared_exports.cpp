@@ -1,6 +1,7 @@
 #include "formats/prepared_exports.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -228,7 +229,7 @@ void writeArlequinProject(const PreparedFiles& files, const std::string& project
 }
 
 void writeRBundle(const PreparedFiles& files, const std::string& directory, const Labels* labels,
-                  std::vector<std::string>* notes) {
+                  std::vector<std::string>* notes, amova::DistanceCorrection correction) {
   const Prepared prepared = loadPrepared(files, labels, notes);
   const amova::AmovaDesign& design = prepared.input.design;
   const amova::DistanceTriangle& distances = prepared.input.distances;
@@ -303,7 +304,7 @@ void writeRBundle(const PreparedFiles& files, const std::string& directory, cons
     square.finish();
 
     DirectWriter script(open(rScriptFile));
-    script.write(rScript());
+    script.write(rScript(correction, files));
     script.finish();
     for (const std::unique_ptr<OutputFile>& output : outputs) {
       current = output->path();
@@ -314,7 +315,37 @@ void writeRBundle(const PreparedFiles& files, const std::string& directory, cons
   }
 }
 
-std::string rScript() {
+namespace {
+
+// Returns the word velmora-amova's --correction takes for `correction`.
+const char* correctionWord(amova::DistanceCorrection correction) {
+  switch (correction) {
+    case amova::DistanceCorrection::cailliez: return "cailliez";
+    case amova::DistanceCorrection::lingoes: return "lingoes";
+    case amova::DistanceCorrection::none: break;
+  }
+  return "none";
+}
+
+// Returns the file name of `path` as a shell reads it: in single quotes when it holds more than
+// letters, digits and . _ - +.
+std::string shellName(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '.' || c == '_' || c == '-' || c == '+';
+  });
+  if (plain) return name;
+  std::string quoted = "'";
+  for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::string rScript(amova::DistanceCorrection correction, const PreparedFiles& files) {
+  const std::string word = correctionWord(correction);
+  const std::string command = "velmora-amova --correction " + word + " " + shellName(files.distancePath) + " " +
+                              shellName(files.groupPath) + " " + shellName(files.populationBase);
   return R"(# The AMOVA of VELMORA's files with R's ade4 (Debian: r-cran-ade4).
 # Run it in this folder:  Rscript amova.R
 #
@@ -323,23 +354,53 @@ std::string rScript() {
 #   structures.csv  the region of each population
 #   distances.csv   the distances between the fingerprints, the full square
 #
-# VELMORA's distances are squared distances (the AMOVA sums them as they
-# are), and ade4::amova squares the distances it is given: hence sqrt(D).
+# Its variance components and Phi-statistics are those of
+#   )" + command + R"(
+# in the folder of the run's files (the p-values come from permutations of
+# their own). VELMORA's distances are squared distances (the AMOVA sums them
+# as they are), and ade4::amova squares the distances it is given: hence
+# sqrt(D).
 suppressPackageStartupMessages(library(ade4))
+
+# The correction chosen at the export (velmora-convert --to r --correction
+# none|cailliez|lingoes), the same as velmora-amova's.
+correction <- ")" + word + R"("
 
 samples <- read.csv("samples.csv", row.names = 1, check.names = FALSE)
 structures <- read.csv("structures.csv", colClasses = "character", check.names = FALSE)
 D <- as.matrix(read.csv("distances.csv", row.names = 1, check.names = FALSE))
 distances <- as.dist(sqrt(D))
 
-# The distance file keeps 7 significant digits. For Huff or simple-matching
-# distances of many fingerprints the rounding can leave the matrix a hair
-# short of Euclidean, and amova() then stops with "Euclidean property is
-# expected for distances". quasieuclid() drops the rounding's negative
-# eigenvalues; the distances change by about the size of the rounding.
-if (!is.euclid(distances)) {
-  message("The rounded distances are not quite Euclidean: using quasieuclid(distances).")
-  distances <- quasieuclid(distances)
+# ade4::amova needs Euclidean distances: the smallest eigenvalue of their
+# double-centred matrix (ade4's is.euclid) must not be negative. The ratio of
+# the smallest to the largest tells why one is:
+# - at or above -1e-05, the rounding of the distance file's 7 digits alone
+#   (VELMORA counts such distances Euclidean): quasieuclid() drops the
+#   rounding's negative eigenvalues, which changes Phi only in the 7th digit;
+# - below, the distances themselves are not Euclidean (missing data can make
+#   them so): the correction chosen at the export makes them Euclidean as
+#   velmora-amova's does; with "none" the script stops.
+eigenvalues <- eigen(-0.5 * bicenter.wt(D), symmetric = TRUE, only.values = TRUE)$values
+ratio <- eigenvalues[length(eigenvalues)] / eigenvalues[1]
+# ade4's is.euclid takes a ratio above -1e-07 for Euclidean.
+if (ratio <= -1e-7) {
+  if (ratio >= -1e-5) {
+    message(sprintf(paste("The distances are Euclidean but for the rounding of their 7 digits (a ratio of %.3g of the",
+                          "smallest to the largest eigenvalue): using quasieuclid(distances), which changes Phi only in",
+                          "the 7th digit."), ratio))
+    distances <- quasieuclid(distances)
+  } else if (correction == "none") {
+    stop(sprintf(paste("the distances are not Euclidean: the ratio of the smallest to the largest eigenvalue of their",
+                       "double-centred matrix is %.3g (below -1e-05), and ade4::amova needs Euclidean distances.",
+                       "Export the bundle again with velmora-convert --to r --correction cailliez (or lingoes): the",
+                       "correction that velmora-amova --correction cailliez (or lingoes) makes."), ratio),
+         call. = FALSE)
+  } else {
+    message(sprintf("The distances are not Euclidean (a ratio of %.3g): using %s(distances), as velmora-amova --correction %s does.",
+                    ratio, correction, correction))
+    # Every distance off the diagonal is corrected, as velmora-amova corrects them.
+    distances <- if (correction == "cailliez") cailliez(distances, cor.zero = FALSE) else lingoes(distances, cor.zero = FALSE)
+  }
 }
 
 if (length(unique(structures$region)) > 1) {

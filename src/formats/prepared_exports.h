@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/euclidean/distance_correction.h"
 #include "runfiles/labels.h"
 
 namespace velmora::formats {
@@ -50,11 +51,15 @@ inline constexpr const char* rScriptFile = "amova.R";
 // (population,region), distances.csv (the full square matrix of the distance
 // file's values) and amova.R, which runs
 // ade4::amova(samples, as.dist(sqrt(D)), structures): the distance file holds
-// squared distances and ade4 squares the distances it is given. Throws FormatError.
+// squared distances and ade4 squares the distances it is given. Distances
+// that are not Euclidean get `correction` there, as velmora-amova's
+// --correction; with none the script stops. Throws FormatError.
 void writeRBundle(const PreparedFiles& files, const std::string& directory, const Labels* labels,
-                  std::vector<std::string>* notes);
+                  std::vector<std::string>* notes,
+                  amova::DistanceCorrection correction = amova::DistanceCorrection::none);
 
-// Returns the text of amova.R.
-std::string rScript();
+// Returns the text of amova.R for `correction`; its comment names the
+// velmora-amova command of `files` that gives the same figures.
+std::string rScript(amova::DistanceCorrection correction, const PreparedFiles& files);
 
 }  // namespace velmora::formats

@@ -1,10 +1,10 @@
 #include "prep/data_set_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "base/text_source.h"
+
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -12,99 +12,18 @@
 #include <new>
 
 #include "base/engine_error.h"
+#include "base/format_error.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr std::size_t chunkSize = 1 << 20;
-
-// A forward-only stream of the data file's bytes, from memory or a file read in chunks.
-class ByteSource {
- public:
-  explicit ByteSource(std::string_view text)
-      : m_cursor(text.data()), m_end(text.data() + text.size()), m_size(text.size()) {}
-
-  // Takes over `fd`, closing it also when the constructor fails.
-  ByteSource(int fd, std::string path) : m_fd(fd) {
-    try {
-      m_path = std::move(path);
-      m_buffer = std::make_unique<char[]>(chunkSize);
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) m_size = static_cast<std::size_t>(info.st_size);
-    m_cursor = m_end = m_buffer.get();
-  }
-
-  ~ByteSource() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  ByteSource(const ByteSource&) = delete;
-  ByteSource& operator=(const ByteSource&) = delete;
-
-  // Returns the next byte (0..255) without consuming it, or -1 at the end.
-  int peek() {
-    if (m_cursor == m_end && !refill()) return -1;
-    return static_cast<unsigned char>(*m_cursor);
-  }
-  void advance() { ++m_cursor; }
-
-  // The bytes at hand: [cursor(), end()) needs no refill.
-  const char* cursor() const { return m_cursor; }
-  const char* end() const { return m_end; }
-  void setCursor(const char* cursor) { m_cursor = cursor; }
-
-  // Returns the size of the whole input when known (0 when not).
-  std::size_t size() const { return m_size; }
-
- private:
-  bool refill() {
-    if (m_fd < 0) return false;
-    for (;;) {
-      ssize_t got = ::read(m_fd, m_buffer.get(), chunkSize);
-      if (got > 0) {
-        m_cursor = m_buffer.get();
-        m_end = m_cursor + got;
-        return true;
-      }
-      if (got == 0) return false;
-      if (errno == EINTR) continue;
-      throw EngineError(ErrorKind::cannotOpen,
-                        "cannot read " + m_path + ": " + std::strerror(errno));
-    }
-  }
-
-  int m_fd = -1;
-  std::string m_path;
-  std::unique_ptr<char[]> m_buffer;
-  const char* m_cursor = nullptr;
-  const char* m_end = nullptr;
-  std::size_t m_size = 0;
-};
-
-// Returns `text` quoted, with bytes that are not printable ASCII as \xNN.
-std::string quoted(std::string_view text) {
-  std::string result = "\"";
-  static const char hex[] = "0123456789ABCDEF";
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-      result.push_back(static_cast<char>(c));
-    } else {
-      result += "\\x";
-      result.push_back(hex[c >> 4]);
-      result.push_back(hex[c & 15]);
-    }
-  }
-  return result + "\"";
-}
+std::string quoted(std::string_view text) { return quotedForMessage(text, wholeEscaped); }
 
 // Splits the byte stream into the numeric fields of the data set format.
 class FieldReader {
  public:
-  explicit FieldReader(ByteSource& source) : m_source(source) {}
+  explicit FieldReader(TextSource& source) : m_source(source) {}
 
   // Reads the next field into `value`; returns false at the end of the input.
   bool next(int32_t& value) {
@@ -266,14 +185,14 @@ class FieldReader {
     return static_cast<int32_t>(signedValue);
   }
 
-  ByteSource& m_source;
+  TextSource& m_source;
   int64_t m_line = 1;
   int64_t m_fieldLine = 1;
 };
 
 class Reader {
  public:
-  Reader(ByteSource& source, bool twoLevelAnalysis, std::optional<int32_t> missingCode)
+  Reader(TextSource& source, bool twoLevelAnalysis, std::optional<int32_t> missingCode)
       : m_source(source), m_fields(source) {
     m_data.twoLevelAnalysis = twoLevelAnalysis;
     m_data.missingCode = missingCode;
@@ -435,11 +354,15 @@ class Reader {
         m_missing[rowStart + static_cast<std::size_t>(k >> 6)] |= uint64_t{1} << (k & 63);
         m_sawMissing = true;
       } else {
+        // -1 and 9 are the usual marks of a state that could not be scored.
+        NextStep next;
+        if (!d.missingCode && (state == -1 || state == 9)) next = {NextStep::Kind::giveMissingCode, state};
         throw EngineError(ErrorKind::markerCode,
                           "line " + std::to_string(m_fields.fieldLine()) + ", record " + std::to_string(record) +
                               ", marker " + std::to_string(k + 1) + ": " + std::to_string(state) +
                               " matches neither the presence code " + std::to_string(d.presenceCode) +
-                              " nor the absence code " + std::to_string(d.absenceCode));
+                              " nor the absence code " + std::to_string(d.absenceCode),
+                          next);
       }
     }
   }
@@ -476,7 +399,7 @@ class Reader {
     std::vector<uint64_t>().swap(m_missing);
   }
 
-  ByteSource& m_source;
+  TextSource& m_source;
   FieldReader m_fields;
   DataSet m_data;
   bool m_sawPresent = false;
@@ -485,7 +408,43 @@ class Reader {
   std::vector<uint64_t> m_missing;  // with a missing-value code: the states not scored, shaped as the rows
 };
 
-DataSet readFrom(ByteSource& source, bool twoLevelAnalysis, std::optional<int32_t> missingCode) {
+// Returns the other kind of analysis to try when the first record lines of
+// `source` each hold as many numbers as its records would: M + 2 for a
+// two-level run (region, population, states), M + 1 for a three-level one.
+NextStep levelsNextStep(TextSource source, bool twoLevelAnalysis) {
+  try {
+    FieldReader fields(source);
+    fields.skipByteOrderMark();
+    int32_t header[4] = {};
+    for (int32_t& value : header) {
+      if (!fields.next(value)) return {};
+    }
+    const int64_t headerLine = fields.fieldLine();
+    const int64_t wanted = static_cast<int64_t>(header[1]) + (twoLevelAnalysis ? 2 : 1);
+    // Up to three whole lines after the header's.
+    std::vector<int64_t> counts;
+    int64_t line = 0;
+    int32_t value = 0;
+    while (fields.next(value)) {
+      if (fields.fieldLine() == headerLine) continue;
+      if (fields.fieldLine() != line) {
+        if (counts.size() == 3) break;
+        line = fields.fieldLine();
+        counts.push_back(0);
+      }
+      ++counts.back();
+    }
+    if (counts.empty() || header[1] < 1) return {};
+    for (int64_t count : counts) {
+      if (count != wanted) return {};
+    }
+    return {twoLevelAnalysis ? NextStep::Kind::tryThreeLevels : NextStep::Kind::tryTwoLevels, 0};
+  } catch (const EngineError&) {
+    return {};
+  }
+}
+
+DataSet readFrom(TextSource& source, bool twoLevelAnalysis, std::optional<int32_t> missingCode) {
   try {
     return Reader(source, twoLevelAnalysis, missingCode).read();
   } catch (const std::bad_alloc&) {
@@ -495,23 +454,34 @@ DataSet readFrom(ByteSource& source, bool twoLevelAnalysis, std::optional<int32_
   }
 }
 
+// Returns `error` with the next step a look at the first record lines
+// suggests, when it has none of its own.
+EngineError withLevelsNextStep(const EngineError& error, const std::function<TextSource()>& reopen,
+                               bool twoLevelAnalysis) {
+  const bool aboutTheData = error.kind() == ErrorKind::markerCode || error.kind() == ErrorKind::malformedInput ||
+                            error.kind() == ErrorKind::limitExceeded;
+  if (!aboutTheData || error.nextStep().kind != NextStep::Kind::none) return error;
+  return EngineError(error.kind(), error.where(), levelsNextStep(reopen(), twoLevelAnalysis));
+}
+
 }  // namespace
 
 DataSet readDataSet(const std::string& path, bool twoLevelAnalysis, std::optional<int32_t> missingCode) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw EngineError(ErrorKind::cannotOpen, "cannot open " + path + ": " + std::strerror(errno));
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    throw EngineError(ErrorKind::cannotOpen, "cannot open " + path + ": it is a directory");
+  TextSource source = TextSource::openFile(path, SourceFaults::run);
+  try {
+    return readFrom(source, twoLevelAnalysis, missingCode);
+  } catch (const EngineError& error) {
+    throw withLevelsNextStep(error, [&] { return TextSource::openFile(path, SourceFaults::run); }, twoLevelAnalysis);
   }
-  ByteSource source(fd, path);
-  return readFrom(source, twoLevelAnalysis, missingCode);
 }
 
 DataSet readDataSetFromText(std::string_view text, bool twoLevelAnalysis, std::optional<int32_t> missingCode) {
-  ByteSource source(text);
-  return readFrom(source, twoLevelAnalysis, missingCode);
+  TextSource source = TextSource::fromText(text, {});
+  try {
+    return readFrom(source, twoLevelAnalysis, missingCode);
+  } catch (const EngineError& error) {
+    throw withLevelsNextStep(error, [&] { return TextSource::fromText(text, {}); }, twoLevelAnalysis);
+  }
 }
 
 }  // namespace velmora

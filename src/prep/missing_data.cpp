@@ -194,9 +194,12 @@ MissingDataTally applyMissingDataFilters(DataSet& d, const MissingDataChoice& ch
   }
   tally.keptMarkerCount = static_cast<int32_t>(keptMarkers.size());
   if (keptMarkers.empty()) {
+    NextStep next;
+    if (!choice.maxMissingPerMarkerChosen) next.kind = NextStep::Kind::keepMoreMarkers;
     throw EngineError(ErrorKind::malformedInput,
                       "no marker is left: every one of the " + std::to_string(d.markerCount) +
-                          " markers has more than " + percentText(choice.maxMissingPerMarker) + " % missing");
+                          " markers has more than " + percentText(choice.maxMissingPerMarker) + " % missing",
+                      next);
   }
 
   // Then individuals, over the kept markers.

@@ -35,6 +35,9 @@ struct MissingDataChoice {
   std::optional<int32_t> code;           // none: every state must equal one of the two marker codes
   double maxMissingPerMarker = 5;        // percent, 0..100
   double maxMissingPerIndividual = 100;  // percent, 0..100 (100 keeps every individual)
+  // Whether the user chose maxMissingPerMarker; a run that leaves out every
+  // marker by the default then suggests keeping more.
+  bool maxMissingPerMarkerChosen = false;
 };
 
 // Returns the missing-value code written as `text` (a whole number from

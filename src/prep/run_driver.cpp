@@ -11,6 +11,10 @@
 #include "prep/distances.h"
 #include "base/engine_error.h"
 #include "prep/fingerprints.h"
+#include "prep/individuals_table.h"
+#include "base/format_error.h"
+#include "base/output_file.h"
+#include "runfiles/labels.h"
 #include "prep/messages.h"
 #include "prep/missing_data.h"
 #include "prep/number_format.h"
@@ -83,10 +87,10 @@ bool isFile(const std::string& path, const struct stat& data) {
 void refuseToReplaceDataFile(const std::string& dataFilePath, const PopulationLayout& layout,
                              const std::string& distancePath, const std::string& groupPath,
                              const std::string& populationPathBase, const std::string& fingerprintPath,
-                             const std::string& missingReportPath) {
+                             const std::string& missingReportPath, const std::string& individualsFilePath) {
   struct stat data {};
   if (::stat(dataFilePath.c_str(), &data) != 0) return;
-  std::vector<std::string> paths = {distancePath, groupPath, fingerprintPath, missingReportPath};
+  std::vector<std::string> paths = {distancePath, groupPath, fingerprintPath, missingReportPath, individualsFilePath};
   for (int32_t k = 1; k <= layout.populationTotal(); ++k) paths.push_back(populationFilePath(populationPathBase, k));
   for (const std::string& path : paths) {
     if (isFile(path, data)) {
@@ -114,19 +118,35 @@ RunReport runStages(RunHost& host, const RunSettings& settings, const RunInputs&
   RowCaption rowCaption(host, options.stop);
   RunReport report;
 
+  // The names of the individuals file, read first: a labels file that cannot
+  // be read ends the run before anything is written.
+  const bool individualsWanted = !options.individualsFilePath.empty() || options.individualsTable != nullptr;
+  std::optional<Labels> labels;
+  if (individualsWanted && !options.labelsPath.empty()) {
+    try {
+      labels = Labels::read(options.labelsPath);
+    } catch (const FormatError& error) {
+      throw EngineError(ErrorKind::malformedInput, error.what());
+    }
+  }
+
   // The individuals' rows are needed only until the fingerprints are found.
   PopulationLayout layout;
   FingerprintTable fingerprints;
   std::optional<MissingDataTally> tally;
+  std::string individualsText;
   {
     host.setStageCaption(messages::readingData);
     DataSet dataSet = readDataSet(settings.dataFilePath, settings.twoLevelAnalysis, missingData.code);
     checkStop(options.stop);
+    std::optional<RecordPlaces> places;
+    if (individualsWanted) places = recordPlacesOf(dataSet);
     if (missingData.code || !options.missingReportPath.empty()) tally = applyMissingDataFilters(dataSet, missingData);
 
     host.setStageCaption(messages::extractingFingerprints);
     rowCaption.clear();
     fingerprints = extractFingerprints(dataSet, [&](int32_t row, int32_t total) { rowCaption.show(row, total); });
+    if (places) individualsText = individualsFileText(individualRowsOf(*places, dataSet, fingerprints, labels ? &*labels : nullptr));
     layout = std::move(dataSet.layout);
     report.notes = std::move(dataSet.notes);
   }
@@ -149,7 +169,7 @@ RunReport runStages(RunHost& host, const RunSettings& settings, const RunInputs&
   host.setStageCaption(messages::writingFiles);
   refuseToReplaceDataFile(settings.dataFilePath, layout, distancePath, groupPath, populationPathBase,
                           inputs.fingerprintFileName.empty() ? std::string() : fingerprintPath,
-                          options.missingReportPath);
+                          options.missingReportPath, options.individualsFilePath);
   checkStop(options.stop);
   writeDistanceFile(distancePath, triangle, threadCount, options.stop);
   triangle = DistanceTriangle();
@@ -160,6 +180,12 @@ RunReport runStages(RunHost& host, const RunSettings& settings, const RunInputs&
   checkStop(options.stop);
   if (!inputs.fingerprintFileName.empty()) writeFingerprintFile(fingerprintPath, fingerprints);
   if (!options.missingReportPath.empty()) writeMissingDataReport(options.missingReportPath, *tally);
+  if (!options.individualsFilePath.empty()) {
+    OutputFile file(options.individualsFilePath);
+    file.write(individualsText);
+    file.commit();
+  }
+  if (options.individualsTable != nullptr) *options.individualsTable = std::move(individualsText);
   if (tally && tally->missingStates > 0) report.missingDataSummary = missingDataSummary(*tally, missingData);
   return report;
 }

@@ -37,6 +37,13 @@ struct RunOptions {
   // fields of that size, turns them off; the other name tests stay.
   bool nameLengthLimits = true;
   std::string missingReportPath = {};  // empty: no CSV of the missing states (velmora-prep's --missing-report)
+  // The individuals file (velmora-prep's --individuals-file); empty: none.
+  std::string individualsFilePath = {};
+  // When set, receives the text of the run's individuals file (the desktop
+  // program keeps it for Make files > Individuals File...).
+  std::string* individualsTable = nullptr;
+  // The labels file whose names the individuals file shows; empty: no names.
+  std::string labelsPath = {};
 };
 
 // Runs the Start command against `host` with the shared `settings`; returns how it ended.

@@ -1,5 +1,7 @@
 #include "runfiles/run_file_readers.h"
 
+#include "base/format_error.h"
+#include "base/platform.h"
 #include "runfiles/run_files.h"
 
 #include <algorithm>
@@ -41,8 +43,7 @@ FileHandle openForReading(const std::string& path) {
 
 // Returns the size of the open file in bytes.
 int64_t sizeOf(std::FILE* file, const std::string& path) {
-  if (std::fseek(file, 0, SEEK_END) != 0) throw AmovaFileError(path, 0, "cannot read the file");
-  const long size = std::ftell(file);
+  const int64_t size = platform::fileSize(file);
   if (size < 0) throw AmovaFileError(path, 0, "cannot read the file");
   return size;
 }
@@ -91,16 +92,7 @@ std::vector<std::string_view> splitItems(std::string_view line) {
 }
 
 // Returns the item quoted for a message, shortened when long.
-std::string quoted(std::string_view item) {
-  std::string text(1, '"');
-  if (item.size() > 40) {
-    text.append(item.substr(0, 37)).append("...");
-  } else {
-    text.append(item);
-  }
-  text.push_back('"');
-  return text;
-}
+std::string quoted(std::string_view item) { return quotedForMessage(item, plainCutTo37); }
 
 // Returns whether `item` is a whole number (optional minus, digits) that fits `value`.
 template <class Integer>
@@ -151,7 +143,7 @@ bool parseDistance(std::string_view item, float& value) {
 // may run past `end`. Stops when onLine returns false. CR before LF is dropped.
 template <class OnLine>
 void forEachLine(std::FILE* file, const std::string& path, int64_t begin, int64_t end, OnLine&& onLine) {
-  if (std::fseek(file, static_cast<long>(begin), SEEK_SET) != 0) throw AmovaFileError(path, 0, "cannot read the file");
+  if (!platform::seekTo(file, begin)) throw AmovaFileError(path, 0, "cannot read the file");
   std::vector<char> buffer(readBlockSize);
   std::size_t filled = 0;     // bytes held in buffer
   std::size_t lineStart = 0;  // start of the current line in buffer
@@ -327,8 +319,7 @@ DistanceTriangle readDistanceRows(const std::string& path, unsigned threadCount,
   if (chunkCount > 1) {
     runOnThreads(chunkCount, [&](unsigned k, int worker) {
       FileHandle own = openForReading(path);
-      if (std::fseek(own.get(), static_cast<long>(chunkBegin[k]), SEEK_SET) != 0)
-        throw AmovaFileError(path, 0, "cannot read the file");
+      if (!platform::seekTo(own.get(), chunkBegin[k])) throw AmovaFileError(path, 0, "cannot read the file");
       std::vector<char> buffer(readBlockSize);
       int64_t offset = chunkBegin[k];
       while (offset < chunkBegin[k + 1]) {
@@ -594,12 +585,13 @@ AmovaInput loadAmovaInput(const std::string& distancePath, const std::string& gr
                           const std::string& populationBase, unsigned threadCount, const AnalysisControl* control) {
   // The small group file first, so that a wrong name fails before the long read.
   const GroupFile group = readGroupFile(groupPath);
+  const std::string base = populationBaseFor(populationBase, group.populationTotal);
   AmovaInput input;
   input.distances = readDistanceFile(distancePath, threadCount, control);
   std::vector<PopulationFile> populations;
   for (int32_t number = 1; number <= group.populationTotal; ++number) {
     if (control != nullptr) throwIfCancelled(*control);
-    populations.push_back(readPopulationFile(populationFilePath(populationBase, number), number,
+    populations.push_back(readPopulationFile(populationFilePath(base, number), number,
                                              input.distances.fingerprintCount()));
   }
   input.design = buildDesign(group, groupPath, populations, input.distances.fingerprintCount());
@@ -610,10 +602,11 @@ AmovaDesign checkAmovaFiles(const std::string& distancePath, const std::string& 
                             const std::string& populationBase) {
   // In the order of loadAmovaInput(), so that the first fault is the one it would meet.
   const GroupFile group = readGroupFile(groupPath);
+  const std::string base = populationBaseFor(populationBase, group.populationTotal);
   const int32_t fingerprintCount = readDistanceHeader(openForReading(distancePath).get(), distancePath).fingerprintCount;
   std::vector<PopulationFile> populations;
   for (int32_t number = 1; number <= group.populationTotal; ++number) {
-    populations.push_back(readPopulationFile(populationFilePath(populationBase, number), number, fingerprintCount));
+    populations.push_back(readPopulationFile(populationFilePath(base, number), number, fingerprintCount));
   }
   return buildDesign(group, groupPath, populations, fingerprintCount);
 }

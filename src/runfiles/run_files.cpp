@@ -5,6 +5,9 @@
 #include <fstream>
 #include <system_error>
 
+#include <vector>
+
+#include "base/amova_file_error.h"
 #include "runfiles/labels.h"
 
 namespace velmora {
@@ -13,6 +16,50 @@ namespace fs = std::filesystem;
 
 std::string populationFilePath(const std::string& base, int32_t number) {
   return base + std::to_string(number) + ".pop";
+}
+
+namespace {
+
+// Returns whether population files 1..populationTotal (1 when 0) of `base` all exist.
+bool populationFilesExist(const std::string& base, int32_t populationTotal) {
+  std::error_code error;
+  for (int32_t number = 1; number <= std::max(populationTotal, 1); ++number) {
+    if (!fs::is_regular_file(populationFilePath(base, number), error)) return false;
+  }
+  return true;
+}
+
+// Returns "B1.pop .. BP.pop" (or "B1.pop") for messages.
+std::string filesOf(const std::string& base, int32_t populationTotal) {
+  if (populationTotal <= 1) return populationFilePath(base, 1);
+  return populationFilePath(base, 1) + " .. " + populationFilePath(base, populationTotal);
+}
+
+}  // namespace
+
+std::string populationBaseFor(const std::string& given, int32_t populationTotal) {
+  if (!given.ends_with(".pop")) return given;
+  std::vector<std::string> candidates = {given};
+  const std::string stem = given.substr(0, given.size() - 4);
+  for (std::size_t cut = stem.size(); cut > 0 && stem[cut - 1] >= '0' && stem[cut - 1] <= '9'; --cut) {
+    candidates.push_back(stem.substr(0, cut - 1));
+  }
+  std::vector<std::string> fitting;
+  for (const std::string& candidate : candidates) {
+    if (populationFilesExist(candidate, populationTotal)) fitting.push_back(candidate);
+  }
+  if (fitting.size() == 1) return fitting.front();
+  std::string listed;
+  const std::vector<std::string>& named = fitting.empty() ? candidates : fitting;
+  for (std::size_t k = 0; k < named.size(); ++k) {
+    listed += (k == 0 ? "" : k + 1 == named.size() ? " and " : ", ") + filesOf(named[k], populationTotal);
+  }
+  if (fitting.empty()) {
+    throw AmovaFileError(given, 0, "names a population file, but no set of population files fits it: looked for " +
+                                       listed);
+  }
+  throw AmovaFileError(given, 0, "fits more than one set of population files: " + listed +
+                                     "; give the base of the one meant (the path without the number and \".pop\")");
 }
 
 bool isRunFile(const RunFiles& files, const std::string& path) {

@@ -22,6 +22,16 @@ struct RunFiles {
 // Returns the path of population file `number` under `base`: base, number, ".pop".
 std::string populationFilePath(const std::string& base, int32_t number);
 
+// Returns the population files' base that `given` names: `given` itself,
+// unless it names a population file (BASEk.pop, as a file dialog gives it);
+// then the one B for which B1.pop .. BP.pop all exist, P being
+// `populationTotal` (0 when not known: B1.pop must exist). The candidates are
+// `given` itself and every B that `given` without ".pop" and some of its last
+// digits leaves, so that a base ending in digits (p2015) is found too.
+// Throws AmovaFileError naming `given` and the candidates when none or more
+// than one fits.
+std::string populationBaseFor(const std::string& given, int32_t populationTotal);
+
 // Returns whether `path` names one of the files of `files` (the distance
 // file, the group file or a population file BASEk.pop), which no export may
 // write over.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/amova/amova_command_line.h"
+#include "analysis/euclidean/euclidean_check.h"
 #include "analysis/jobs/amova_run.h"
 #include "cli/pcoa/pcoa_command_line.h"
 #include "support/amova_test_support.h"
@@ -219,6 +220,9 @@ TEST(Program, HelpVersionAndUsageErrors) {
   ProgramRun run = runProgram("--help");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Usage: velmora-amova [--pairwise] [--permutations N] [--seed S]"), std::string::npos);
+  // The budget of the check above 5000 fingerprints, as it is in force.
+  EXPECT_NE(run.out.find("of " + std::to_string(EuclideanSettings().iterativeProducts) + " products with the distances"),
+            std::string::npos);
   run = runProgram("--version");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "velmora-amova (VELMORA) 1.01\n"
@@ -231,6 +235,26 @@ TEST(Program, HelpVersionAndUsageErrors) {
   run = runProgram("--permutations lots " + setOperands("two_level"));
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(run.out.empty());
+}
+
+// The population files may be named by one of them, as a file dialog gives
+// it: the same analysis as of their base.
+TEST(Program, APopulationFileNamesItsBase) {
+  const std::string dir = dataDir + "/three_level";
+  const std::string files = "'" + dir + "/dist' '" + dir + "/groups' ";
+  const ProgramRun byBase = runProgram("--permutations 9 " + files + "'" + dir + "/pop'");
+  ASSERT_EQ(byBase.status, 0) << byBase.err;
+  for (const char* file : {"pop1.pop", "pop3.pop"}) {
+    SCOPED_TRACE(file);
+    const ProgramRun byFile = runProgram("--permutations 9 " + files + "'" + dir + "/" + file + "'");
+    EXPECT_EQ(byFile.status, 0) << byFile.err;
+    EXPECT_EQ(byFile.out, byBase.out);
+  }
+  const ProgramRun wrong = runProgram("--permutations 9 " + files + "'" + dir + "/other7.pop'");
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_NE(wrong.err.find("other7.pop: names a population file, but no set of population files fits it"),
+            std::string::npos)
+      << wrong.err;
 }
 
 TEST(Program, TablesForThreeLevelsAndForOneRegion) {

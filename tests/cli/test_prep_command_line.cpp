@@ -153,6 +153,93 @@ TEST(PrepCommandLine, OutputDirectoryAndNamesAsGiven) {
   }
 }
 
+// Who is who: every record of the data file, the one the missing-data filter
+// left out without a fingerprint, named by the labels file beside the data
+// file or by --labels.
+TEST(PrepCommandLine, IndividualsFileListsEveryRecord) {
+  TemporaryDirectory directory;
+  // Three-level; record 3 has two of its four markers missing and is left out at 25 %.
+  writeFile(directory.file("data.dat"),
+            "5 4\n1 0\n1 1 1 1 0 0\n1 1 1 1 0 0\n1 2 9 9 1 1\n2 1 0 1 1 1\n2 1 1 1 0 0\n");
+  const std::string header = "record,individual,population,population_name,region,region_name,fingerprint\r\n";
+  const std::string run = "--levels 3 " + names + "--missing-code 9 --max-missing 50 --max-missing-individual 25 "
+                          "--individuals-file who.csv data.dat";
+  Result result = runProgram(directory, run);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(readFile(directory.file("who.csv")),
+            header + "1,,1,,1,,1\r\n2,,1,,1,,1\r\n3,,2,,1,,\r\n4,,3,,2,,2\r\n5,,3,,2,,1\r\n");
+
+  const std::string labels = "record,individual,population_name,population,region_name,region\r\n"
+                             "1,a,Bern,1,North,1\r\n2,b,Bern,1,North,1\r\n3,c,Thun,2,North,1\r\n"
+                             "4,\"d, the last but one\",Sion,3,South,2\r\n5,e,Sion,3,South,2\r\n";
+  writeFile(directory.file("data.labels.csv"), labels);
+  result = runProgram(directory, run);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(readFile(directory.file("who.csv")),
+            header + "1,a,1,Bern,1,North,1\r\n2,b,1,Bern,1,North,1\r\n3,c,2,Thun,1,North,\r\n"
+                     "4,\"d, the last but one\",3,Sion,2,South,2\r\n5,e,3,Sion,2,South,1\r\n");
+
+  // Two levels: no region; --labels names another file.
+  writeFile(directory.file("two.dat"), "2 2\n1 0\n1 1 0\n2 0 1\n");
+  writeFile(directory.file("names.csv"), "record,individual,population_name,population,region_name,region\r\n"
+                                         "1,x,P,1,,1\r\n2,y,Q,2,,1\r\n");
+  result = runProgram(directory, "--levels 2 " + names + "--individuals-file who2.csv --labels names.csv two.dat");
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(readFile(directory.file("who2.csv")), header + "1,x,1,P,,,1\r\n2,y,2,Q,,,2\r\n");
+
+  // A labels file that cannot be read ends the run before anything is written.
+  writeFile(directory.file("bad.csv"), "not a labels file\r\n");
+  result = runProgram(directory, "--levels 2 --distance-file e.dis --group-file e.grp --population-name e "
+                                 "--individuals-file who3.csv --labels bad.csv two.dat");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("bad.csv: row 1: the header must read"), std::string::npos) << result.err;
+  EXPECT_FALSE(std::filesystem::exists(directory.path() / "who3.csv"));
+  EXPECT_FALSE(std::filesystem::exists(directory.path() / "e.dis"));
+}
+
+// A failure with a plain next step says it after the where-line, in the
+// command line's words.
+TEST(PrepCommandLine, FailuresSayTheNextStepWhenItIsPlain) {
+  struct Case {
+    const char* name;
+    std::string data;
+    std::string options;
+    std::string next;  // the last line of standard error; "" when no next step is said
+  } cases[] = {
+      {"a 9 and no missing code", "2 3\n1 0\n1 1 9 0\n1 0 1 1\n", "--levels 2",
+       "(if 9 marks a missing state, give --missing-code 9)"},
+      {"a -1 and no missing code", "2 3\n1 0\n1 1 -1 0\n1 0 1 1\n", "--levels 2",
+       "(if -1 marks a missing state, give --missing-code -1)"},
+      {"another state", "2 3\n1 0\n1 1 2 0\n1 0 1 1\n", "--levels 2", ""},
+      {"a 9 with another missing code", "2 3\n1 0\n1 1 9 0\n1 0 -1 1\n", "--levels 2 --missing-code -1", ""},
+      {"three-level records in a two-level run", "3 3\n1 0\n1 1 1 0 0\n1 2 0 1 2\n2 1 1 1 1\n", "--levels 2",
+       "(each record line holds a region, a population and the states: give --levels 3)"},
+      {"two-level records in a three-level run", "3 3\n1 0\n1 1 0 0\n2 0 1 1\n3 1 1 1\n", "--levels 3",
+       "(each record line holds a population and the states: give --levels 2)"},
+      {"every marker left out by the default share", "2 2\n1 0\n1 1 -1\n1 -1 0\n", "--levels 2 --missing-code -1",
+       "(keep more with --max-missing PERCENT)"},
+      {"every marker left out by a share given", "2 2\n1 0\n1 1 -1\n1 -1 0\n",
+       "--levels 2 --missing-code -1 --max-missing 5", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory directory;
+    writeFile(directory.file("data.dat"), c.data);
+    const Result result = runProgram(directory, c.options + " " + names + "data.dat");
+    EXPECT_EQ(result.status, 1);
+    const std::size_t end = result.err.find_last_not_of('\n');
+    const std::size_t start = result.err.rfind('\n', end);
+    const std::string last = result.err.substr(start == std::string::npos ? 0 : start + 1, end - start);
+    if (c.next.empty()) {
+      EXPECT_EQ(last.find("(if"), std::string::npos) << result.err;
+      EXPECT_EQ(last.find("give --"), std::string::npos) << result.err;
+      EXPECT_EQ(last.find("keep more"), std::string::npos) << result.err;
+    } else {
+      EXPECT_EQ(last, c.next) << result.err;
+    }
+  }
+}
+
 // The two records of the worked example: marker 6 is missing in the first.
 const char* workedExample = "2 6\n1 0\n1 1 1 1 1 0 -1\n1 1 1 0 0 1 1\n";
 

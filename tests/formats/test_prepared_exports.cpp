@@ -258,7 +258,7 @@ TEST(RBundle, IsTheBundleAde4RanAndGivesVelmorasFigures) {
     for (const char* name : {rSamplesFile, rStructuresFile, rDistancesFile, rScriptFile}) {
       EXPECT_EQ(readFile(folder + "/" + name), readFile(expectedDir + "/r_bundle/" + bundle + "/" + name)) << name;
     }
-    EXPECT_EQ(readFile(folder + "/" + rScriptFile), rScript());
+    EXPECT_EQ(readFile(folder + "/" + rScriptFile), rScript(amova::DistanceCorrection::none, oaks(distanceFile)));
 
     // ade4 on the bundle agrees with VELMORA's AMOVA of the run's files.
     const PreparedFiles files = oaks(distanceFile);
@@ -280,6 +280,32 @@ TEST(RBundle, IsTheBundleAde4RanAndGivesVelmorasFigures) {
       EXPECT_NEAR(value, want.at(name), b.tolerance * std::max(1.0, std::fabs(want.at(name)))) << name;
     }
   }
+}
+
+TEST(RBundle, TheScriptTakesTheCorrectionChosenAndNamesTheCommandOfTheSameFigures) {
+  // The golden scripts are those of --correction none; another correction
+  // changes the chosen word and the command the comment names, nothing else.
+  const std::string none = readFile(expectedDir + "/r_bundle/excoffier/" + rScriptFile);
+  for (const auto& [word, correction] : {std::pair{"cailliez", amova::DistanceCorrection::cailliez},
+                                         std::pair{"lingoes", amova::DistanceCorrection::lingoes}}) {
+    SCOPED_TRACE(word);
+    TemporaryDirectory directory;
+    writeRBundle(oaks(), directory.file("r"), nullptr, nullptr, correction);
+    std::string script = readFile(directory.file(std::string("r/") + rScriptFile));
+    const std::string command = std::string("velmora-amova --correction ") + word + " oaks.dis oaks.grp oak\n";
+    const std::string chosen = std::string("correction <- \"") + word + "\"\n";
+    for (const std::string& line : {command, chosen}) {
+      const std::size_t at = script.find(line);
+      ASSERT_NE(at, std::string::npos) << line;
+      script.replace(at, line.size(), line == command ? "velmora-amova --correction none oaks.dis oaks.grp oak\n"
+                                                      : "correction <- \"none\"\n");
+    }
+    EXPECT_EQ(script, none);
+  }
+  // Names a shell would split are quoted; the folders are left out (the command runs where the files are).
+  EXPECT_NE(rScript(amova::DistanceCorrection::none, {"/runs/my run.dis", "out/x.grp", "out/it's"})
+                .find("velmora-amova --correction none 'my run.dis' x.grp 'it'\\''s'\n"),
+            std::string::npos);
 }
 
 }  // namespace

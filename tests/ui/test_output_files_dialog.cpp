@@ -217,6 +217,8 @@ class TestOutputFilesDialog : public QObject {
   void staleRunQuestion();
   void everyFailureKindSaysWhatWentWrong_data();
   void everyFailureKindSaysWhatWentWrong();
+  void aPlainNextStepFollowsInTheMenusWords_data();
+  void aPlainNextStepFollowsInTheMenusWords();
   void notesFollowTheCompletionMessage();
 
  private:
@@ -943,6 +945,39 @@ void TestOutputFilesDialog::everyFailureKindSaysWhatWentWrong() {
   QCOMPARE(box.title, "VELMORA");
   QCOMPARE(box.buttons, MessageBox::Buttons::ok);
   QCOMPARE(box.icon, MessageBox::Icon::none);
+}
+
+void TestOutputFilesDialog::aPlainNextStepFollowsInTheMenusWords_data() {
+  using Kind = velmora::NextStep::Kind;
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<int>("state");
+  QTest::addColumn<QString>("next");
+  QTest::newRow("none") << int(Kind::none) << 0 << "";
+  QTest::newRow("keep more markers") << int(Kind::keepMoreMarkers) << 0
+                                     << "To keep more markers, allow a larger share of missing states in Make files > "
+                                        "Missing Data...";
+  QTest::newRow("a missing code") << int(Kind::giveMissingCode) << 9
+                                  << "If 9 marks a missing state, give 9 as the missing-value code in Make files > "
+                                     "Missing Data...";
+  QTest::newRow("three levels") << int(Kind::tryThreeLevels) << 0
+                                << "Each record line holds a region, a population and the states: choose Make files "
+                                   "> 3-Level.";
+  QTest::newRow("two levels") << int(Kind::tryTwoLevels) << 0
+                              << "Each record line holds a population and the states: choose Make files > 2-Level.";
+}
+
+void TestOutputFilesDialog::aPlainNextStepFollowsInTheMenusWords() {
+  QFETCH(int, kind);
+  QFETCH(int, state);
+  QFETCH(QString, next);
+  OutputFilesDialog dialog({}, m_window.get());
+  velmora::ui::DialogRunHost host(dialog, {});
+  const QString where = "line 3, record 1, marker 2: 9 matches neither the presence code 1 nor the absence code 0";
+  host.showFailure(messages::markerCode,
+                   velmora::EngineError(velmora::ErrorKind::markerCode, where.toStdString(),
+                                        {velmora::NextStep::Kind(kind), state}));
+  QCOMPARE(MessageBox::shown().size(), 1);
+  QCOMPARE(MessageBox::shown().constFirst().informativeText, next.isEmpty() ? where : where + "\n" + next);
 }
 
 void TestOutputFilesDialog::notesFollowTheCompletionMessage() {

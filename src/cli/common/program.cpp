@@ -1,11 +1,10 @@
 #include "cli/common/program.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <exception>
 #include <new>
 
+#include "base/platform.h"
 #include "base/version.h"
 
 namespace velmora::cli {
@@ -57,7 +56,7 @@ int Program::guard(const std::function<int()>& body, const std::function<void()>
   return 1;
 }
 
-ProgressLine::ProgressLine(const Program& program) : ProgressLine(program, ::isatty(STDERR_FILENO) == 1) {}
+ProgressLine::ProgressLine(const Program& program) : ProgressLine(program, platform::errorStreamIsTerminal()) {}
 
 ProgressLine::ProgressLine(const Program& program, bool shown) : m_program(program), m_shown(shown) {}
 

@@ -6,6 +6,7 @@
 //                   [--labels LABELS.csv] DATAFILE OUTPUT
 //   velmora-convert --to arlequin|r --distance-file X.dis --group-file X.grp
 //                   --population-base BASE [--labels LABELS.csv] OUTPUT
+//                   (--to r also [--correction none|cailliez|lingoes])
 //
 // With --from, --labels names the labels file to write; with --to, the one to read.
 #pragma once
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "cli/common/program.h"
+#include "analysis/euclidean/distance_correction.h"
 #include "formats/importers.h"
 
 namespace velmora::formats {
@@ -35,6 +37,7 @@ struct ConvertCommandLine {
   std::string distancePath;
   std::string groupPath;
   std::string populationBase;
+  amova::DistanceCorrection correction = amova::DistanceCorrection::none;  // --to r
   std::string input;   // INPUT or DATAFILE; empty for --to arlequin|r
   std::string output;  // OUTPUT, OUTPUT.arp or OUTPUT_DIR
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
 #include "base/stop_signals.h"
 #include "cli/common/program.h"
 #include "cli/convert/convert_command_line.h"
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
   const int status = velmora::formats::runConvert(commandLine, stdout, stderr);
   if (velmora::caughtStopSignal() != 0) {
     std::fprintf(stderr, "velmora-convert: interrupted by SIG%s; no temporary file is left\n",
-                 sigabbrev_np(velmora::caughtStopSignal()));
+                 velmora::platform::signalName(velmora::caughtStopSignal()).c_str());
     velmora::endByCaughtSignal();
   }
   return status;

@@ -14,6 +14,8 @@
 #include "cli/prep/prep_command_line.h"
 #include "cli/prep/terminal_host.h"
 #include "prep/run_driver.h"
+#include "runfiles/run_files.h"
+#include "base/platform.h"
 #include "base/stop_signals.h"
 
 int main(int argc, char** argv) {
@@ -28,11 +30,17 @@ int main(int argc, char** argv) {
   options.stop = &velmora::stopSignalFlag();
   options.nameLengthLimits = false;  // the dialog's field sizes mean nothing here
   options.missingReportPath = commandLine.missingReportPath;
-  bool showProgress = !commandLine.quiet && ::isatty(STDERR_FILENO) == 1;
+  options.individualsFilePath = commandLine.individualsFilePath;
+  options.labelsPath = commandLine.labelsPath;
+  if (options.labelsPath.empty()) {
+    const std::string beside = velmora::labelsPathBeside(commandLine.settings.dataFilePath);
+    if (velmora::isLabelsFile(beside)) options.labelsPath = beside;
+  }
+  bool showProgress = !commandLine.quiet && velmora::platform::errorStreamIsTerminal();
   velmora::cli::TerminalHost host(commandLine.inputs, showProgress);
   const velmora::RunOutcome outcome = velmora::startRun(host, commandLine.settings, options);
   if (velmora::caughtStopSignal() != 0) {
-    std::fprintf(stderr, "velmora-prep: interrupted by SIG%s; %s\n", sigabbrev_np(velmora::caughtStopSignal()),
+    std::fprintf(stderr, "velmora-prep: interrupted by SIG%s; %s\n", velmora::platform::signalName(velmora::caughtStopSignal()).c_str(),
                  outcome == velmora::RunOutcome::completed
                      ? "every file was complete"
                      : "no temporary file is left, and no output file was half written");

@@ -49,6 +49,7 @@ std::string prepUsageText() {
          "                    [--measure excoffier|huff|simple-matching]\n"
          "                    [--missing-code C [--max-missing PERCENT]\n"
          "                     [--max-missing-individual PERCENT] [--missing-report FILE]]\n"
+         "                    [--individuals-file FILE] [--labels LABELS.csv]\n"
          "                    [--output-dir DIR] [--quiet] DATAFILE\n"
          "\n"
          "Prepares the input files of an analysis of molecular variance (AMOVA) from a\n"
@@ -74,6 +75,12 @@ std::string prepUsageText() {
          "                            of the kept markers missing (default 100: none)\n"
          "  --missing-report FILE     write the missing counts per marker and per\n"
          "                            individual to FILE (CSV: kind,number,missing,scored)\n"
+         "  --individuals-file FILE   also write who is who: one row per record (CSV:\n"
+         "                            record,individual,population,population_name,\n"
+         "                            region,region_name,fingerprint; fingerprint empty\n"
+         "                            for a record the missing-data filter left out)\n"
+         "  --labels FILE             the names of the individuals file (default: the\n"
+         "                            labels file NAME.labels.csv beside the data file)\n"
          "  --output-dir DIR          where the files go (default: the data file's directory)\n"
          "  --quiet                   no progress display\n"
          "  --help, --version\n"
@@ -96,7 +103,8 @@ PrepCommandLine parsePrepCommandLine(const std::vector<std::string>& arguments) 
   const OptionScan scan = scanOptions(
       arguments, {"--quiet"},
       {"--levels", "--distance-file", "--group-file", "--population-name", "--fingerprint-file", "--measure",
-       "--output-dir", "--missing-code", "--max-missing", "--max-missing-individual", "--missing-report"},
+       "--output-dir", "--missing-code", "--max-missing", "--max-missing-individual", "--missing-report",
+       "--individuals-file", "--labels"},
       [&](const std::string& name, const std::string& value) -> std::string {
         if (name == "--quiet") {
           result.quiet = true;
@@ -129,11 +137,18 @@ PrepCommandLine parsePrepCommandLine(const std::vector<std::string>& arguments) 
           if (!percent) return name + " must be a percentage from 0 to 100, not '" + value + "'";
           (name == "--max-missing" ? result.settings.missingData.maxMissingPerMarker
                                    : result.settings.missingData.maxMissingPerIndividual) = *percent;
+          if (name == "--max-missing") result.settings.missingData.maxMissingPerMarkerChosen = true;
           missingOptionGiven = name;
-        } else {
+        } else if (name == "--missing-report") {
           if (value.empty()) return "--missing-report needs a file name";
           result.missingReportPath = value;
           missingOptionGiven = name;
+        } else if (name == "--individuals-file") {
+          if (value.empty()) return "--individuals-file needs a file name";
+          result.individualsFilePath = value;
+        } else {
+          if (value.empty()) return "--labels needs a file name";
+          result.labelsPath = value;
         }
         return {};
       },

@@ -29,6 +29,8 @@ struct PrepCommandLine {
   RunSettings settings;
   bool quiet = false;
   std::string missingReportPath = {};  // --missing-report, as given
+  std::string individualsFilePath = {};  // --individuals-file, as given
+  std::string labelsPath = {};           // --labels, as given
 };
 
 // Returns the parsed `arguments` (without the program name).

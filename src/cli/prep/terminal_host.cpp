@@ -1,5 +1,7 @@
 #include "cli/prep/terminal_host.h"
 
+#include "cli/common/next_step_words.h"
+
 #include "base/engine_error.h"
 
 namespace velmora::cli {
@@ -73,6 +75,7 @@ void TerminalHost::closeDialog() {
 void TerminalHost::describeFailure(const EngineError& error) {
   clearLine();
   std::fprintf(m_errors, "%s\n", error.where().c_str());
+  if (const std::string next = nextStepLine(error.nextStep()); !next.empty()) std::fprintf(m_errors, "%s\n", next.c_str());
   std::fflush(m_errors);
 }
 

@@ -5,24 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <exception>
 
 #include "base/amova_file_error.h"
+#include "ui/platform/file_paths.h"
 
 namespace velmora::ui {
-
-namespace {
-
-// Returns the path prefix of the population file `path`: "dir/pop" for "dir/pop12.pop".
-QString populationBaseOf(const QString& path) {
-  static const QRegularExpression numbered(QStringLiteral("[0-9]*\\.pop$"));
-  QString base = path;
-  base.remove(numbered);
-  return base;
-}
-
-}  // namespace
 
 void RunFilesFields::add(QWidget* dialog, QFormLayout* form, const RunFiles& files, QList<QWidget*>& inputs) {
   auto addFileRow = [&](const char* name, const QString& label, const std::string& text, const QString& filter,
@@ -64,6 +52,22 @@ void RunFilesFields::browse(QWidget* dialog, QLineEdit* field, const QString& fi
   if (!path) return;
   field->setText(populationFile ? populationBaseOf(*path) : *path);
   field->setFocus();
+}
+
+QString RunFilesFields::populationBaseOf(const QString& chosen) const {
+  // The base is decided as the analyses decide it, by the group file's
+  // populations when it can be read; a choice that fits no base stays as it
+  // is, and OK says why.
+  int32_t populations = 0;
+  try {
+    populations = amova::readGroupFile(filePath(m_groupField->text())).populationTotal;
+  } catch (const std::exception&) {
+  }
+  try {
+    return displayPath(populationBaseFor(filePath(chosen), populations));
+  } catch (const std::exception&) {
+    return chosen;
+  }
 }
 
 std::optional<RunFiles> RunFilesFields::read(const QString& labelsPath, AnalysisForm::Refusal& refusal) const {

@@ -38,6 +38,8 @@ class RunFilesFields {
 
  private:
   void browse(QWidget* dialog, QLineEdit* field, const QString& filter, bool populationFile);
+  // Returns the population files' base a chosen population file names.
+  QString populationBaseOf(const QString& chosen) const;
 
   FileDialog m_fileDialog;
   QLineEdit* m_distanceField = nullptr;

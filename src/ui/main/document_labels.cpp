@@ -8,6 +8,7 @@
 
 #include "base/format_error.h"
 #include "runfiles/labels.h"
+#include "runfiles/run_files.h"
 #include "formats/output_files.h"
 
 namespace velmora::ui {
@@ -26,11 +27,8 @@ QString DocumentLabels::existingBeside(const QString& dataFilePath) {
 }
 
 bool DocumentLabels::isLabelsFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  QByteArray start = file.read(static_cast<qint64>(velmora::labelsHeader.size()) + 3);
-  if (start.startsWith("\xEF\xBB\xBF")) start.remove(0, 3);
-  return start.startsWith(QByteArray(velmora::labelsHeader.data(), static_cast<qsizetype>(velmora::labelsHeader.size())));
+  // The rule velmora-convert follows too.
+  return velmora::isLabelsFile(QFile::encodeName(path).toStdString());
 }
 
 void DocumentLabels::readBeside(const QString& dataFilePath) {

@@ -1,9 +1,10 @@
 // The commands that bring other formats in and take a run's files out:
 // File > Import Data Set... and Make files > Export Arlequin Project..., each
 // with its own file dialog (ui/platform/file_dialog.h), so that each starts where it
-// was left. The main window owns one object and decides where what they read
-// goes (the editor, or a data file too large for it); everything here is
-// about the files and the messages.
+// was left. The main window owns one object, and its document
+// (ui/main/data_set_document.h) decides where what they read goes (the
+// editor, or a data file too large for it); everything here is about the
+// files and the messages.
 //
 // The import's dialog offers one filter per format; the filter chosen says
 // how the file is read. Under All Files the file is read as the first of

@@ -17,13 +17,10 @@
 
 #include "ui/help/about_box.h"
 #include "ui/analysis/analysis_dialog.h"
+#include "ui/main/data_set_document.h"
 #include "ui/main/data_set_editor.h"
-#include "ui/main/data_set_file.h"
 #include "ui/platform/font_dialog.h"
 #include "ui/help/help_viewer.h"
-#include "base/format_error.h"
-#include "formats/output_files.h"
-#include "ui/platform/message_box.h"
 #include "ui/prep/missing_data_dialog.h"
 #include "ui/platform/program_exit.h"
 #include "ui/help/program_icon.h"
@@ -35,13 +32,6 @@ namespace velmora::ui {
 
 namespace {
 
-const QString programTitle = QStringLiteral("VELMORA");
-const QString captionPrefix = QStringLiteral("VELMORA: ");
-const QString untitled = QStringLiteral("Untitled");
-const QString dataFileFilter =
-    QStringLiteral("All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Data Files (*.dat)|*.dat");
-constexpr int dataFileFilterIndex = 3;
-
 // Every command of the menus ends silently at a failure of its own steps.
 template <typename Steps>
 void trapped(Steps steps) {
@@ -51,35 +41,27 @@ void trapped(Steps steps) {
   }
 }
 
-void showOpenFailure(QWidget* parent) {
-  MessageBox::show(parent, QStringLiteral("Error encountered while trying to open file, please retry."),
-                   QStringLiteral("Text Editor"), MessageBox::Buttons::ok, MessageBox::Icon::exclamation);
-}
-
-void showSaveFailure(QWidget* parent) {
-  MessageBox::show(parent, QStringLiteral("Error occurred trying to close file, please retry."), programTitle,
-                   MessageBox::Buttons::ok, MessageBox::Icon::exclamation);
-}
-
-// Returns `over`, or `fallback` when it is null.
-QWidget* windowOver(QWidget* over, QWidget* fallback) { return over != nullptr ? over : fallback; }
-
 }  // namespace
 
 MainWindow::MainWindow(SharedSettings& settings, QWidget* parent) : QMainWindow(parent), m_settings(settings) {
   setObjectName(QStringLiteral("mainWindow"));
-  setWindowTitle(captionPrefix + untitled);
   setWindowIcon(programIcon());
 
   m_editor = new DataSetEditor(this);
   setCentralWidget(m_editor);
   m_editor->setFocus();
   connect(m_editor, &DataSetEditor::clipboardKeyPressed, this, &MainWindow::onClipboardKey);
-  // Typing, the Edit commands and undoing back to the saved text all tell.
-  connect(m_editor->document(), &QTextDocument::modificationChanged, this, &MainWindow::updateCaption);
+
+  m_document = new DataSetDocument(m_editor, m_settings, this);
+  setWindowTitle(m_document->caption());
+  connect(m_document, &DataSetDocument::captionChanged, this, &QWidget::setWindowTitle);
 
   createActions();
   createMenus();
+  connect(m_document, &DataSetDocument::loaded, this, [this](const QString& path) {
+    m_closeAction->setEnabled(true);
+    addRecentFile(path);
+  });
 }
 
 MainWindow::~MainWindow() = default;
@@ -264,7 +246,7 @@ bool MainWindow::mayClose(CloseReason reason, QWidget* over) {
   // SIGTERM and the session's end keep ending the program at once; the
   // program's own closes come after the question was asked, or need none.
   if (reason != CloseReason::closedByUser) return true;
-  return maybeSave(over);
+  return m_document->maybeSave(over);
 }
 
 void MainWindow::exitOnUserClose(CloseReason reason) {
@@ -278,142 +260,9 @@ AboutBox* MainWindow::standingAboutBox() const {
   return nullptr;
 }
 
-void MainWindow::setCurrentFile(const QString& path) {
-  m_currentFile = path;
-  m_captionPath = path.isEmpty() ? untitled : path;
-  m_editor->document()->setModified(false);
-  // Replacing the text (a load, New) says the document changed and then, without
-  // a word, that nothing is left to save: the caption is drawn here, not from that.
-  updateCaption();
-}
+OpenOutcome MainWindow::openDataSet(const QString& path) { return m_document->load(path); }
 
-void MainWindow::updateCaption() {
-  QString caption = captionPrefix + m_captionPath;
-  if (isModified()) caption += QStringLiteral(" *");
-  setWindowTitle(caption);
-}
-
-bool MainWindow::isModified() const { return m_editor->document()->isModified(); }
-
-void MainWindow::setDataFile(const QString& path) {
-  m_settings.dataFilePath = path;
-  m_settings.outputDirectory = directoryWithSeparator(QFileInfo(path).absolutePath());
-}
-
-bool MainWindow::maybeSave(QWidget* over) {
-  if (!isModified()) return true;
-  const QString name = m_currentFile.isEmpty() ? untitled : m_currentFile;
-  const MessageBox::Answer answer =
-      MessageBox::show(windowOver(over, this), QStringLiteral("Save changes to %1?").arg(name), programTitle,
-                       MessageBox::Buttons::yesNoCancel, MessageBox::Icon::exclamation);
-  if (answer == MessageBox::Answer::no) return true;
-  if (answer != MessageBox::Answer::yes) return false;
-  return saveDocument(over);
-}
-
-bool MainWindow::saveDocument(QWidget* over) {
-  // The user has just said where the text goes: no second question about
-  // replacing that file.
-  if (m_currentFile.isEmpty()) return saveAsSteps(over);
-  const QString path = m_currentFile;
-  if (!writeEditorTo(path, false)) return false;
-  setDataFile(path);
-  return true;
-}
-
-bool MainWindow::saveAsSteps(QWidget* over) {
-  prepareFileDialog();
-  const std::optional<QString> path = m_fileDialog.showSaveAs(windowOver(over, this));
-  if (!path) return false;
-  setDataFile(*path);
-  const bool written = writeEditorTo(m_settings.dataFilePath, true);
-  m_editor->setFocus();
-  return written;
-}
-
-bool MainWindow::confirmRunOnSavedFile(QWidget* over) {
-  if (!isModified()) return true;
-  const QString name = m_settings.dataFilePath.isEmpty() ? untitled : m_settings.dataFilePath;
-  const MessageBox::Answer answer = MessageBox::show(
-      windowOver(over, this),
-      QStringLiteral("The editor holds changes that are not saved. The run reads the data file %1 on disk. "
-                     "Save the changes first?")
-          .arg(name),
-      programTitle, MessageBox::Buttons::yesNoCancel, MessageBox::Icon::none);
-  if (answer == MessageBox::Answer::no) return true;
-  if (answer != MessageBox::Answer::yes) return false;
-  return saveDocument(over);
-}
-
-OpenOutcome MainWindow::openDataSet(const QString& path) {
-  try {
-    const DataSetText read = readDataSetFile(path, m_editor->capacity());
-    if (read.status == DataSetText::Status::failed) {
-      showOpenFailure(this);
-      return OpenOutcome::Failed;
-    }
-    if (read.status == DataSetText::Status::tooLarge) {
-      m_editor->clear();
-      // The empty editor holds nothing to save, least of all over the file, and
-      // what is typed into it next belongs to no file yet (the caption keeps
-      // naming the file last loaded).
-      m_editor->document()->setModified(false);
-      m_currentFile.clear();
-      m_tooLargeFilePath = path;
-      takeLabelsBeside(path, false);
-      // Clearing tells of the change but not that nothing is left to save.
-      updateCaption();
-      return OpenOutcome::TooLarge;
-    }
-    m_editor->setPlainText(read.text);
-    m_closeAction->setEnabled(true);
-    addRecentFile(path);
-    setCurrentFile(path);
-    takeLabelsBeside(path, true);
-    return OpenOutcome::Loaded;
-  } catch (...) {
-    showOpenFailure(this);
-    return OpenOutcome::Failed;
-  }
-}
-
-void MainWindow::saveDataSet(const QString& path) { writeEditorTo(path, true); }
-
-bool MainWindow::writeEditorTo(const QString& path, bool askOverwrite) {
-  try {
-    if (m_settings.dataFileTooLarge == 1 && isSameFile(path, m_tooLargeFilePath)) {
-      MessageBox::show(this,
-                       QStringLiteral("This data file is too large to display within VELMORA'S text editor, so "
-                                      "the editor's text has not been saved over it."),
-                       programTitle, MessageBox::Buttons::ok, MessageBox::Icon::exclamation);
-      return false;
-    }
-    // A dot file is "hidden" here only by convention and is as precious as any
-    // other file, so every existing file that is not a directory is asked about.
-    const QFileInfo info(path);
-    if (askOverwrite && info.exists() && !info.isDir()) {
-      const auto answer = MessageBox::show(this, QStringLiteral("Overwrite existing file?"), programTitle,
-                                           MessageBox::Buttons::yesNo, MessageBox::Icon::none);
-      if (answer != MessageBox::Answer::yes) return false;
-    }
-    if (!writeDataSetFile(path, m_editor->toPlainText())) {
-      showSaveFailure(this);
-      return false;
-    }
-    setCurrentFile(path);
-    // The data set is saved whatever becomes of its names.
-    if (const QString failure = m_labels.writeBeside(path); !failure.isEmpty()) {
-      MessageBox::show(this, QStringLiteral("The data file is saved, but the names of its records could not be "
-                                            "written beside it."),
-                       programTitle, MessageBox::Buttons::ok, MessageBox::Icon::exclamation, failure);
-    }
-    m_settings.labelsFilePath = DocumentLabels::existingBeside(path);
-    return true;
-  } catch (...) {
-    showSaveFailure(this);
-    return false;
-  }
-}
+void MainWindow::saveDataSet(const QString& path) { m_document->saveTo(path); }
 
 void MainWindow::addRecentFile(const QString& path) {
   m_recentSeparator->setVisible(true);
@@ -431,170 +280,62 @@ void MainWindow::addRecentFile(const QString& path) {
   m_fileMenu->addAction(action);
 }
 
-void MainWindow::prepareFileDialog() {
-  m_fileDialog.setFilter(dataFileFilter);
-  m_fileDialog.setFilterIndex(dataFileFilterIndex);
-}
-
 void MainWindow::newFile() {
   trapped([this] {
-    if (!maybeSave()) return;
-    m_editor->clear();
-    // "Untitled" is a name in the working directory, where a run would look for it.
-    setDataFile(untitled);
-    setCurrentFile(QString());
-    m_labels.clear();
-    m_settings.labelsFilePath.clear();
-    m_editor->setFocus();
+    if (!m_document->maybeSave()) return;
+    m_document->startNew();
   });
 }
 
 void MainWindow::openDataFile() {
   trapped([this] {
-    if (!maybeSave()) return;
-    m_settings.dataFileTooLarge = 0;
-    prepareFileDialog();
-    const std::optional<QString> path = m_fileDialog.showOpen(this);
-    if (!path) return;
-    setDataFile(*path);
-    runLoadSteps();
+    if (!m_document->maybeSave()) return;
+    m_document->openFromDialog();
   });
 }
 
 void MainWindow::openDataFileAt(const QString& path) {
   trapped([this, path] {
-    if (!maybeSave()) return;
-    m_settings.dataFileTooLarge = 0;
+    if (!m_document->maybeSave()) return;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     // As a file chosen in the Open dialog: the next dialog starts in its folder.
     QDir::setCurrent(QFileInfo(absolute).absolutePath());
-    setDataFile(absolute);
-    runLoadSteps();
+    m_document->open(absolute);
   });
 }
 
 void MainWindow::openRecentFile(int index) {
   trapped([this, index] {
     if (index < 1 || index > m_recentActions.size()) return;
-    if (!maybeSave()) return;
-    m_settings.dataFileTooLarge = 0;
-    setDataFile(m_recentActions.at(index - 1)->data().toString());
-    runLoadSteps();
+    if (!m_document->maybeSave()) return;
+    m_document->open(m_recentActions.at(index - 1)->data().toString());
   });
-}
-
-void MainWindow::takeLabelsBeside(const QString& path, bool loaded) {
-  // The empty editor of a file too large for it holds no records to name.
-  if (loaded) m_labels.readBeside(path);
-  else m_labels.clear();
-  m_settings.labelsFilePath = DocumentLabels::existingBeside(path);
 }
 
 void MainWindow::importDataSet() {
   trapped([this] {
-    if (!maybeSave()) return;
+    if (!m_document->maybeSave()) return;
     const std::optional<int32_t> code = m_settings.missingData.code;
     const int32_t missingCode = code && formats::validMissingCode(*code) ? *code : formats::ImportOptions{}.missingCode;
     const std::optional<ImportedDocument> imported = m_formatCommands.importDataSet(this, missingCode);
     m_editor->setFocus();
-    if (!imported) return;
-    if (imported->fitsIn(m_editor->capacity())) takeImport(*imported);
-    else importTooLarge(*imported);
+    if (imported) m_document->takeImport(*imported);
   });
 }
 
-void MainWindow::takeImport(const ImportedDocument& imported) {
-  m_settings.dataFileTooLarge = 0;
-  m_editor->setPlainText(imported.editorText());
-  // A new document of no file yet: saving it asks for a name.
-  setDataFile(untitled);
-  setCurrentFile(QString());
-  m_captionPath = QStringLiteral("%1 (imported from %2)").arg(untitled, QFileInfo(imported.sourcePath).fileName());
-  m_editor->document()->setModified(true);
-  updateCaption();
-  m_labels.set(QByteArray::fromStdString(imported.data.labels));
-  m_settings.labelsFilePath.clear();
-  takeImportedMissingCode(imported);
-  MessageBox::show(this, imported.summary(), programTitle, MessageBox::Buttons::ok, MessageBox::Icon::none,
-                   imported.details());
-}
-
-void MainWindow::importTooLarge(const ImportedDocument& imported) {
-  MessageBox::show(this, imported.summary(), programTitle, MessageBox::Buttons::ok, MessageBox::Icon::none,
-                   QStringLiteral("It is too large to display within VELMORA'S text editor: choose the data file "
-                                  "to write it to. It can still be analyzed with this program.\n") +
-                       imported.details());
-  prepareFileDialog();
-  const std::optional<QString> path = m_fileDialog.showSaveAs(this);
-  if (!path) return;
-  if (isSameFile(*path, imported.sourcePath) || isSameFile(DocumentLabels::pathBeside(*path), imported.sourcePath)) {
-    MessageBox::show(this, QStringLiteral("This would write over the imported file %1; choose another name.")
-                               .arg(imported.sourcePath),
-                     programTitle, MessageBox::Buttons::ok, MessageBox::Icon::exclamation);
-    return;
-  }
-  const QFileInfo info(*path);
-  if (info.exists() && !info.isDir() &&
-      MessageBox::show(this, QStringLiteral("Overwrite existing file?"), programTitle, MessageBox::Buttons::yesNo,
-                       MessageBox::Icon::none) != MessageBox::Answer::yes)
-    return;
-  try {
-    formats::writeTextFile(QFile::encodeName(*path).toStdString(), imported.data.dataSet);
-  } catch (const velmora::FormatError& error) {
-    MessageBox::show(this, QStringLiteral("Error occurred trying to close file, please retry."), programTitle,
-                     MessageBox::Buttons::ok, MessageBox::Icon::exclamation,
-                     QFile::decodeName(QByteArray(error.what())));
-    return;
-  }
-  DocumentLabels labels;
-  labels.set(QByteArray::fromStdString(imported.data.labels));
-  if (const QString failure = labels.writeBeside(*path); !failure.isEmpty()) {
-    MessageBox::show(this, QStringLiteral("The data file is saved, but the names of its records could not be "
-                                          "written beside it."),
-                     programTitle, MessageBox::Buttons::ok, MessageBox::Icon::exclamation, failure);
-  }
-  takeImportedMissingCode(imported);
-  setDataFile(*path);
-  m_settings.dataFileTooLarge = 0;
-  runLoadSteps();
-}
-
-void MainWindow::takeImportedMissingCode(const ImportedDocument& imported) {
-  if (imported.data.missingCount > 0) m_settings.missingData.code = imported.data.missingCode;
-}
-
-void MainWindow::runLoadSteps() {
-  // Whatever the outcome, dataFilePath names the chosen file and
-  // outputDirectory its folder (setDataFile).
-  const OpenOutcome outcome = openDataSet(m_settings.dataFilePath);
-  m_editor->setFocus();
-  if (outcome == OpenOutcome::TooLarge) {
-    m_settings.dataFileTooLarge = 1;
-    MessageBox::show(this,
-                     QStringLiteral("This data file is too large to display within VELMORA'S text "
-                                    "editor.  It can, however, still be analyzed with this program."),
-                     QStringLiteral("VELMORA"), MessageBox::Buttons::ok, MessageBox::Icon::none);
-  }
-}
-
 void MainWindow::saveAs() {
-  trapped([this] { saveAsSteps(this); });
+  trapped([this] { m_document->saveAs(this); });
 }
 
 void MainWindow::closeDataFile() {
   trapped([this] {
-    saveDataSet(m_settings.dataFilePath);
-    m_editor->clear();
-    setCurrentFile(QString());
-    m_labels.clear();
-    m_settings.labelsFilePath.clear();
+    m_document->close();
     m_closeAction->setEnabled(false);
-    m_editor->setFocus();
   });
 }
 
 void MainWindow::exitProgram() {
-  if (!maybeSave()) return;
+  if (!m_document->maybeSave()) return;
   endProgram();
 }
 
@@ -682,7 +423,7 @@ OutputFilesDialog::Context MainWindow::outputFilesDialogContext() {
   // Both are read when Start is pressed, as they stand then.
   context.runSettings = [this] { return runSettingsOf(m_settings); };
   context.editorIsEmpty = [this] { return m_editor->document()->isEmpty(); };
-  context.confirmRunOnSavedFile = [this](QWidget* over) { return confirmRunOnSavedFile(over); };
+  context.confirmRunOnSavedFile = [this](QWidget* over) { return m_document->confirmRunOnSavedFile(over); };
   // The record the Arlequin export and the analyses read.
   context.runCompleted = [this](const RunSettings& settings, const RunInputs& inputs) {
     RunFiles files = runFilesOf(settings, inputs);

@@ -1,30 +1,26 @@
 // The program's main window: the data-set editor filling the window, the
 // File, Edit, Make files, Analysis and Help menus, and the data set's file.
 //
-// The window owns its document: it loads a data file into the editor and
-// saves the editor back (openDataSet, saveDataSet), keeps the caption and the
-// recent-files list (addRecentFile), and writes the shared settings the File
-// commands maintain. It loads once, when it is first shown: the program's
-// directory becomes the working directory and the window takes its size of
-// 8325 x 5115 twips and centres itself.
+// The window owns its document (ui/main/data_set_document.h), which holds the
+// editor's text, the file it belongs to and the rules of loading, saving and
+// unsaved changes; the window's File commands and public routines call it,
+// and the window shows its caption and keeps the recent-files list
+// (addRecentFile) and the Close item. It loads once, when it is first shown:
+// the program's directory becomes the working directory and the window takes
+// its size of 8325 x 5115 twips and centres itself.
 //
 // It opens the output-files dialog, the About box and the Analysis dialogs
 // (which open the results windows) as its own children and hands each what it
 // needs; exitOnUserClose closes them with it. The Missing Data dialog writes
 // the missing-data choice of the settings; a completed run leaves its files in
 // the settings' lastRunFiles, where Export Arlequin Project and the Analysis
-// dialogs start. An imported data set is a document of no file yet, whose
-// labels (ui/main/document_labels.h) go beside the data file it is saved as.
+// dialogs start.
 //
-// Unsaved work is never lost without a question: the window tracks whether
-// the editor's text was changed since the last load, save, New or Close (never
-// after a load too large for the editor, whose empty editor must not be saved
-// over the file) and shows it as " *" after the caption. Before Exit, the
-// window system's close of this window or of the About box, New, Open Data
-// File and a recent-files entry it asks "Save changes to NAME?" (Yes, No,
-// Cancel; Cancel keeps everything as it was), and before a run the question
-// whether to save the changes the run would not read. SIGTERM and the end of
-// the session end the program as they always did, asking nothing.
+// Before Exit, the window system's close of this window or of the About box,
+// New, Open Data File, Import Data Set... and a recent-files entry the window
+// has the document ask to save unsaved changes, and before a run whether to
+// save the changes the run would not read. SIGTERM and the end of the session
+// end the program as they always did, asking nothing.
 #pragma once
 
 #include <QList>
@@ -32,8 +28,7 @@
 #include <QString>
 
 #include "ui/platform/close_reason.h"
-#include "ui/main/document_labels.h"
-#include "ui/platform/file_dialog.h"
+#include "ui/main/data_set_document.h"
 #include "ui/main/import_export_commands.h"
 #include "ui/prep/output_files_dialog.h"
 
@@ -46,9 +41,6 @@ class AboutBox;
 class DataSetEditor;
 struct SharedSettings;
 enum class AnalysisKind;
-
-// What openDataSet made of a data file.
-enum class OpenOutcome { Loaded, TooLarge, Failed };
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -159,73 +151,19 @@ class MainWindow : public QMainWindow {
   void createMenus();
   // Runs the window's load steps once: working directory, size, centring.
   void load();
-  // The load steps shared by Open Data File and the recent-files entries,
-  // over the file dataFilePath names.
-  void runLoadSteps();
-  // The editor's text now belongs to the file at `path` (empty: to no file,
-  // "Untitled") and holds no unsaved changes. Sets the caption to "VELMORA: "
-  // followed by `path` or "Untitled".
-  void setCurrentFile(const QString& path);
-  // Shows the caption: "VELMORA: " and the current file, then " *" while the
-  // editor holds changes that are not saved.
-  void updateCaption();
-  // Returns true when the editor holds changes that are not saved.
-  bool isModified() const;
-  // dataFilePath becomes `path`; outputDirectory becomes its folder, since a
-  // run writes beside the file it reads.
-  void setDataFile(const QString& path);
-  // Asks "Save changes to NAME?" over `over` (null: this window) when the
-  // editor holds unsaved changes; returns true when the caller may go on: no
-  // changes, No, or Yes and the save succeeded.
-  bool maybeSave(QWidget* over = nullptr);
-  // Saves the editor's text to the current file without the overwrite
-  // question, or through Save As when there is none; the saved file becomes
-  // the current data file. Returns true when the text was written.
-  bool saveDocument(QWidget* over);
-  // The Save As steps (dialog over `over`, then saveDataSet); returns true
-  // when the text was written.
-  bool saveAsSteps(QWidget* over);
-  // Writes the editor's text to `path`, asking the overwrite question first
-  // when `askOverwrite`; returns true when it was written (see saveDataSet).
-  bool writeEditorTo(const QString& path, bool askOverwrite);
-  // The stale-run question, asked over `over` at Start: returns false when
-  // the run must not go on.
-  bool confirmRunOnSavedFile(QWidget* over);
   // Sizes the window to its outer size and centres it on its screen.
   void placeWindow();
-  void prepareFileDialog();
   QString selectedText() const;
   void onClipboardKey(int index);
   // Returns what the output-files dialog needs of this window and the settings.
   OutputFilesDialog::Context outputFilesDialogContext();
-  // The editor takes the imported data set as a new, unsaved document.
-  void takeImport(const ImportedDocument& imported);
-  // Writes an import too large for the editor to a data file the user names
-  // and loads that file as a load too large for the editor does.
-  void importTooLarge(const ImportedDocument& imported);
-  // The missing-data choice takes the import's code when states are missing.
-  void takeImportedMissingCode(const ImportedDocument& imported);
-  // The document's labels become those beside `path`, loaded or not; labelsFilePath follows.
-  void takeLabelsBeside(const QString& path, bool loaded);
   // Returns the About box shown in front of this window, or nullptr.
   AboutBox* standingAboutBox() const;
 
   SharedSettings& m_settings;
   DataSetEditor* m_editor = nullptr;
-  FileDialog m_fileDialog;
+  DataSetDocument* m_document = nullptr;
   ImportExportCommands m_formatCommands;
-  // The names behind the document's numbers, written beside it at every save.
-  DocumentLabels m_labels;
-  // The data file last found too large for the editor. The editor never held
-  // its text, so saving the editor over it would destroy the data set.
-  QString m_tooLargeFilePath;
-  // The file the editor's text belongs to, where "Save changes" writes it:
-  // the file last loaded or saved; empty ("Untitled") at start, after New,
-  // Close and a load too large for the editor.
-  QString m_currentFile;
-  // The path the caption names: as m_currentFile, except that a load too
-  // large for the editor leaves the caption as it was.
-  QString m_captionPath = QStringLiteral("Untitled");
   bool m_loaded = false;
   bool m_frameUnknown = false;  // placed before the window system told the frame
 

@@ -101,6 +101,9 @@ void MissingDataDialog::accept() {
   if (!percent) return refuse(m_percentField, percentError);
   m_choice.code = code;
   m_choice.maxMissingPerMarker = *percent;
+  // A share other than the default is the user's own choice: a run that
+  // leaves out every marker then suggests no other.
+  m_choice.maxMissingPerMarkerChosen = *percent != MissingDataChoice{}.maxMissingPerMarker;
   QDialog::accept();
 }
 

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the operating system gives the libraries and programs, in one place:
+// 64-bit file sizes and seeks (a distance file of 32767 fingerprints is
+// larger than a 32-bit long can count on some systems), putting a finished
+// file in place of another, whether the error stream is a terminal, and the
+// names of signals.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace velmora::platform {
+
+// Returns the size in bytes of the open file `file` (its position moves to
+// the end), or -1 when it cannot be told.
+int64_t fileSize(std::FILE* file) noexcept;
+
+// Moves `file` to byte `offset` from its start; returns false when it cannot.
+bool seekTo(std::FILE* file, int64_t offset) noexcept;
+
+// Puts the file `from` in place of `to`, replacing a file of that name in
+// one step; returns 0, or the errno of the failure.
+int replaceByRename(const std::string& from, const std::string& to) noexcept;
+
+// Returns whether the standard error stream is a terminal (a person watches).
+bool errorStreamIsTerminal() noexcept;
+
+// Returns the abbreviation of signal `number` without "SIG" ("INT", "TERM"),
+// or its number when it has none.
+std::string signalName(int number);
+
+}  // namespace velmora::platform
