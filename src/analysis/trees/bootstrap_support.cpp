@@ -30,9 +30,9 @@ std::vector<int64_t> countBootstrapSupport(const Tree& tree, TreeMethod method, 
   const int32_t n = tree.leafCount;
   const bool unrooted = method == TreeMethod::neighbourJoining;
   const TreeSplits observed(tree, unrooted);
-  // The matrix, and for neighbour joining its sorted rows of about the same size again.
+  // The matrix, and for neighbour joining its sorted rows (16 bytes a pair each way: four times the matrix).
   const std::size_t replicateBytes =
-      DistanceMatrix::rowOffset(n) * sizeof(double) * (unrooted ? 3 : 1) + static_cast<std::size_t>(n) * 64;
+      DistanceMatrix::rowOffset(n) * sizeof(double) * (unrooted ? 5 : 1) + static_cast<std::size_t>(n) * 64;
   const int threadLimit =
       static_cast<int>(std::clamp<std::size_t>(replicateMemoryBudget / std::max<std::size_t>(replicateBytes, 1), 1, 4096));
   const int workers = workerCount(control, threadLimit);
