@@ -53,7 +53,7 @@ void Upgma(benchmark::State& state) {
     benchmark::DoNotOptimize(buildUpgmaTree(distances.matrix, {}, &control));
   }
 }
-BENCHMARK(Upgma)->Arg(10000)->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(Upgma)->Arg(10000)->Arg(20000)->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void NeighbourJoining(benchmark::State& state) {
   const MarkerRows& rows = syntheticRows(static_cast<int32_t>(state.range(0)));

@@ -17,23 +17,16 @@ Tree buildUpgmaTree(DistanceMatrix& matrix, const std::vector<int32_t>& tieOrder
   tree.rooted = true;
 
   // Per slot (a row of the matrix): the node of its cluster, its size and
-  // its first place in the tie order; the live slots form a list in
-  // ascending order.
+  // its first place in the tie order; the live slots in ascending order, an
+  // array rather than a list, so that a scan's loads do not wait on each other.
   std::vector<int32_t> nodeOf(static_cast<std::size_t>(n)), sizeOf(static_cast<std::size_t>(n), 1),
-      rankOf(static_cast<std::size_t>(n)), next(static_cast<std::size_t>(n)), previous(static_cast<std::size_t>(n));
+      rankOf(static_cast<std::size_t>(n)), slots(static_cast<std::size_t>(n));
   for (int32_t s = 0; s < n; ++s) {
     nodeOf[static_cast<std::size_t>(s)] = s;
     rankOf[static_cast<std::size_t>(s)] = tieOrder.empty() ? s : tieOrder[static_cast<std::size_t>(s)];
-    next[static_cast<std::size_t>(s)] = s + 1 < n ? s + 1 : -1;
-    previous[static_cast<std::size_t>(s)] = s - 1;
+    slots[static_cast<std::size_t>(s)] = s;
   }
-  int32_t head = 0;
   int32_t live = n;
-  auto unlink = [&](int32_t s) {
-    const int32_t before = previous[static_cast<std::size_t>(s)], after = next[static_cast<std::size_t>(s)];
-    if (before >= 0) next[static_cast<std::size_t>(before)] = after; else head = after;
-    if (after >= 0) previous[static_cast<std::size_t>(after)] = before;
-  };
 
   std::optional<ProgressMeter> meter;
   if (control != nullptr) meter.emplace(*control, "UPGMA", n - 1);
@@ -42,8 +35,8 @@ Tree buildUpgmaTree(DistanceMatrix& matrix, const std::vector<int32_t>& tieOrder
   int32_t nextNode = n;
   while (live > 1) {
     if (chain.empty()) {
-      int32_t first = head;
-      for (int32_t s = head; s >= 0; s = next[static_cast<std::size_t>(s)]) {
+      int32_t first = slots.front();
+      for (int32_t s : slots) {
         if (rankOf[static_cast<std::size_t>(s)] < rankOf[static_cast<std::size_t>(first)]) first = s;
       }
       chain.push_back(first);
@@ -53,15 +46,22 @@ Tree buildUpgmaTree(DistanceMatrix& matrix, const std::vector<int32_t>& tieOrder
     int32_t nearest = from;
     double nearestDistance = from >= 0 ? matrix.at(x, from) : std::numeric_limits<double>::infinity();
     const double* rowX = matrix.row(x);
-    for (int32_t y = head; y >= 0; y = next[static_cast<std::size_t>(y)]) {
-      if (y == x) continue;
-      const double distance = y < x ? rowX[y] : matrix.row(y)[x];
+    auto take = [&](int32_t y, double distance) {
       if (distance < nearestDistance ||
           (distance == nearestDistance && nearest != from &&
            rankOf[static_cast<std::size_t>(y)] < rankOf[static_cast<std::size_t>(nearest)])) {
         nearest = y;
         nearestDistance = distance;
       }
+    };
+    // The row of x, then its column: one load a cache line apart each, fetched ahead.
+    const auto liveCount = static_cast<std::size_t>(live);
+    std::size_t at = 0;
+    for (; at < liveCount && slots[at] < x; ++at) take(slots[at], rowX[slots[at]]);
+    constexpr std::size_t ahead = 16;
+    for (++at; at < liveCount; ++at) {
+      if (at + ahead < liveCount) __builtin_prefetch(matrix.row(slots[at + ahead]) + x);
+      take(slots[at], matrix.row(slots[at])[x]);
     }
     if (nearest != from) {
       chain.push_back(nearest);
@@ -72,7 +72,7 @@ Tree buildUpgmaTree(DistanceMatrix& matrix, const std::vector<int32_t>& tieOrder
     const int32_t keep = std::min(x, from), gone = std::max(x, from);
     const double sizeKeep = sizeOf[static_cast<std::size_t>(keep)], sizeGone = sizeOf[static_cast<std::size_t>(gone)];
     const double total = sizeKeep + sizeGone;
-    for (int32_t k = head; k >= 0; k = next[static_cast<std::size_t>(k)]) {
+    for (int32_t k : slots) {
       if (k == keep || k == gone) continue;
       double& toKeep = matrix.at(keep, k);
       toKeep = (sizeKeep * toKeep + sizeGone * matrix.at(gone, k)) / total;
@@ -94,7 +94,7 @@ Tree buildUpgmaTree(DistanceMatrix& matrix, const std::vector<int32_t>& tieOrder
     sizeOf[static_cast<std::size_t>(keep)] += sizeOf[static_cast<std::size_t>(gone)];
     rankOf[static_cast<std::size_t>(keep)] =
         std::min(rankOf[static_cast<std::size_t>(keep)], rankOf[static_cast<std::size_t>(gone)]);
-    unlink(gone);
+    slots.erase(std::lower_bound(slots.begin(), slots.end(), gone));
     --live;
     if (meter) {
       meter->add(1);
