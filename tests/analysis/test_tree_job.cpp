@@ -152,6 +152,24 @@ TEST(TreeJob, TheReportNamesItsChoicesAndNotes) {
   EXPECT_EQ(TreeResults(runTreeJob(request, AnalysisControl{7, {}, {}})).text, text);
 }
 
+TEST(TreeJob, AStopInAnyStageEndsTheJob) {
+  for (const char* stage : {"reading the data set", "distances", "neighbour joining", "bootstrap", "cophenetic correlation"}) {
+    SCOPED_TRACE(stage);
+    TreeRequest request;
+    request.source.dataFilePath = treeDataDir + "/structured.dat";
+    request.method = trees::TreeMethod::neighbourJoining;
+    request.replicates = 50;
+    std::stop_source stop;
+    std::vector<std::string> stages;
+    AnalysisControl control{2, stop.get_token(), [&](const std::string& now, int64_t, int64_t) {
+                              if (stages.empty() || stages.back() != now) stages.push_back(now);
+                              if (now == stage) stop.request_stop();
+                            }};
+    EXPECT_THROW(runTreeJob(request, control), AnalysisCancelled);
+    EXPECT_EQ(stages.back(), stage);
+  }
+}
+
 TEST(TreeJob, OptionReadersRefuseInTheCommandLinesWords) {
   trees::LeafKind leaves = trees::LeafKind::fingerprints;
   EXPECT_EQ(readTreeLeaves("populations", leaves), "--of takes individuals or fingerprints, not 'populations'");
