@@ -97,13 +97,19 @@ TEST(TreeBuilding, PrunedJoiningGivesTheExhaustiveTree) {
   std::uniform_real_distribution<double> uniform(0.5, 1.0);
   cases.push_back({"1100 uniform", drawnMatrix(1100, [&] { return uniform(random); }), 4});
   for (const JoiningCase& joiningCase : cases) {
-    SCOPED_TRACE(joiningCase.name);
     const AnalysisControl control{joiningCase.threads, {}, {}};
-    const Tree pruned = build(TreeMethod::neighbourJoining, joiningCase.matrix.clone(), {}, JoinSearch::pruned, &control);
-    const Tree exhaustive = build(TreeMethod::neighbourJoining, joiningCase.matrix.clone(), {}, JoinSearch::exhaustive);
-    EXPECT_EQ(leafSetTexts(pruned, true), leafSetTexts(exhaustive, true));
-    const DistanceMatrix a = patristicDistances(pruned), b = patristicDistances(exhaustive);
-    for (std::size_t k = 0; k < a.valueCount(); ++k) ASSERT_EQ(a.row(0)[k], b.row(0)[k]) << k;
+    DistanceMatrix forExhaustive = joiningCase.matrix.clone();
+    const Tree exhaustive = buildNeighbourJoiningTree(forExhaustive, {}, nullptr, JoinSearch::exhaustive);
+    const DistanceMatrix expected = patristicDistances(exhaustive);
+    // Whole sorted rows, and rows cut to their least keys (as above 11585 leaves).
+    for (std::size_t rowLimit : {std::size_t{0}, std::size_t{1}, std::size_t{8}}) {
+      SCOPED_TRACE(std::string(joiningCase.name) + ", rows of " + std::to_string(rowLimit));
+      DistanceMatrix forPruned = joiningCase.matrix.clone();
+      const Tree pruned = buildNeighbourJoiningTree(forPruned, {}, &control, JoinSearch::pruned, rowLimit);
+      EXPECT_EQ(leafSetTexts(pruned, true), leafSetTexts(exhaustive, true));
+      const DistanceMatrix found = patristicDistances(pruned);
+      for (std::size_t k = 0; k < found.valueCount(); ++k) ASSERT_EQ(found.row(0)[k], expected.row(0)[k]) << k;
+    }
   }
 }
 

@@ -20,9 +20,9 @@ struct SortedEntry {
   int32_t cluster;
 };
 
-// Sorted rows of more leaves than this would take more than 2 GiB; the
-// search is then exhaustive.
-constexpr int32_t largestPrunedCount = 11585;
+// The sorted rows take at most 2 GiB: beyond, each row keeps the entries of
+// its least keys only (11585 leaves keep whole rows).
+constexpr std::size_t sortedEntryBudget = (std::size_t{2} << 30) / sizeof(SortedEntry);
 
 // From this many clusters on, a step's search is shared among the threads.
 constexpr int32_t parallelSearchFrom = 1024;
@@ -37,9 +37,10 @@ struct Best {
 // The clusters of one neighbour joining while it runs; slot s is row s of the matrix.
 class Joining {
  public:
-  Joining(DistanceMatrix& matrix, const std::vector<int32_t>& tieOrder, JoinSearch search)
-      : m_d(matrix), m_n(matrix.leafCount()),
-        m_search(matrix.leafCount() > largestPrunedCount ? JoinSearch::exhaustive : search) {
+  Joining(DistanceMatrix& matrix, const std::vector<int32_t>& tieOrder, JoinSearch search, std::size_t rowLimit)
+      : m_d(matrix), m_n(matrix.leafCount()), m_search(search),
+        m_rowLimit(rowLimit > 0 ? rowLimit
+                                : std::max<std::size_t>(256, sortedEntryBudget / static_cast<std::size_t>(matrix.leafCount()))) {
     const auto n = static_cast<std::size_t>(m_n);
     m_next.resize(n);
     m_previous.resize(n);
@@ -79,6 +80,7 @@ class Joining {
     m_sorted.resize(static_cast<std::size_t>(m_n));
     m_begin.assign(static_cast<std::size_t>(m_n), 0);
     m_sortedEnd.assign(static_cast<std::size_t>(m_n), 0);
+    m_complete.assign(static_cast<std::size_t>(m_n), 1);
     m_driftAtSorting.assign(static_cast<std::size_t>(m_n), m_drift);
     auto sortRow = [&](int64_t at, int) { buildSortedRow(slots[static_cast<std::size_t>(at)]); };
     if (control != nullptr) {
@@ -259,6 +261,19 @@ class Joining {
   // scan passed are dropped (the live ones moved up behind them), else every
   // step would pass them again.
   void scanRow(int32_t i, double factor, Best& best, const std::atomic<double>& sharedQ) {
+    if (scanSortedRow(i, factor, best, sharedQ) || m_complete[static_cast<std::size_t>(i)] != 0) return;
+    // A row cut short ran out before its bound stopped it: made anew from the
+    // clusters alive now it holds their least keys; if that runs out too,
+    // the whole row is scanned.
+    buildSortedRow(i);
+    if (scanSortedRow(i, factor, best, sharedQ) || m_complete[static_cast<std::size_t>(i)] != 0) return;
+    for (int32_t j = m_head; j >= 0; j = m_next[static_cast<std::size_t>(j)]) {
+      if (j != i) consider(i, j, m_d.at(i, j), factor, best);
+    }
+  }
+
+  // Scans the sorted entries of slot i; returns whether the bound stopped the scan.
+  bool scanSortedRow(int32_t i, double factor, Best& best, const std::atomic<double>& sharedQ) {
     std::vector<SortedEntry>& entries = m_sorted[static_cast<std::size_t>(i)];
     std::size_t& begin = m_begin[static_cast<std::size_t>(i)];
     const double shift =
@@ -268,10 +283,14 @@ class Joining {
     double limit = std::min(best.q, sharedQ.load(std::memory_order_relaxed));
     std::size_t& sortedEnd = m_sortedEnd[static_cast<std::size_t>(i)];
     std::size_t at = begin;
+    bool bounded = false;
     for (; at < entries.size(); ++at) {
       if (at == sortedEnd) sortFurther(entries, at, sortedEnd);
       const SortedEntry& entry = entries[at];
-      if (factor * (entry.key - shift) - slack > limit) break;
+      if (factor * (entry.key - shift) - slack > limit) {
+        bounded = true;
+        break;
+      }
       const int32_t j = m_slotOf[static_cast<std::size_t>(entry.cluster)];
       if (j >= 0) {
         consider(i, j, m_d.at(i, j), factor, best);
@@ -283,6 +302,7 @@ class Joining {
       if (m_slotOf[static_cast<std::size_t>(entries[from].cluster)] >= 0) entries[--kept] = entries[from];
     }
     begin = kept;
+    return bounded;
   }
 
   // Makes slot s's entries of every cluster alive now, `distances` their
@@ -298,6 +318,15 @@ class Joining {
       const double distance = distances != nullptr ? *distances++ : m_d.at(s, k);
       entries.push_back({distance - m_rowSum[static_cast<std::size_t>(k)] / factor, m_cluster[static_cast<std::size_t>(k)]});
     }
+    const bool complete = entries.size() <= m_rowLimit;
+    if (!complete) {
+      auto byKey = [](const SortedEntry& x, const SortedEntry& y) { return x.key < y.key; };
+      std::nth_element(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(m_rowLimit), entries.end(), byKey);
+      entries.resize(m_rowLimit);
+      entries.shrink_to_fit();
+    }
+    m_complete[static_cast<std::size_t>(s)] = complete ? 1 : 0;
+    m_driftAtSorting[static_cast<std::size_t>(s)] = m_drift;
     m_begin[static_cast<std::size_t>(s)] = 0;
     m_sortedEnd[static_cast<std::size_t>(s)] = 0;
   }
@@ -334,12 +363,14 @@ class Joining {
   std::vector<double> m_newDistances;  // the new cluster's, in the order of the live list
   std::vector<std::size_t> m_begin;      // per slot: where its live entries begin
   std::vector<std::size_t> m_sortedEnd;  // per slot: where its sorted entries end
+  std::vector<char> m_complete;          // per slot: whether its row holds every cluster of its making
+  std::size_t m_rowLimit;                // the entries a row keeps at most
 };
 
 }  // namespace
 
 Tree buildNeighbourJoiningTree(DistanceMatrix& matrix, const std::vector<int32_t>& tieOrder,
-                               const AnalysisControl* control, JoinSearch search) {
+                               const AnalysisControl* control, JoinSearch search, std::size_t sortedRowLimit) {
   const int32_t n = matrix.leafCount();
   if (n < 3) throw std::invalid_argument("neighbour joining needs at least 3 leaves");
   Tree tree;
@@ -348,7 +379,7 @@ Tree buildNeighbourJoiningTree(DistanceMatrix& matrix, const std::vector<int32_t
   tree.rooted = false;
   std::optional<ProgressMeter> meter;
   if (control != nullptr) meter.emplace(*control, "neighbour joining", n - 3);
-  Joining joining(matrix, tieOrder, search);
+  Joining joining(matrix, tieOrder, search, sortedRowLimit);
   joining.sortAllRows(control);
   int32_t nextNode = n;
   while (joining.live() > 3) {

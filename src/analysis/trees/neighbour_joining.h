@@ -20,10 +20,12 @@
 // (every pair is in the row of the later of its two clusters). Rows are
 // sorted only as far as the scans reach, made anew whenever an eighth of the
 // clusters are joined, and each step's scans are shared among the threads.
-// Above 11585 leaves the rows would take over 2 GiB and the search is
-// exhaustive.
+// The rows take at most 2 GiB: above 11585 leaves each keeps its least keys
+// only, and a scan that runs past them makes the row anew (or, that failing
+// too, scans the whole row).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,8 +41,10 @@ enum class JoinSearch { pruned, exhaustive };
 // least 3), which it consumes; its root is the basal trichotomy. `tieOrder`
 // as for buildUpgmaTree(). With `control` the joins are reported (stage
 // "neighbour joining"), a stop is honoured and the first sorting runs on its
-// threads; without, everything runs on the calling thread.
+// threads; without, everything runs on the calling thread. `sortedRowLimit`
+// caps the entries of a sorted row (0: as the 2 GiB allow).
 Tree buildNeighbourJoiningTree(DistanceMatrix& matrix, const std::vector<int32_t>& tieOrder,
-                               const AnalysisControl* control, JoinSearch search = JoinSearch::pruned);
+                               const AnalysisControl* control, JoinSearch search = JoinSearch::pruned,
+                               std::size_t sortedRowLimit = 0);
 
 }  // namespace velmora::trees
