@@ -69,12 +69,14 @@ expected=(
   "x $bindir/velmora-convert"
   "x $bindir/velmora-pcoa"
   "x $bindir/velmora-diversity"
+  "x $bindir/velmora-tree"
   "x $bindir/velmora-mantel"
   "f $mandir/man1/velmora-prep.1"
   "f $mandir/man1/velmora-amova.1"
   "f $mandir/man1/velmora-convert.1"
   "f $mandir/man1/velmora-pcoa.1"
   "f $mandir/man1/velmora-diversity.1"
+  "f $mandir/man1/velmora-tree.1"
   "f $mandir/man1/velmora-mantel.1"
   "f $docdir/README.md"
 )
@@ -121,7 +123,7 @@ for example in "$source_dir"/examples/*.dat "$source_dir"/examples/*.csv; do
 done
 
 # ---------------------------------------------------- command-line programs
-for program in velmora-prep velmora-amova velmora-convert velmora-pcoa velmora-diversity velmora-mantel; do
+for program in velmora-prep velmora-amova velmora-convert velmora-pcoa velmora-diversity velmora-tree velmora-mantel; do
   version=$("$prefix/$bindir/$program" --version 2>&1) || fail "$program --version failed"
   case $version in *1.01*) ;; *) fail "$program --version printed: $version" ;; esac
 done
@@ -155,6 +157,10 @@ for entry in "${runs[@]}"; do
     || fail "velmora-diversity on $name: $(cat "$work/diversity.out")"
   head -n 1 "$work/diversity.out" | grep -q '^population,name,individuals,loci,na,' \
     || fail "velmora-diversity --csv diversity on $name printed: $(head -n 2 "$work/diversity.out")"
+  (cd / && "$prefix/$bindir/velmora-tree" --levels "$levels" --method nj --bootstrap 20 --newick "$run_dir/ex.nwk" \
+    "$run_dir/$name" >"$work/tree.out" 2>&1) || fail "velmora-tree on $name: $(cat "$work/tree.out")"
+  [ "$(tail -n 1 "$work/tree.out")" = "$(cat "$run_dir/ex.nwk" 2>/dev/null)" ] \
+    || fail "velmora-tree's Newick file of $name is not the text's last line"
   coordinates=$prefix/$docdir/examples/${name%.dat}.coordinates.csv
   if [ -f "$coordinates" ]; then
     (cd "$run_dir" && "$prefix/$bindir/velmora-mantel" --coordinates "$coordinates" --permutations 99 --csv \
@@ -165,7 +171,7 @@ done
 
 # ---------------------------------------------------------- manual pages
 if command -v groff >/dev/null 2>&1; then
-  for page in velmora-prep velmora-amova velmora-convert velmora-pcoa velmora-diversity velmora-mantel; do
+  for page in velmora-prep velmora-amova velmora-convert velmora-pcoa velmora-diversity velmora-tree velmora-mantel; do
     file=$prefix/$mandir/man1/$page.1
     warnings=$(groff -man -Tutf8 -ww -z "$file" 2>&1)
     [ -z "$warnings" ] || fail "$page.1: groff warns: $warnings"
@@ -182,7 +188,7 @@ fi
 if command -v man >/dev/null 2>&1; then
   found=$(man -M "$prefix/$mandir" -w velmora-prep 2>/dev/null)
   [ "$found" = "$prefix/$mandir/man1/velmora-prep.1" ] || fail "man does not find velmora-prep in $prefix/$mandir: $found"
-  for page in velmora-prep velmora-amova velmora-convert velmora-pcoa velmora-diversity velmora-mantel; do
+  for page in velmora-prep velmora-amova velmora-convert velmora-pcoa velmora-diversity velmora-tree velmora-mantel; do
     warnings=$(MANWIDTH=80 man --warnings -l "$prefix/$mandir/man1/$page.1" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man -l $page.1 warns: $warnings"
   done
