@@ -2,18 +2,20 @@
 // job they ask for, and the results window of a job that ran to its end.
 // The dialog around it (AnalysisDialog) is the same for every kind: OK,
 // Cancel, Help, the stage and the progress bar, the run off the window's
-// thread.
+// thread, and the memory of the fields from one opening to the next.
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "ui/analysis/analysis_results.h"
 #include "ui/analysis/analysis_runner.h"
 
 class QFormLayout;
+class QSettings;
 class QWidget;
 
 namespace velmora::ui {
@@ -26,6 +28,9 @@ class AnalysisForm {
     QString labelsFilePath;    // names for the results windows; empty: numbers
     QString programDirectory;  // where the help file is
     int threadCount = 0;       // of the analysis; 0: every core
+    // The individuals file of the run of `files` (velmora-prep
+    // --individuals-file's bytes): who is who in that run; empty: not known.
+    std::string individualsTable;
   };
 
   // Why the fields make no job: the message, and the field that takes the focus.
@@ -53,6 +58,14 @@ class AnalysisForm {
   // Returns the window of the results of the last job prepared, which ran to
   // its end; it belongs to `owner`.
   virtual QWidget* takeResultsWindow(QWidget* owner) = 0;
+
+  // Writes every field into `store`, a group of the form's own (named by
+  // objectName()): the dialog does so when its fields made a job, so that
+  // the next dialog of the kind starts with them, also after a restart.
+  virtual void saveFields(QSettings& store) const = 0;
+  // Sets the fields that `store` holds, once they were added; the files of
+  // the session's last run (Context::files), when there was one, stay.
+  virtual void restoreFields(const QSettings& store) = 0;
 };
 
 // Returns the form of `kind` under `context`.

@@ -3,12 +3,15 @@
 #include <QFont>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QtCharts/QAbstractSeries>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace velmora::ui {
 
@@ -19,20 +22,6 @@ constexpr double layoutWidth = 640.0;
 constexpr double layoutHeight = 480.0;
 
 }  // namespace
-
-QColor populationColour(int index) {
-  // Okabe and Ito's colours and four of Tableau's, all apart for the colour-blind.
-  static const QColor first[] = {QColor(0, 114, 178),  QColor(230, 159, 0),  QColor(0, 158, 115),
-                                 QColor(213, 94, 0),   QColor(204, 121, 167), QColor(86, 180, 233),
-                                 QColor(240, 228, 66), QColor(0, 0, 0),       QColor(148, 103, 189),
-                                 QColor(140, 86, 75)};
-  constexpr int firstCount = static_cast<int>(std::size(first));
-  if (index >= 0 && index < firstCount) return first[index];
-  // Beyond: hues apart by the golden angle, in two lightnesses taking turns.
-  const int k = std::max(0, index - firstCount);
-  const double hue = std::fmod(0.11 + k * 0.618033988749895, 1.0);
-  return QColor::fromHsvF(static_cast<float>(hue), 0.75f, (k % 2 == 0) ? 0.85f : 0.6f);
-}
 
 QChart* newChart(const QString& title) {
   auto* chart = new QChart;
@@ -46,9 +35,21 @@ QChart* newChart(const QString& title) {
   titleFont.setPointSizeF(std::max(10.0, titleFont.pointSizeF() + 1.0));
   chart->setTitleFont(titleFont);
   // Rich text, centred also when it runs to a second line.
-  chart->setTitle(QStringLiteral("<div align=\"center\">%1</div>").arg(title));
+  if (!title.isEmpty()) chart->setTitle(QStringLiteral("<div align=\"center\">%1</div>").arg(title));
   chart->legend()->setBackgroundVisible(false);
   return chart;
+}
+
+QString figureTitleHtml(const QString& title) {
+  static const QRegularExpression statistic(QStringLiteral("(?:Phi|\u03a6)_([A-Za-z]+)"));
+  QString html = title.toHtmlEscaped();
+  html.replace(statistic, QStringLiteral("\u03a6<sub>\\1</sub>"));
+  return html;
+}
+
+QString screenTitleHtml(const QString& title, const QString& note) {
+  if (note.isEmpty()) return figureTitleHtml(title);
+  return QStringLiteral("%1<br><small>%2</small>").arg(figureTitleHtml(title), note);
 }
 
 QValueAxis* addValueAxis(QChart* chart, const QString& title, Qt::Alignment alignment, double min, double max) {
@@ -91,12 +92,30 @@ QString shortNumber(double value, int digits) {
   return QString::number(value, 'g', digits);
 }
 
-void paintCharts(QPainter& painter, const QSizeF& size, const std::vector<std::function<QChart*()>>& makers) {
+void paintCharts(QPainter& painter, const QSizeF& size, const std::vector<std::function<QChart*()>>& makers,
+                 const QString& heading) {
   painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
   if (makers.empty()) return;
   const double cellWidth = size.width() / static_cast<double>(makers.size());
   const double scale = std::max(1.0, std::min(cellWidth / layoutWidth, size.height() / layoutHeight));
-  const QSizeF layout(cellWidth / scale, size.height() / scale);
+  // The heading in a chart title's font, scaled as the charts are.
+  double headingHeight = 0.0;
+  if (!heading.isEmpty()) {
+    QTextDocument text;
+    const std::unique_ptr<QChart> sample(newChart(QString()));
+    text.setDefaultFont(sample->titleFont());
+    text.setHtml(QStringLiteral("<div align=\"center\"><b>%1</b></div>").arg(figureTitleHtml(heading)));
+    text.setTextWidth(size.width() / scale);
+    headingHeight = (text.size().height() + 12.0) * scale;
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    painter.translate(0.0, 8.0);
+    text.drawContents(&painter);
+    painter.restore();
+  }
+  const double chartHeight = std::max(1.0, size.height() - headingHeight);
+  const QSizeF layout(cellWidth / scale, chartHeight / scale);
   for (std::size_t i = 0; i < makers.size(); ++i) {
     // The scene owns the chart and goes with it.
     QGraphicsScene scene;
@@ -108,7 +127,7 @@ void paintCharts(QPainter& painter, const QSizeF& size, const std::vector<std::f
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    scene.render(&painter, QRectF(QPointF(cellWidth * static_cast<double>(i), 0.0), QSizeF(cellWidth, size.height())),
+    scene.render(&painter, QRectF(QPointF(cellWidth * static_cast<double>(i), headingHeight), QSizeF(cellWidth, chartHeight)),
                  scene.sceneRect(), Qt::IgnoreAspectRatio);
     painter.restore();
   }

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "runfiles/population_names.h"
+#include "ui/charts/analysis_charts.h"
 
 namespace velmora::ui {
 
@@ -130,9 +131,10 @@ void drawRichText(QPainter& painter, const QRectF& box, const QString& html, con
 
 const QString phiPT = QStringLiteral("Φ<sub>PT</sub>");
 
-// Draws the matrix of `report` (its pairs `data`) laid out as `layout`.
+// Draws the matrix of `report` (its pairs `data`) laid out as `layout`,
+// titled `title` (plain text; empty: none).
 void paintMatrix(QPainter& painter, const amova::PairwiseReport& report, const MatrixData& data,
-                 const MatrixLayout& layout) {
+                 const MatrixLayout& layout, const QString& title) {
   painter.save();
   painter.scale(layout.scale, layout.scale);
   painter.setRenderHint(QPainter::Antialiasing, false);
@@ -141,12 +143,7 @@ void paintMatrix(QPainter& painter, const amova::PairwiseReport& report, const M
   painter.setPen(Qt::black);
   QFont titleFont = layout.font;
   titleFont.setBold(true);
-  drawRichText(painter, layout.title,
-               QStringLiteral("%1 below the diagonal, p-values above (%2 permutations per pair, seed %3)")
-                   .arg(phiPT)
-                   .arg(report.permutations)
-                   .arg(report.seed),
-               titleFont);
+  drawRichText(painter, layout.title, figureTitleHtml(title), titleFont);
   painter.setFont(layout.font);
   const QFontMetricsF metrics(layout.font);
 
@@ -245,12 +242,19 @@ PairwiseMatrixView::PairwiseMatrixView(const amova::PairwiseReport& report, QWid
   setMinimumSize(std::min(240 + 24 * count, 900), std::min(120 + 24 * count, 700));
 }
 
-void PairwiseMatrixView::paint(QPainter& painter, const QSizeF& size, const amova::PairwiseReport& report) {
+QString PairwiseMatrixView::defaultTitle(const amova::PairwiseReport& report) {
+  return QStringLiteral("\u03a6_PT below the diagonal, p-values above (%1 permutations per pair, seed %2)")
+      .arg(report.permutations)
+      .arg(report.seed);
+}
+
+void PairwiseMatrixView::paint(QPainter& painter, const QSizeF& size, const amova::PairwiseReport& report,
+                               const QString& title) {
   painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
   const MatrixData data(report);
   QFont font;
   font.setPointSizeF(9.0);
-  paintMatrix(painter, report, data, layoutOf(data, report.populationNames, size, true, font));
+  paintMatrix(painter, report, data, layoutOf(data, report.populationNames, size, true, font), title);
 }
 
 QString PairwiseMatrixView::cellText(int row, int column) const {
@@ -275,7 +279,8 @@ void PairwiseMatrixView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
   const MatrixData data(m_report);
-  paintMatrix(painter, m_report, data, layoutOf(data, m_report.populationNames, QSizeF(size()), false, font()));
+  paintMatrix(painter, m_report, data, layoutOf(data, m_report.populationNames, QSizeF(size()), false, font()),
+              defaultTitle(m_report));
 }
 
 bool PairwiseMatrixView::event(QEvent* event) {
