@@ -118,10 +118,12 @@ void MissingDataDialog::accept() {
   const std::optional<double> individualPercent =
       parseMissingPercent(m_individualPercentField->text().trimmed().toStdString());
   if (!individualPercent) return refuse(m_individualPercentField, percentError);
+  const QString report = m_reportField->text().trimmed();
+  if (!report.isEmpty() && !code) return refuse(m_reportField, reportError);
   m_choice.code = code;
   m_choice.maxMissingPerMarker = *percent;
   m_choice.maxMissingPerIndividual = *individualPercent;
-  m_reportPath = m_reportField->text().trimmed();
+  m_reportPath = report;
   // A share other than the default is the user's own choice: a run that
   // leaves out every marker then suggests no other.
   m_choice.maxMissingPerMarkerChosen = *percent != MissingDataChoice{}.maxMissingPerMarker;

@@ -37,6 +37,10 @@ class MissingDataDialog : public QDialog {
       "The share of missing states must be a number from 0 to 100, such as 5 or 12.5 (a point before the "
       "decimals).";
 
+  // The message of a report asked for without a code, as velmora-prep refuses it too.
+  static constexpr const char* reportError =
+      "The missing-data report needs a missing-value code. Give the code, or leave the report's field empty.";
+
   // Shows `choice` and `reportPath` in the fields; `programDirectory` holds the help file.
   MissingDataDialog(const MissingDataChoice& choice, const QString& reportPath, const QString& programDirectory,
                     QWidget* parent = nullptr);
