@@ -44,6 +44,7 @@
 #include "ui/analysis/pcoa_results_window.h"
 #include "ui/platform/pointer.h"
 #include "ui/platform/program_exit.h"
+#include "ui/platform/settings_store.h"
 #include "ui/charts/scatter_legend.h"
 #include "ui/charts/scatter_points.h"
 #include "ui/main/shared_settings.h"
@@ -158,6 +159,9 @@ class TestResultsWindows : public QObject {
   void savedFiguresOpenAtTheAskedSize();
   void theTypedNameDecidesTheFormat_data();
   void theTypedNameDecidesTheFormat();
+  void savedFiguresCarryTheirTitleAlone_data();
+  void savedFiguresCarryTheirTitleAlone();
+  void saveFigureRemembersFormatAndSize();
   void helpAndClose();
 
  private:
@@ -167,8 +171,10 @@ class TestResultsWindows : public QObject {
                                      const RunFiles& files, const Options& options);
   // Checks the window's text, Save Table, Copy and notes against the command line's.
   void expectTheCommandLine(ResultsWindow* window, const QString& program, const QStringList& arguments);
-  // Saves figure `figure` of `window` as `format` (0 PNG, 1 SVG) at `size` to `path`.
-  void saveFigure(ResultsWindow* window, int figure, int format, const QSize& size, const QString& path);
+  // Saves figure `figure` of `window` as `format` (0 PNG, 1 SVG) at `size` to
+  // `path`, titled `title` (a null string keeps the one proposed).
+  void saveFigure(ResultsWindow* window, int figure, int format, const QSize& size, const QString& path,
+                  const QString& title = QString());
 
   velmora::ui::SharedSettings m_settings;
   std::unique_ptr<QTemporaryDir> m_directory;
@@ -557,13 +563,14 @@ void TestResultsWindows::aLabelsFileNamesThePopulations() {
 }
 
 void TestResultsWindows::saveFigure(ResultsWindow* window, int figure, int format, const QSize& size,
-                                    const QString& path) {
+                                    const QString& path, const QString& title) {
   bool asked = false;
   QTimer::singleShot(0, this, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || modal->objectName() != "figureExportDialog") return;
     asked = true;
     child<QComboBox>(modal, "figureList")->setCurrentIndex(figure);
+    if (!title.isNull()) child<QLineEdit>(modal, "titleField")->setText(title);
     child<QSpinBox>(modal, "widthBox")->setValue(size.width());
     child<QSpinBox>(modal, "heightBox")->setValue(size.height());
     child<QComboBox>(modal, "formatList")->setCurrentIndex(format);
@@ -720,6 +727,128 @@ void TestResultsWindows::theTypedNameDecidesTheFormat() {
   FileDialog::queueCancel();
   child<QPushButton>(window, "saveFigureButton")->click();
   QCOMPARE(FileDialog::requests().constLast().fileName, folder.filePath(written));
+}
+
+void TestResultsWindows::savedFiguresCarryTheirTitleAlone_data() {
+  QTest::addColumn<int>("analysis");  // 0 AMOVA, 1 pairwise, 2 PCoA
+  QTest::addColumn<int>("figure");
+  QTest::addColumn<QString>("title");      // typed into the dialog; null: the one proposed
+  QTest::addColumn<QString>("proposed");   // the title the dialog proposes
+  QTest::addColumn<QStringList>("drawn");  // texts the drawing holds
+  QTest::addColumn<QStringList>("left");   // texts of the window's title that it leaves out
+  const QStringList scatterNote{"a point per fingerprint", "its area by individuals"};
+  QTest::newRow("PCoA scatter, its title") << 2 << 0 << QString() << "Principal coordinates of 45 individuals"
+                                           << QStringList{"Principal coordinates of 45 individuals"} << scatterNote;
+  QTest::newRow("PCoA scatter, a title of one's own")
+      << 2 << 0 << "Figure 2. Ordination of the Aeut samples" << "Principal coordinates of 45 individuals"
+      << QStringList{"Figure 2. Ordination of the Aeut samples"}
+      << (QStringList{"Principal coordinates"} + scatterNote);
+  QTest::newRow("PCoA scatter, no title") << 2 << 0 << "" << "Principal coordinates of 45 individuals"
+                                          << QStringList{"Axis 1"} << (QStringList{"Principal coordinates"} + scatterNote);
+  QTest::newRow("eigenvalues") << 2 << 1 << "Eigenvalues of Aeut" << "Eigenvalues"
+                               << QStringList{"Eigenvalues of Aeut"} << QStringList{"axes kept"};
+  QTest::newRow("a histogram") << 0 << 1 << "Fig. 3" << "Φ_ST = " << QStringList{"Fig. 3"}
+                               << QStringList{"permutations", "= "};
+  QTest::newRow("the histograms side by side") << 0 << 0 << "Fig. 4: permutation tests"
+                                               << "AMOVA: 99 permutations per test"
+                                               << QStringList{"Fig. 4: permutation tests", "p = "}
+                                               << QStringList{"99 permutations"};
+  QTest::newRow("the pairwise matrix") << 1 << 0 << "Table 2" << "Φ_PT below the diagonal, p-values above"
+                                       << QStringList{"Table 2"} << QStringList{"below the diagonal"};
+}
+
+// A saved figure carries the title of the dialog, as edited, and none of
+// the notes the window shows under it.
+void TestResultsWindows::savedFiguresCarryTheirTitleAlone() {
+  QFETCH(int, analysis);
+  QFETCH(int, figure);
+  QFETCH(QString, title);
+  QFETCH(QString, proposed);
+  QFETCH(QStringList, drawn);
+  QFETCH(QStringList, left);
+  const char* const actions[] = {"amovaAction", "pairwiseAction", "pcoaAction"};
+  const char* const dialogs[] = {"amovaDialog", "pairwiseDialog", "pcoaDialog"};
+  const char* const windows[] = {"amovaResultsWindow", "pairwiseResultsWindow", "pcoaResultsWindow"};
+  ResultsWindow* window =
+      runThroughTheDialog(actions[analysis], dialogs[analysis], windows[analysis], testSet("three_level"), Options());
+  QVERIFY(window != nullptr);
+  QString offered;
+  QTimer::singleShot(0, this, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      child<QComboBox>(modal, "figureList")->setCurrentIndex(figure);
+      offered = child<QLineEdit>(modal, "titleField")->text();
+      child<QPushButton>(modal, "cancelButton")->click();
+    }
+  });
+  child<QPushButton>(window, "saveFigureButton")->click();
+  QVERIFY2(offered.startsWith(proposed), qPrintable(offered));
+
+  const QString path = m_directory->filePath("figure.svg");
+  saveFigure(window, figure, 1, QSize(1200, 900), path, title);
+  // The drawing's texts, as the SVG holds them.
+  QString texts;
+  static const QRegularExpression text("<text[^>]*>([^<]*)</text>");
+  for (const QRegularExpressionMatch& match : text.globalMatch(QString::fromUtf8(fileBytes(path))))
+    texts += match.captured(1) + "\n";
+  texts.replace("&amp;", "&");
+  for (const QString& expected : drawn) QVERIFY2(texts.contains(expected), qPrintable(expected + " not in\n" + texts));
+  for (const QString& unwanted : left) QVERIFY2(!texts.contains(unwanted), qPrintable(unwanted + " in\n" + texts));
+}
+
+// The dialog proposes the format of its last OK, and the size of the last
+// figure of the kind, also after a restart; the title is each figure's own.
+void TestResultsWindows::saveFigureRemembersFormatAndSize() {
+  QTemporaryDir store;
+  const QString settingsFile = store.filePath("velmora.ini");
+  velmora::ui::SettingsStore::useFile(settingsFile);
+  auto proposal = [&](ResultsWindow* window, int figure) {
+    QString seen;
+    QTimer::singleShot(0, this, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        child<QComboBox>(modal, "figureList")->setCurrentIndex(figure);
+        seen = QStringLiteral("%1 x %2 %3 \"%4\"")
+                   .arg(child<QSpinBox>(modal, "widthBox")->value())
+                   .arg(child<QSpinBox>(modal, "heightBox")->value())
+                   .arg(child<QComboBox>(modal, "formatList")->currentText(),
+                        child<QLineEdit>(modal, "titleField")->text());
+        child<QPushButton>(modal, "cancelButton")->click();
+      }
+    });
+    child<QPushButton>(window, "saveFigureButton")->click();
+    return seen;
+  };
+  ResultsWindow* pcoa = runThroughTheDialog("pcoaAction", "pcoaDialog", "pcoaResultsWindow", testSet("two_level"), Options());
+  QVERIFY(pcoa != nullptr);
+  QCOMPARE(proposal(pcoa, 0), "1600 x 1200 PNG image \"Principal coordinates of 22 individuals\"");
+  saveFigure(pcoa, 0, 1, QSize(2400, 1800), m_directory->filePath("scatter.svg"), "Mine");
+  saveFigure(pcoa, 1, 1, QSize(900, 700), m_directory->filePath("eigen.svg"));
+  // A cancelled dialog keeps nothing.
+  QTimer::singleShot(0, this, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      child<QSpinBox>(modal, "widthBox")->setValue(300);
+      child<QComboBox>(modal, "formatList")->setCurrentIndex(0);
+      child<QPushButton>(modal, "cancelButton")->click();
+    }
+  });
+  child<QPushButton>(pcoa, "saveFigureButton")->click();
+  QCOMPARE(proposal(pcoa, 0), "2400 x 1800 SVG drawing \"Principal coordinates of 22 individuals\"");
+  QCOMPARE(proposal(pcoa, 1), "900 x 700 SVG drawing \"Eigenvalues\"");
+
+  m_window.reset();
+  for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  m_settings = {};
+  velmora::ui::SettingsStore::useFile(settingsFile);
+  m_window = std::make_unique<MainWindow>(m_settings);
+  m_window->show();
+  pcoa = runThroughTheDialog("pcoaAction", "pcoaDialog", "pcoaResultsWindow", testSet("two_level"), Options());
+  QVERIFY(pcoa != nullptr);
+  QCOMPARE(proposal(pcoa, 0), "2400 x 1800 SVG drawing \"Principal coordinates of 22 individuals\"");
+  // Another kind of figure keeps its own size, the format follows the last.
+  ResultsWindow* amova = runThroughTheDialog("amovaAction", "amovaDialog", "amovaResultsWindow", testSet("two_level"), Options());
+  QVERIFY(amova != nullptr);
+  QVERIFY2(proposal(amova, 1).startsWith("1600 x 1200 SVG drawing \"Φ_ST = "), qPrintable(proposal(amova, 1)));
+  velmora::ui::SettingsStore::useFile(QString());
 }
 
 void TestResultsWindows::helpAndClose() {
