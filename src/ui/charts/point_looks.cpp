@@ -77,11 +77,24 @@ QPainterPath pointPath(PointShape shape, const QPointF& centre, double diameter)
     }
     case PointShape::diamond: return ring(centre, 4, 0.0, squareHalf * std::sqrt(2.0) * r);
     case PointShape::cross: {
+      // One outline of twelve corners, clockwise from the top arm's left.
       const double arm = crossReach * r;
       const double half = arm / 3.0;
-      path.addRect(QRectF(centre.x() - arm, centre.y() - half, 2.0 * arm, 2.0 * half));
-      path.addRect(QRectF(centre.x() - half, centre.y() - arm, 2.0 * half, 2.0 * arm));
-      return path.simplified();
+      const double x = centre.x(), y = centre.y();
+      path.moveTo(x - half, y - arm);
+      path.lineTo(x + half, y - arm);
+      path.lineTo(x + half, y - half);
+      path.lineTo(x + arm, y - half);
+      path.lineTo(x + arm, y + half);
+      path.lineTo(x + half, y + half);
+      path.lineTo(x + half, y + arm);
+      path.lineTo(x - half, y + arm);
+      path.lineTo(x - half, y + half);
+      path.lineTo(x - arm, y + half);
+      path.lineTo(x - arm, y - half);
+      path.lineTo(x - half, y - half);
+      path.closeSubpath();
+      return path;
     }
     case PointShape::star: return ring(centre, 5, 0.0, starReach * r, starReach * r / 2.0);
   }
