@@ -44,7 +44,9 @@
 #include "ui/analysis/pcoa_results_window.h"
 #include "ui/platform/pointer.h"
 #include "ui/platform/program_exit.h"
+#include "runfiles/labels.h"
 #include "ui/platform/settings_store.h"
+#include "ui/prep/output_files_dialog.h"
 #include "ui/charts/scatter_legend.h"
 #include "ui/charts/scatter_points.h"
 #include "ui/main/shared_settings.h"
@@ -162,6 +164,8 @@ class TestResultsWindows : public QObject {
   void savedFiguresCarryTheirTitleAlone_data();
   void savedFiguresCarryTheirTitleAlone();
   void saveFigureRemembersFormatAndSize();
+  void thePcoaWindowKnowsWhoIsWho();
+  void thePcoaColoursByRegion();
   void helpAndClose();
 
  private:
@@ -169,6 +173,9 @@ class TestResultsWindows : public QObject {
   // `options` through the dialog; returns its results window.
   ResultsWindow* runThroughTheDialog(const char* action, const char* dialogName, const char* windowName,
                                      const RunFiles& files, const Options& options);
+  // Opens `data` (a data file with its labels beside it) and runs Make files
+  // on it, then a PCoA on the files the dialog proposes: that run's.
+  velmora::ui::PcoaResultsWindow* pcoaOfARun(const QString& data, int levels);
   // Checks the window's text, Save Table, Copy and notes against the command line's.
   void expectTheCommandLine(ResultsWindow* window, const QString& program, const QStringList& arguments);
   // Saves figure `figure` of `window` as `format` (0 PNG, 1 SVG) at `size` to
@@ -849,6 +856,146 @@ void TestResultsWindows::saveFigureRemembersFormatAndSize() {
   QVERIFY(amova != nullptr);
   QVERIFY2(proposal(amova, 1).startsWith("1600 x 1200 SVG drawing \"Φ_ST = "), qPrintable(proposal(amova, 1)));
   velmora::ui::SettingsStore::useFile(QString());
+}
+
+velmora::ui::PcoaResultsWindow* TestResultsWindows::pcoaOfARun(const QString& data, int levels) {
+  FileDialog::queuePath(data);
+  velmora::testing::trigger(m_window.get(), "openAction");
+  bool completed = false;
+  QTimer::singleShot(0, this, [&] {
+    auto* dialog = qobject_cast<velmora::ui::OutputFilesDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    child<QLineEdit>(dialog, "distanceFileField")->setText("who.dis");
+    child<QLineEdit>(dialog, "groupFileField")->setText("who.grp");
+    child<QLineEdit>(dialog, "populationNameField")->setText("who");
+    QObject::connect(dialog, &velmora::ui::OutputFilesDialog::runEnded,
+                     [&](velmora::RunOutcome ended) { completed = ended == velmora::RunOutcome::completed; });
+    child<QPushButton>(dialog, "startButton")->click();
+    if (dialog->isVisible()) dialog->reject();
+  });
+  velmora::testing::trigger(m_window.get(), levels == 2 ? "twoLevelAction" : "threeLevelAction");
+  if (!completed) return nullptr;
+  MessageBox::clearTestState();
+  velmora::testing::trigger(m_window.get(), "pcoaAction");
+  AnalysisDialog* dialog = velmora::testing::analysisDialog(m_window.get(), "pcoaDialog");
+  if (dialog == nullptr) return nullptr;
+  ResultsWindow* shown = nullptr;
+  connect(dialog, &AnalysisDialog::resultsShown, this, [&](QWidget* window) { shown = qobject_cast<ResultsWindow*>(window); });
+  child<QPushButton>(dialog, "okButton")->click();
+  QElapsedTimer waited;
+  waited.start();
+  while (shown == nullptr && MessageBox::shown().isEmpty() && waited.elapsed() < 60000) QTest::qWait(10);
+  return qobject_cast<velmora::ui::PcoaResultsWindow*>(shown);
+}
+
+// With the run of this session, the window knows its individuals: a point's
+// tooltip names up to ten of them, and Copy and Save Table give the
+// coordinates per individual. Other files than the run's: neither.
+void TestResultsWindows::thePcoaWindowKnowsWhoIsWho() {
+  // Thirteen of North Ridge share one fingerprint; the others differ.
+  QByteArray table = "ind,pop,m1,m2,m3,m4,m5,m6\n";
+  for (int i = 0; i < 13; ++i) table += "same" + QByteArray::number(i) + ",North Ridge,1,1,0,0,1,0\n";
+  const char* const others[] = {"North Ridge", "South Bank", "South Bank", "South Bank", "East Fen", "East Fen"};
+  for (int i = 0; i < 6; ++i) {
+    table += "other" + QByteArray::number(i) + "," + others[i];
+    for (int m = 0; m < 6; ++m) table += ((i + m) % 3 == 0) ? ",1" : ",0";
+    table += "\n";
+  }
+  writeText(m_directory->filePath("named.csv"), table);
+  const QString data = m_directory->filePath("named.dat");
+  const ProgramRun imported = runProgram("velmora-convert", {"--from", "csv", "--labels",
+                                                             m_directory->filePath("named.labels.csv"),
+                                                             m_directory->filePath("named.csv"), data});
+  QCOMPARE(imported.status, 0);
+  velmora::ui::PcoaResultsWindow* window = pcoaOfARun(data, 2);
+  QVERIFY(window != nullptr);
+  QVERIFY(!child<QComboBox>(window, "colourByList")->isEnabled());  // two levels: one region
+
+  const velmora::ui::ScatterPoints& points = pointsOf(chartOf(window, "scatterView"));
+  QStringList tips;
+  for (const velmora::ui::ScatterPoints::Point& point : points.points()) tips << window->pointText(point.row, point.population);
+  const QString shared = "\nIndividuals: same0, same1, same2, same3, same4, same5, same6, same7, same8, same9 and 3 more";
+  QCOMPARE(tips.filter(shared).size(), 1);
+  QVERIFY2(tips.filter(shared).constFirst().startsWith("Fingerprint 1: 13 of 13 individuals in 1 North Ridge"),
+           qPrintable(tips.filter(shared).constFirst()));
+  QCOMPARE(tips.filter("\nIndividuals: other4").size(), 1);
+  QCOMPARE(tips.filter("\nIndividuals: ").size(), tips.size());
+
+  // The table per individual: one row each, with its fingerprint's coordinates.
+  auto* tableList = child<QComboBox>(window, "tableList");
+  QVERIFY(tableList->isEnabled());
+  const ProgramRun csv = runProgram("velmora-pcoa", {"--csv", m_directory->filePath("who.dis"),
+                                                     m_directory->filePath("who.grp"), m_directory->filePath("who")});
+  QCOMPARE(csv.status, 0);
+  QStringList coordinates;  // by fingerprint, from velmora-pcoa
+  const QStringList fingerprintTable = QString::fromUtf8(csv.out).section("\n\n", 1).split('\n', Qt::SkipEmptyParts);
+  for (const QString& line : fingerprintTable.mid(1)) coordinates << line.section(',', 2);
+  tableList->setCurrentIndex(1);
+  const QString saved = m_directory->filePath("individuals.csv");
+  FileDialog::queuePath(saved);
+  child<QPushButton>(window, "saveTableButton")->click();
+  const QString perIndividual = QString::fromUtf8(fileBytes(saved));
+  QCOMPARE(perIndividual.section("\n\n", 0, 0), QString::fromUtf8(csv.out).section("\n\n", 0, 0));
+  const QStringList rows = perIndividual.section("\n\n", 1).split('\n', Qt::SkipEmptyParts);
+  QString header = "record,individual,population,population_name,fingerprint";
+  for (qsizetype k = 0; k <= coordinates.constFirst().count(','); ++k) header += QString(",axis_%1").arg(k + 1);
+  QCOMPARE(rows.constFirst(), header);
+  QCOMPARE(rows.size(), 1 + 19);
+  QCOMPARE(rows[1].section(',', 0, 4), "1,same0,1,North Ridge,1");
+  QCOMPARE(rows[13].section(',', 0, 4), "13,same12,1,North Ridge,1");
+  for (const QString& row : rows.mid(1)) QCOMPARE(row.section(',', 5), coordinates.at(row.section(',', 4, 4).toInt() - 1));
+  QApplication::clipboard()->clear();
+  child<QPushButton>(window, "copyButton")->click();
+  QCOMPARE(QApplication::clipboard()->text(), ResultsWindow::tabSeparated(perIndividual.toStdString()));
+
+  // The same run's files named by hand from another folder: not the session's run.
+  const QString copies = m_directory->filePath("copies");
+  QVERIFY(QDir().mkpath(copies));
+  for (const QString& name : QDir(m_directory->path()).entryList({"who*"}, QDir::Files))
+    QVERIFY(QFile::copy(m_directory->filePath(name), copies + "/" + name));
+  auto* other = qobject_cast<velmora::ui::PcoaResultsWindow*>(runThroughTheDialog(
+      "pcoaAction", "pcoaDialog", "pcoaResultsWindow", {copies + "/who.dis", copies + "/who.grp", copies + "/who"},
+      Options()));
+  QVERIFY(other != nullptr && other != window);
+  QVERIFY(!child<QComboBox>(other, "tableList")->isEnabled());
+  QVERIFY(!other->pointText(0, 1).contains("Individuals"));
+}
+
+// In a three-level run the points and the legend follow the regions, on request.
+void TestResultsWindows::thePcoaColoursByRegion() {
+  const QString data = m_directory->filePath("oaks.dat");
+  const QString labels = m_directory->filePath("oaks.labels.csv");
+  const ProgramRun imported = runProgram("velmora-convert", {"--from", "genalex", "--labels", labels,
+                                                             sourceDir + "/tests/data/formats/oaks_genalex.csv", data});
+  QCOMPARE(imported.status, 0);
+  velmora::ui::PcoaResultsWindow* window = pcoaOfARun(data, 3);
+  QVERIFY(window != nullptr);
+  auto* colourBy = child<QComboBox>(window, "colourByList");
+  QVERIFY(colourBy->isEnabled());
+  const QStringList byPopulation = legendNames(chartOf(window, "scatterView"));
+  QCOMPARE(byPopulation.size(), 5);
+  QVERIFY2(byPopulation.contains("3 Ridge"), qPrintable(byPopulation.join('|')));
+
+  // Each population's region, from the labels file.
+  std::map<int, QString> regionOf;  // population -> "number name" of its region
+  const velmora::Labels names = velmora::Labels::read(labels.toStdString());
+  for (const velmora::LabelRecord& record : names.records())
+    regionOf[record.population] = QString("%1 %2").arg(record.region).arg(QString::fromStdString(record.regionName));
+  colourBy->setCurrentIndex(1);
+  QChart* scatter = chartOf(window, "scatterView");
+  const QStringList regions = legendNames(scatter);
+  QCOMPARE(regions.size(), 2);
+  const QList<velmora::ui::ScatterLegend::Entry> legend = velmora::ui::ScatterLegend::of(scatter)->entries();
+  for (const velmora::ui::ScatterPoints::Point& point : pointsOf(scatter).points()) {
+    const qsizetype entry = regions.indexOf(regionOf.at(point.population));
+    QVERIFY2(entry >= 0, qPrintable(regionOf.at(point.population) + " not in " + regions.join('|')));
+    QCOMPARE(point.fill, legend[entry].fill);
+    QCOMPARE(point.shape, legend[entry].shape);
+  }
+  QVERIFY(legend[0].fill != legend[1].fill && legend[0].shape != legend[1].shape);
+  // A saved figure follows the window.
+  saveFigure(window, 0, 1, QSize(800, 600), m_directory->filePath("regions.svg"));
+  QVERIFY(QString::fromUtf8(fileBytes(m_directory->filePath("regions.svg"))).contains(regions.constFirst()));
 }
 
 void TestResultsWindows::helpAndClose() {
