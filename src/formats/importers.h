@@ -22,7 +22,7 @@
 // names and an optional recessive-allele row, told apart by the widths of the
 // first rows.
 //
-// Every importer throws FormatError naming the file, row and column of the
+// Every importer throws FileError naming the file, row and column of the
 // first fault, and reads the file a row at a time (memory grows with the
 // table, not with what a header claims).
 #pragma once
@@ -32,6 +32,7 @@
 #include <string_view>
 
 #include "formats/marker_table.h"
+#include "base/stop_flag.h"
 #include "base/text_source.h"
 
 namespace velmora::formats {
@@ -61,7 +62,7 @@ MarkerTable importStructure(TextSource& source);
 MarkerTable importTable(InputFormat format, TextSource& source);
 
 // Returns the table of the file at `path` read as `format`.
-MarkerTable importFile(InputFormat format, const std::string& path);
+MarkerTable importFile(InputFormat format, const std::string& path, const StopFlag* stop = nullptr);
 
 // Returns the table of `text` read as `format`; `path` names it in messages.
 MarkerTable importText(InputFormat format, std::string_view text, const std::string& path);

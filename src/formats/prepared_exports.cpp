@@ -8,16 +8,15 @@
 #include <set>
 #include <thread>
 
-#include "base/amova_file_error.h"
+#include "base/file_error.h"
 #include "runfiles/run_file_readers.h"
 #include "runfiles/run_files.h"
 #include "base/engine_error.h"
 #include "prep/number_format.h"
 #include "base/output_file.h"
 #include "base/delimited_reader.h"
-#include "base/format_error.h"
 #include "formats/output_files.h"
-#include "base/stop_check.h"
+#include "base/stop_flag.h"
 
 namespace velmora::formats {
 
@@ -46,33 +45,29 @@ std::vector<std::string> uniqueNames(std::vector<std::string> names, const std::
   return names;
 }
 
-Prepared loadPrepared(const PreparedFiles& files, const Labels* labels, std::vector<std::string>* notes) {
+Prepared loadPrepared(const RunFiles& files, const Labels* labels, std::vector<std::string>* notes) {
   Prepared prepared;
   amova::GroupFile group;
   try {
-    group = amova::readGroupFile(files.groupPath);
-    prepared.input.distances =
-        amova::readDistanceFile(files.distancePath, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<amova::PopulationFile> populations;
-    for (int32_t number = 1; number <= group.populationTotal; ++number) {
-      populations.push_back(amova::readPopulationFile(velmora::populationFilePath(files.populationBase, number), number,
-                                                      prepared.input.distances.fingerprintCount()));
-      if (notes && populations.back().declaredSize == 0) {
-        notes->push_back("population " + std::to_string(number) + " has no individuals and is left out");
+    amova::RunFilesRead read = amova::readRunFiles(files, std::max(1u, std::thread::hardware_concurrency()));
+    group = std::move(read.group);
+    prepared.input = std::move(read.input);
+    for (const amova::PopulationFile& population : read.populations) {
+      if (notes && population.declaredSize == 0) {
+        notes->push_back("population " + std::to_string(population.number) + " has no individuals and is left out");
       }
     }
-    prepared.input.design = amova::buildDesign(group, files.groupPath, populations, prepared.input.distances.fingerprintCount());
-  } catch (const velmora::AmovaFileError& error) {
-    throw FormatError(error.path(), error.line(), 0, error.problem());
+  } catch (const velmora::FileError& error) {
+    throw FileError(error.path(), error.line(), 0, error.problem());
   }
   const amova::AmovaDesign& design = prepared.input.design;
 
   if (labels) {
     for (const LabelRecord& record : labels->records()) {
       if (record.population > group.populationTotal) {
-        throw FormatError(labels->path(), record.row, 4,
+        throw FileError(labels->path(), record.row, 4,
                           "population " + std::to_string(record.population) + " is not among the populations 1.." +
-                              std::to_string(group.populationTotal) + " of the group file " + files.groupPath);
+                              std::to_string(group.populationTotal) + " of the group file " + files.group);
       }
     }
     // The labels' regions must group the populations as the group file does.
@@ -85,7 +80,7 @@ Prepared loadPrepared(const PreparedFiles& files, const Labels* labels, std::vec
         if (!first) {
           first = record;
         } else if (record->region != first->region) {
-          throw FormatError(labels->path(), record->row, 6,
+          throw FileError(labels->path(), record->row, 6,
                             "population " + std::to_string(number) + " is in region " + std::to_string(record->region) +
                                 " here, but the group file puts it into one region with population " +
                                 std::to_string(first->population) + " (region " + std::to_string(first->region) + ")");
@@ -129,14 +124,14 @@ Prepared loadPrepared(const PreparedFiles& files, const Labels* labels, std::vec
 // until commit(), after the bundle's other files were already in place.
 class DirectWriter {
  public:
-  explicit DirectWriter(OutputFile& file) : m_file(file) {}
+  DirectWriter(OutputFile& file, const StopFlag* stop) : m_file(file), m_stop(stop) {}
   void write(std::string_view text) {
     m_pending.append(text);
     if (m_pending.size() >= pieceSize) finish();
   }
   // Writes what is pending.
   void finish() {
-    checkStop();
+    throwIfStopRequested(m_stop);
     m_file.writeDirect(m_pending.data(), m_pending.size());
     m_pending.clear();
   }
@@ -144,6 +139,7 @@ class DirectWriter {
  private:
   static constexpr std::size_t pieceSize = std::size_t{1} << 20;
   OutputFile& m_file;
+  const StopFlag* m_stop;
   std::string m_pending;
 };
 
@@ -168,7 +164,7 @@ std::string relativePath(const std::string& target, const std::string& from) {
 
 }  // namespace
 
-std::string arlequinProject(const PreparedFiles& files, const std::string& projectPath, const Labels* labels,
+std::string arlequinProject(const RunFiles& files, const std::string& projectPath, const Labels* labels,
                             std::vector<std::string>* notes) {
   const Prepared prepared = loadPrepared(files, labels, notes);
   const amova::AmovaDesign& design = prepared.input.design;
@@ -182,7 +178,7 @@ std::string arlequinProject(const PreparedFiles& files, const std::string& proje
   text += "\r\n  [[DistanceMatrix]]\r\n";
   text += "    MatrixName=\"distances between fingerprints\"\r\n";
   text += "    MatrixSize=" + std::to_string(design.fingerprintCount) + "\r\n";
-  text += "    MatrixData=EXTERN \"" + arlequinName(relativePath(files.distancePath, projectPath)) + "\"\r\n";
+  text += "    MatrixData=EXTERN \"" + arlequinName(relativePath(files.distance, projectPath)) + "\"\r\n";
   text += "\r\n  [[Samples]]\r\n";
   for (std::size_t p = 0; p < design.populations.size(); ++p) {
     const amova::Population& population = design.populations[p];
@@ -195,7 +191,7 @@ std::string arlequinProject(const PreparedFiles& files, const std::string& proje
     text += "    }\r\n";
   }
   text += "\r\n  [[Structure]]\r\n";
-  text += "    StructureName=\"" + arlequinName(fs::path(files.groupPath).filename().string()) + "\"\r\n";
+  text += "    StructureName=\"" + arlequinName(fs::path(files.group).filename().string()) + "\"\r\n";
   text += "    NbGroups=" + std::to_string(design.regions.size()) + "\r\n";
   for (const amova::Region& region : design.regions) {
     text += "    Group={\r\n";
@@ -207,29 +203,13 @@ std::string arlequinProject(const PreparedFiles& files, const std::string& proje
   return text;
 }
 
-bool isPreparedFile(const PreparedFiles& files, const std::string& path) {
-  std::error_code error;
-  const auto normal = [&error](const std::string& name) { return fs::absolute(name, error).lexically_normal(); };
-  const fs::path target = normal(path);
-  for (const std::string& file : {files.distancePath, files.groupPath}) {
-    std::error_code sameError;
-    if (normal(file) == target || (fs::equivalent(path, file, sameError) && !sameError)) return true;
-  }
-  // The population files: BASE1.pop, BASE2.pop, ...
-  const std::string base = normal(files.populationBase).string();
-  const std::string name = target.string();
-  if (name.size() <= base.size() + 4 || name.compare(0, base.size(), base) != 0 || !name.ends_with(".pop")) return false;
-  const std::string number = name.substr(base.size(), name.size() - base.size() - 4);
-  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+void writeArlequinProject(const RunFiles& files, const std::string& projectPath, const Labels* labels,
+                          std::vector<std::string>* notes, const StopFlag* stop) {
+  writeTextFile(projectPath, arlequinProject(files, projectPath, labels, notes), stop);
 }
 
-void writeArlequinProject(const PreparedFiles& files, const std::string& projectPath, const Labels* labels,
-                          std::vector<std::string>* notes) {
-  writeTextFile(projectPath, arlequinProject(files, projectPath, labels, notes));
-}
-
-void writeRBundle(const PreparedFiles& files, const std::string& directory, const Labels* labels,
-                  std::vector<std::string>* notes, amova::DistanceCorrection correction) {
+void writeRBundle(const RunFiles& files, const std::string& directory, const Labels* labels,
+                  std::vector<std::string>* notes, amova::DistanceCorrection correction, const StopFlag* stop) {
   const Prepared prepared = loadPrepared(files, labels, notes);
   const amova::AmovaDesign& design = prepared.input.design;
   const amova::DistanceTriangle& distances = prepared.input.distances;
@@ -237,7 +217,7 @@ void writeRBundle(const PreparedFiles& files, const std::string& directory, cons
 
   std::error_code error;
   fs::create_directories(directory, error);
-  if (error) throw FormatError(directory, 0, 0, "cannot create the folder: " + error.message());
+  if (error) throw FileError(directory, 0, 0, "cannot create the folder: " + error.message());
   const std::string folder = directory.empty() || directory.back() == '/' ? directory : directory + "/";
 
   std::string structures = "population,region\r\n";
@@ -260,7 +240,7 @@ void writeRBundle(const PreparedFiles& files, const std::string& directory, cons
       outputs.push_back(std::make_unique<OutputFile>(current));
       return *outputs.back();
     };
-    DirectWriter samples(open(rSamplesFile));
+    DirectWriter samples(open(rSamplesFile), stop);
     std::string row = "fingerprint";
     for (const std::string& name : prepared.populationNames) row += "," + csvCell(name);
     row += "\r\n";
@@ -282,11 +262,11 @@ void writeRBundle(const PreparedFiles& files, const std::string& directory, cons
     }
     samples.finish();
 
-    DirectWriter structureFile(open(rStructuresFile));
+    DirectWriter structureFile(open(rStructuresFile), stop);
     structureFile.write(structures);
     structureFile.finish();
 
-    DirectWriter square(open(rDistancesFile));
+    DirectWriter square(open(rDistancesFile), stop);
     row = "fingerprint";
     for (int32_t f = 0; f < fingerprints; ++f) row += "," + std::to_string(f + 1);
     row += "\r\n";
@@ -303,7 +283,7 @@ void writeRBundle(const PreparedFiles& files, const std::string& directory, cons
     }
     square.finish();
 
-    DirectWriter script(open(rScriptFile));
+    DirectWriter script(open(rScriptFile), stop);
     script.write(rScript(correction, files));
     script.finish();
     for (const std::unique_ptr<OutputFile>& output : outputs) {
@@ -342,10 +322,10 @@ std::string shellName(const std::string& path) {
 
 }  // namespace
 
-std::string rScript(amova::DistanceCorrection correction, const PreparedFiles& files) {
+std::string rScript(amova::DistanceCorrection correction, const RunFiles& files) {
   const std::string word = correctionWord(correction);
-  const std::string command = "velmora-amova --correction " + word + " " + shellName(files.distancePath) + " " +
-                              shellName(files.groupPath) + " " + shellName(files.populationBase);
+  const std::string command = "velmora-amova --correction " + word + " " + shellName(files.distance) + " " +
+                              shellName(files.group) + " " + shellName(files.populationBase);
   return R"(# The AMOVA of VELMORA's files with R's ade4 (Debian: r-cran-ade4).
 # Run it in this folder:  Rscript amova.R
 #

@@ -48,7 +48,7 @@ bool looksRecessive(const HeldRow& row) {
 }
 
 [[noreturn]] void failAt(const std::string& path, const HeldRow& row, std::size_t column, const std::string& problem) {
-  throw FormatError(path, row.row, static_cast<int64_t>(column), problem);
+  throw FileError(path, row.row, static_cast<int64_t>(column), problem);
 }
 
 // What the rows before the individuals are.
@@ -78,14 +78,14 @@ std::string readingsOfWidth(std::size_t width) {
   problem +=
       ". The individuals' rows hold a label, a population number and M states (M + 2 values), after at most two "
       "rows of M values: the marker names, then the recessive-allele row, or either alone";
-  throw FormatError(path, 0, 0, problem);
+  throw FileError(path, 0, 0, problem);
 }
 
 // Works out the layout from the widths of the first rows (W = M + 2 for an individual's row):
 // W, W, W: no optional row; M, W: the recessive-allele row or the marker names; M, M, W: both.
 Layout layoutOf(const std::string& path, const std::vector<HeldRow>& rows) {
   if (rows.empty()) {
-    throw FormatError(path, 0, 0,
+    throw FileError(path, 0, 0,
                       "the file is empty; it must hold the individuals' rows (a label, a population number and the "
                       "states), after the marker names and the recessive-allele row where it has them");
   }

@@ -12,7 +12,7 @@
 #include <new>
 
 #include "base/engine_error.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 
 namespace velmora {
 

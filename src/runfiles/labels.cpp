@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "base/delimited_reader.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "base/text_source.h"
 
 namespace velmora {
@@ -45,7 +45,7 @@ Labels Labels::parseFrom(TextSource& source) {
   DelimitedReader reader(source, Separator::comma);
   Labels labels;
   std::vector<LabelRecord> records;
-  if (!reader.next()) throw FormatError(source.path(), 0, 0, "the file is empty; it must start with " + std::string(labelsHeader));
+  if (!reader.next()) throw FileError(source.path(), 0, 0, "the file is empty; it must start with " + std::string(labelsHeader));
   {
     std::string header;
     for (std::size_t c = 0; c < reader.usedSize(); ++c) header += (c > 0 ? "," : "") + std::string(reader.cell(c));
@@ -79,11 +79,11 @@ Labels Labels::parseFrom(TextSource& source) {
     const LabelRecord& earlier = records[it->second];
     const std::string where = " than in row " + std::to_string(earlier.row) + " (record " + std::to_string(earlier.record) + ")";
     if (record.populationName != earlier.populationName) {
-      throw FormatError(source.path(), record.row, 3,
+      throw FileError(source.path(), record.row, 3,
                         "population " + std::to_string(record.population) + " has another name" + where);
     }
     if (record.region != earlier.region || record.regionName != earlier.regionName) {
-      throw FormatError(source.path(), record.row, record.region != earlier.region ? 6 : 5,
+      throw FileError(source.path(), record.row, record.region != earlier.region ? 6 : 5,
                         "population " + std::to_string(record.population) + " is in another region" + where);
     }
   }

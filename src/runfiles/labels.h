@@ -32,7 +32,7 @@ class Labels {
  public:
   Labels() = default;
 
-  // Returns the labels file at `path`. Throws FormatError naming the row and
+  // Returns the labels file at `path`. Throws FileError naming the row and
   // column of anything malformed: a wrong header, records out of order, or
   // one population number with two names or two regions.
   static Labels read(const std::string& path);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/format_error.h"
+#include "base/file_error.h"
 
 namespace velmora {
 namespace {

@@ -32,7 +32,7 @@ struct PreparedDataSet {
 
 // Returns the data set of `source`, read, filtered and fingerprinted as a
 // run of velmora-prep does it. Throws EngineError (the reader's and the
-// filters' failures, with the run's kinds), FormatError (the labels file),
+// filters' failures, with the run's kinds), FileError (the labels file),
 // AnalysisCancelled (a stop asked through `control` between the stages).
 PreparedDataSet prepareDataSet(const DataSetSource& source, const AnalysisControl& control);
 

@@ -8,12 +8,11 @@
 #include "cli/common/option_scan.h"
 #include "formats/data_set_import.h"
 #include "formats/data_set_source.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "runfiles/labels.h"
 #include "runfiles/run_files.h"
 #include "formats/output_files.h"
 #include "formats/prepared_exports.h"
-#include "base/stop_check.h"
 #include "formats/table_exports.h"
 
 namespace velmora::formats {
@@ -51,10 +50,10 @@ void checkLabelsTarget(const std::string& path) {
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (!std::filesystem::exists(status)) return;
   if (std::filesystem::is_directory(status)) {
-    throw FormatError(path, 0, 0, "--labels names a folder; give it the name of a labels file to write");
+    throw FileError(path, 0, 0, "--labels names a folder; give it the name of a labels file to write");
   }
   if (!isLabelsFile(path)) {
-    throw FormatError(path, 0, 0,
+    throw FileError(path, 0, 0,
                       "the file is there already and is not a labels file (it does not start with " +
                           std::string(labelsHeader) +
                           "); it was left as it was and nothing was written: give --labels another name");
@@ -202,7 +201,7 @@ std::string convertUsageText() {
          "column) or a file that cannot be written, 2 bad command line.\n";
 }
 
-int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE* err) {
+int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE* err, const StopFlag* stop) {
   std::vector<std::string> notes;
   const auto printNotes = [&] {
     for (const std::string& note : notes) std::fprintf(err, "velmora-convert: note: %s\n", note.c_str());
@@ -210,11 +209,11 @@ int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE*
   try {
     if (commandLine.from) {
       if (sameFile(commandLine.input, commandLine.output)) {
-        throw FormatError(commandLine.output, 0, 0, "this would replace the input file; choose another name");
+        throw FileError(commandLine.output, 0, 0, "this would replace the input file; choose another name");
       }
       if (!commandLine.labelsPath.empty()) {
         if (sameFile(commandLine.input, commandLine.labelsPath)) {
-          throw FormatError(commandLine.input, 0, 0,
+          throw FileError(commandLine.input, 0, 0,
                             "--labels names the input file, which the labels would replace; choose another name for them");
         }
         checkLabelsTarget(commandLine.labelsPath);
@@ -222,30 +221,31 @@ int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE*
       ImportOptions options;
       options.levels = commandLine.levels;
       if (commandLine.missingCode) options.missingCode = *commandLine.missingCode;
+      options.stop = stop;
       const ImportedDataSet imported = importDataSet(*commandLine.from, commandLine.input, options);
       std::vector<std::pair<std::string, std::string>> files{{commandLine.output, imported.dataSet}};
       if (!commandLine.labelsPath.empty()) files.emplace_back(commandLine.labelsPath, imported.labels);
-      writeTextFiles(files);
+      writeTextFiles(files, stop);
       std::fprintf(out, "%s: %s\n", commandLine.output.c_str(), importSummary(imported).c_str());
       if (!commandLine.labelsPath.empty()) std::fprintf(out, "%s: the names of the records\n", commandLine.labelsPath.c_str());
     } else if (*commandLine.to == ExportFormat::arlequin || *commandLine.to == ExportFormat::r) {
       std::optional<Labels> labels;
       if (!commandLine.labelsPath.empty()) labels = Labels::read(commandLine.labelsPath);
-      const PreparedFiles files{commandLine.distancePath, commandLine.groupPath, commandLine.populationBase};
+      const RunFiles files{commandLine.distancePath, commandLine.groupPath, commandLine.populationBase, {}};
       if (*commandLine.to == ExportFormat::arlequin) {
         // The project is written after the files are read: over one of them it would destroy the run.
-        if (isPreparedFile(files, commandLine.output) ||
+        if (isRunFile(files, commandLine.output) ||
             (!commandLine.labelsPath.empty() && sameFile(commandLine.output, commandLine.labelsPath))) {
-          throw FormatError(commandLine.output, 0, 0, "this would replace a file the project is made from; choose another name");
+          throw FileError(commandLine.output, 0, 0, "this would replace a file the project is made from; choose another name");
         }
-        writeArlequinProject(files, commandLine.output, labels ? &*labels : nullptr, &notes);
+        writeArlequinProject(files, commandLine.output, labels ? &*labels : nullptr, &notes, stop);
       } else {
-        writeRBundle(files, commandLine.output, labels ? &*labels : nullptr, &notes, commandLine.correction);
+        writeRBundle(files, commandLine.output, labels ? &*labels : nullptr, &notes, commandLine.correction, stop);
       }
       printNotes();
     } else {
       if (sameFile(commandLine.input, commandLine.output)) {
-        throw FormatError(commandLine.output, 0, 0, "this would replace the data file; choose another name");
+        throw FileError(commandLine.output, 0, 0, "this would replace the data file; choose another name");
       }
       std::optional<Labels> labels;
       if (!commandLine.labelsPath.empty()) labels = Labels::read(commandLine.labelsPath);
@@ -264,7 +264,7 @@ int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE*
           text = csvText(table);
           break;
       }
-      writeTextFile(commandLine.output, text);
+      writeTextFile(commandLine.output, text, stop);
       printNotes();
       if (*commandLine.to == ExportFormat::structure) {
         std::fprintf(out, "%s: read it in STRUCTURE with\n%s", commandLine.output.c_str(), structureSettings(table).c_str());
@@ -277,7 +277,7 @@ int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE*
     return 0;
   } catch (const Interrupted&) {
     return 1;  // the caller says so and ends by the signal; no output was renamed into place
-  } catch (const FormatError& error) {
+  } catch (const FileError& error) {
     printNotes();
     std::fprintf(err, "velmora-convert: %s\n", error.what());
     return 1;

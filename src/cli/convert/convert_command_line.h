@@ -19,6 +19,7 @@
 
 #include "cli/common/program.h"
 #include "analysis/euclidean/distance_correction.h"
+#include "base/stop_flag.h"
 #include "formats/importers.h"
 
 namespace velmora::formats {
@@ -50,7 +51,9 @@ std::string convertUsageText();
 
 // Runs the conversion `commandLine` asks for (action run), writing what it
 // made to `out` and notes and errors to `err`; returns the exit status: 0
-// done, 1 malformed input or a file that cannot be written.
-int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE* err);
+// done, 1 malformed input or a file that cannot be written, or a stop asked
+// through `stop` (may be null), which leaves no output in place.
+int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE* err,
+               const StopFlag* stop = nullptr);
 
 }  // namespace velmora::formats

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <exception>
 
-#include "base/amova_file_error.h"
+#include "base/file_error.h"
 #include "ui/platform/file_paths.h"
 #include "ui/platform/remembered_fields.h"
 
@@ -100,7 +100,7 @@ void RunFilesFields::restore(const QSettings& store, const RunFiles& lastRun) {
 std::optional<amova::AmovaDesign> RunFilesFields::check(const RunFiles& files, AnalysisForm::Refusal& refusal) const {
   try {
     return amova::checkAmovaFiles(files.distance, files.group, files.populationBase);
-  } catch (const velmora::AmovaFileError& error) {
+  } catch (const velmora::FileError& error) {
     QWidget* field = m_populationField;
     if (error.path() == files.distance) field = m_distanceField;
     if (error.path() == files.group) field = m_groupField;

@@ -1,11 +1,15 @@
-// The error of a malformed input or a failed output of the import and export
-// of other formats.
+// The one error of a file a user named that is malformed, or that cannot be
+// read or written: the run's own files, the labels and individuals files,
+// other programs' formats.
 //
-// It names the file, the row and the column at fault, counted from 1 as a
-// spreadsheet numbers them (a row is one line of the file, or more when a
-// quoted cell holds line breaks); 0 means the file as a whole, or the whole
-// row. Front ends show what(); the desktop program can also place a cursor
-// with row() and column().
+// It names the file and the place at fault. A table read cell by cell (a
+// sheet, a labels file) names its row and column, counted from 1 as a
+// spreadsheet numbers them (a row is one line, or more when a quoted cell
+// holds line breaks): "PATH: row R, column C: PROBLEM". A file read line by
+// line (the distance, group and population files) names its line:
+// "PATH, line L: PROBLEM". Place 0 means the file as a whole, or the whole
+// row. Front ends show what(); the desktop program can also put the cursor
+// at row() and column().
 #pragma once
 
 #include <cstddef>
@@ -16,14 +20,19 @@
 
 namespace velmora {
 
-class FormatError : public std::runtime_error {
+class FileError : public std::runtime_error {
  public:
-  FormatError(std::string path, int64_t row, int64_t column, std::string problem);
+  // A fault at a row and column of a table.
+  FileError(std::string path, int64_t row, int64_t column, std::string problem);
+  // A fault on a line of a file read line by line.
+  FileError(std::string path, int64_t line, std::string problem);
 
   // Returns the path of the file at fault.
   const std::string& path() const noexcept { return m_path; }
-  // Returns the row at fault, from 1; 0 for the file as a whole.
+  // Returns the row (or line) at fault, from 1; 0 for the file as a whole.
   int64_t row() const noexcept { return m_row; }
+  // Returns the line at fault of a file read line by line (its row()).
+  int64_t line() const noexcept { return m_row; }
   // Returns the column at fault, from 1; 0 for the whole row.
   int64_t column() const noexcept { return m_column; }
   // Returns the problem alone, without file, row and column.

@@ -1,4 +1,4 @@
-#include "base/format_error.h"
+#include "base/file_error.h"
 
 #include <string_view>
 
@@ -14,11 +14,32 @@ std::string describeFault(const std::string& path, int64_t row, int64_t column, 
   return text + problem;
 }
 
-FormatError::FormatError(std::string path, int64_t row, int64_t column, std::string problem)
+namespace {
+
+// Returns "PATH, line L: PROBLEM" or "PATH: PROBLEM" for the whole file.
+std::string describeLineFault(const std::string& path, int64_t line, const std::string& problem) {
+  std::string text;
+  text.reserve(path.size() + problem.size() + 32);
+  text.append(path);
+  if (line > 0) text.append(", line ").append(std::to_string(line));
+  text.append(": ").append(problem);
+  return text;
+}
+
+}  // namespace
+
+FileError::FileError(std::string path, int64_t row, int64_t column, std::string problem)
     : std::runtime_error(describeFault(path, row, column, problem)),
       m_path(std::move(path)),
       m_row(row),
       m_column(column),
+      m_problem(std::move(problem)) {}
+
+FileError::FileError(std::string path, int64_t line, std::string problem)
+    : std::runtime_error(describeLineFault(path, line, problem)),
+      m_path(std::move(path)),
+      m_row(line),
+      m_column(0),
       m_problem(std::move(problem)) {}
 
 std::string quotedForMessage(std::string_view text, const QuoteStyle& style) {
