@@ -10,6 +10,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,6 +159,8 @@ class TestResultsWindows : public QObject {
   void aLabelsFileNamesThePopulations();
   void everyWindowFitsItsScreen_data();
   void everyWindowFitsItsScreen();
+  void nothingIsCutAt1024x768_data() { everyWindowFitsItsScreen_data(); }
+  void nothingIsCutAt1024x768();
   void savedFiguresOpenAtTheAskedSize_data();
   void savedFiguresOpenAtTheAskedSize();
   void theTypedNameDecidesTheFormat_data();
@@ -609,6 +613,35 @@ void TestResultsWindows::everyWindowFitsItsScreen() {
   QVERIFY2(window->width() <= room.width() && window->height() <= room.height(),
            qPrintable(QString("%1 x %2 on %3 x %4").arg(window->width()).arg(window->height()).arg(room.width())
                           .arg(room.height())));
+}
+
+// At the size a window takes on a screen of 1024 x 768, no chart cuts a
+// text short (Qt Charts ends a cut axis title or label with "...").
+void TestResultsWindows::nothingIsCutAt1024x768() {
+  QFETCH(int, analysis);
+  const char* const actions[] = {"amovaAction", "pairwiseAction", "pcoaAction"};
+  const char* const dialogs[] = {"amovaDialog", "pairwiseDialog", "pcoaDialog"};
+  const char* const windows[] = {"amovaResultsWindow", "pairwiseResultsWindow", "pcoaResultsWindow"};
+  for (const QString& set : {QStringLiteral("three_level"), QStringLiteral("non_euclidean"), QStringLiteral("larger")}) {
+    ResultsWindow* window = runThroughTheDialog(actions[analysis], dialogs[analysis], windows[analysis], testSet(set), Options());
+    QVERIFY(window != nullptr);
+    window->resize(1024 - 16, 768 - 48);
+    QCoreApplication::processEvents();
+    for (QChartView* view : window->findChildren<QChartView*>()) {
+      QVERIFY(view->height() > 0);
+      for (const QGraphicsItem* item : view->scene()->items()) {
+        QString text;
+        if (const auto* rich = dynamic_cast<const QGraphicsTextItem*>(item)) text = rich->toPlainText();
+        if (const auto* plain = dynamic_cast<const QGraphicsSimpleTextItem*>(item)) text = plain->text();
+        QVERIFY2(!text.contains("...") && !text.contains(QChar(0x2026)),
+                 qPrintable(QString("%1, %2: %3").arg(set, view->objectName(), text)));
+      }
+    }
+    const velmora::ui::ScatterLegend* legend =
+        window->findChild<QChartView*>("scatterView") != nullptr ? velmora::ui::ScatterLegend::of(chartOf(window, "scatterView")) : nullptr;
+    if (legend != nullptr) QVERIFY(legend->geometry().right() <= chartOf(window, "scatterView")->geometry().width());
+    window->close();
+  }
 }
 
 void TestResultsWindows::savedFiguresOpenAtTheAskedSize_data() {

@@ -1,5 +1,6 @@
 #include "ui/analysis/amova_results_window.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -132,8 +133,14 @@ AmovaResultsWindow::AmovaResultsWindow(AmovaResults results, const QString& prog
                                 histograms);
     view->setObjectName(QStringLiteral("histogram") + QString::fromStdString(test.name).remove(QLatin1Char('_')));
     view->setRenderHint(QPainter::Antialiasing);
-    // Three side by side still fit a screen 800 pixels wide.
-    view->setMinimumSize(220, 240);
+    // Three side by side still fit a screen 800 pixels wide. High enough for
+    // the vertical axis's title whole: Qt Charts cuts a title longer than the
+    // plot is high ("Permutat..."), and the title, the legend and the
+    // horizontal axis take about 190 pixels of the view.
+    int titleLength = 0;
+    for (const QAbstractAxis* axis : view->chart()->axes(Qt::Vertical))
+      titleLength = std::max(titleLength, QFontMetrics(axis->titleFont()).horizontalAdvance(axis->titleText()));
+    view->setMinimumSize(220, std::max(240, titleLength + 190));
     row->addWidget(view);
   }
   splitter->addWidget(histograms);
@@ -142,6 +149,8 @@ AmovaResultsWindow::AmovaResultsWindow(AmovaResults results, const QString& prog
   const int textHeight = std::min(lines * report->fontMetrics().lineSpacing() + 16, height() / 2);
   splitter->setSizes({textHeight, height() - textHeight});
   splitter->setStretchFactor(1, 1);
+  // Dragged small, the histograms keep their least height rather than vanish.
+  splitter->setChildrenCollapsible(false);
   setContent(splitter);
 }
 
