@@ -6,12 +6,14 @@
 
 #include <QString>
 #include <map>
+#include <QStringList>
 #include <string>
 #include <vector>
 
 #include "analysis/amova/amova_report.h"
 #include "analysis/amova/pairwise_report.h"
 #include "analysis/jobs/amova_job.h"
+#include "analysis/jobs/diversity_job.h"
 #include "analysis/pcoa/pcoa.h"
 #include "runfiles/individuals_file.h"
 #include "runfiles/population_names.h"
@@ -20,7 +22,7 @@
 
 namespace velmora::ui {
 
-enum class AnalysisKind { amova, pairwise, pcoa };
+enum class AnalysisKind { diversity, amova, pairwise, pcoa };
 
 // What every results window of a run's analysis shows besides its own figures.
 struct ResultsCommon {
@@ -52,6 +54,15 @@ struct PcoaResults {
   std::vector<IndividualRow> individuals;
   // The regions' names, by number, as the individuals file gives them.
   std::map<int32_t, std::string> regionNames;
+};
+
+struct DiversityResults {
+  std::string dataFilePath;  // as the job read it, for the window's title
+  jobs::DiversityResults job;
+  // Per table of diversity::diversityTableKinds, its CSV as --csv prints it,
+  // made by the job: the loci table of a large study takes a while.
+  std::vector<std::string> tables;
+  QStringList notes;  // what the command line writes on its error stream, and why no names
 };
 
 // The most permuted values of one test an AMOVA window keeps for its

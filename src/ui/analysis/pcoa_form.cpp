@@ -45,25 +45,24 @@ std::optional<AnalysisRunner::Job> PcoaForm::prepareJob(Refusal& refusal) {
   // Who is who is known for the session's last run alone, and only while
   // the fields name its files.
   const RunFiles& last = m_context.files;
-  std::string individuals;
   if (!m_context.individualsTable.empty() && files->distance == last.distance && files->group == last.group &&
-      files->populationBase == last.populationBase)
-    individuals = m_context.individualsTable;
-  return [request, results, individuals](const velmora::AnalysisControl& control) {
-    if (!individuals.empty()) {
-      try {
-        results->individuals = parseIndividualsFile(individuals, "the run's individuals");
-      } catch (const std::exception&) {
-        results->individuals.clear();
-      }
-      for (const IndividualRow& row : results->individuals)
-        if (row.region != 0 && !row.regionName.empty()) results->regionNames.try_emplace(row.region, row.regionName);
+      files->populationBase == last.populationBase) {
+    try {
+      request.heldIndividuals = std::make_shared<const std::vector<IndividualRow>>(
+          parseIndividualsFile(m_context.individualsTable, "the run's individuals"));
+    } catch (const std::exception&) {
+      request.heldIndividuals.reset();
     }
+  }
+  return [request, results](const velmora::AnalysisControl& control) {
     jobs::PcoaJobResults job = jobs::runPcoaJob(request, control);
     results->common = resultsCommonOf(request.input.files, job.names, job.notes);
     results->result = std::move(job.result);
     results->design = std::move(job.design);
     results->reportText = std::move(job.reportText);
+    results->individuals = std::move(job.individuals);
+    for (const IndividualRow& row : results->individuals)
+      if (row.region != 0 && !row.regionName.empty()) results->regionNames.try_emplace(row.region, row.regionName);
   };
 }
 

@@ -85,30 +85,6 @@ QString individualText(const IndividualRow& row) {
   return QStringLiteral("record %1").arg(row.record);
 }
 
-// Returns the tables of `result` with the coordinates per individual of
-// `individuals` (velmora-pcoa --individuals --csv); the individuals the
-// missing-data filter left out have none and are left out.
-std::string individualsCsv(const amova::PcoaResult& result, const std::vector<IndividualRow>& individuals) {
-  // The eigenvalues and the empty line after them, as the fingerprints' tables start.
-  const std::string fingerprints = amova::formatPcoaCsv(result);
-  std::string text = fingerprints.substr(0, fingerprints.find("\n\n") + 2);
-  text += "record,individual,population,population_name,fingerprint";
-  for (std::size_t k = 0; k < result.axisCount(); ++k) text += ",axis_" + std::to_string(k + 1);
-  text += "\n";
-  std::map<int32_t, std::size_t> rowOf;  // fingerprint number -> row of the coordinates
-  for (std::size_t f = 0; f < result.fingerprints.size(); ++f) rowOf[result.fingerprints[f].number] = f;
-  for (const IndividualRow& individual : individuals) {
-    const auto found = rowOf.find(individual.fingerprint);
-    if (individual.fingerprint == 0 || found == rowOf.end()) continue;
-    text += std::to_string(individual.record) + "," + csvCell(individual.individual) + "," +
-            std::to_string(individual.population) + "," + csvCell(individual.populationName) + "," +
-            std::to_string(individual.fingerprint);
-    for (std::size_t k = 0; k < result.axisCount(); ++k) text += "," + amova::csvNumber(result.coordinate(found->second, k));
-    text += "\n";
-  }
-  return text;
-}
-
 // Returns the title of axis `k` (from 0): its number and percent explained.
 QString axisTitle(const amova::PcoaResult& result, std::size_t k) {
   return QStringLiteral("Axis %1 (%2 %)").arg(k + 1).arg(result.percent(k), 0, 'f', 1);
@@ -402,7 +378,7 @@ QChart* PcoaResultsWindow::eigenvalueChart(bool tooltips, const QString& title) 
 
 std::string PcoaResultsWindow::csvText() const {
   if (m_tableList->currentIndex() == 1 && !m_results.individuals.empty())
-    return individualsCsv(m_results.result, m_results.individuals);
+    return amova::formatPcoaIndividualsCsv(m_results.result, m_results.individuals);
   return amova::formatPcoaCsv(m_results.result);
 }
 

@@ -43,17 +43,74 @@ QString ResultsWindow::titleFor(const QString& analysis, const RunFiles& runFile
 }
 
 QString ResultsWindow::tabSeparated(const std::string& csv) {
-  // The CSV of the analyses quotes nothing: a comma always ends a cell.
-  QString text = QString::fromStdString(csv);
-  text.replace(QLatin1Char(','), QLatin1Char('\t'));
-  return text;
+  // The CSV of the analyses quotes only names (a comma in a name stays in
+  // its cell); a spreadsheet pasting tabs reads the same quotes, so a cell
+  // keeps them only where a tab, a line break or a quote needs them.
+  const QString text = QString::fromStdString(csv);
+  QString result;
+  QString cell;
+  bool quoted = false;
+  bool wasQuoted = false;
+  auto endCell = [&] {
+    const bool needsQuotes = wasQuoted && (cell.contains(QLatin1Char('\t')) || cell.contains(QLatin1Char('\n')) ||
+                                           cell.contains(QLatin1Char('\r')) || cell.contains(QLatin1Char('"')));
+    if (needsQuotes) {
+      result += QLatin1Char('"') + QString(cell).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+    } else {
+      result += cell;
+    }
+    cell.clear();
+    wasQuoted = false;
+  };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (quoted) {
+      if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+        cell += c;
+        ++i;
+      } else if (c == QLatin1Char('"')) {
+        quoted = false;
+      } else {
+        cell += c;
+      }
+    } else if (c == QLatin1Char('"') && cell.isEmpty()) {
+      quoted = true;
+      wasQuoted = true;
+    } else if (c == QLatin1Char(',')) {
+      endCell();
+      result += QLatin1Char('\t');
+    } else if (c == QLatin1Char('\n')) {
+      endCell();
+      result += c;
+    } else {
+      cell += c;
+    }
+  }
+  endCell();
+  return result;
 }
+
+namespace {
+
+// Returns the notes of a run's analysis, as its command line writes them on its error stream.
+QStringList notesOf(const ResultsCommon& common) {
+  QStringList notes;
+  if (!common.euclideanNote.isEmpty()) notes << common.euclideanNote;
+  if (!common.namesNote.isEmpty()) notes << common.namesNote;
+  return notes;
+}
+
+}  // namespace
 
 ResultsWindow::ResultsWindow(const QString& analysis, const ResultsCommon& common, const char* helpKeyword,
                              const QString& programDirectory, QWidget* parent)
+    : ResultsWindow(titleFor(analysis, common.files), notesOf(common), helpKeyword, programDirectory, parent) {}
+
+ResultsWindow::ResultsWindow(const QString& title, const QStringList& notes, const char* helpKeyword,
+                             const QString& programDirectory, QWidget* parent)
     : QWidget(parent, Qt::Window), m_helpKeyword(QLatin1String(helpKeyword)), m_programDirectory(programDirectory) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(titleFor(analysis, common.files));
+  setWindowTitle(title);
   setWindowIcon(programIcon());
   // As large as the figures want, but never past the screen: on 1024 x 768 the
   // buttons at the bottom would be out of reach.
@@ -63,9 +120,6 @@ ResultsWindow::ResultsWindow(const QString& analysis, const ResultsCommon& commo
   resize(size);
 
   m_layout = new QVBoxLayout(this);
-  QStringList notes;
-  if (!common.euclideanNote.isEmpty()) notes << common.euclideanNote;
-  if (!common.namesNote.isEmpty()) notes << common.namesNote;
   auto* notesLabel = new QLabel(notes.join(QLatin1Char('\n')), this);
   notesLabel->setObjectName(QStringLiteral("notesLabel"));
   notesLabel->setTextFormat(Qt::PlainText);
@@ -86,8 +140,8 @@ ResultsWindow::ResultsWindow(const QString& analysis, const ResultsCommon& commo
   };
   addButton("copyButton", QStringLiteral("&Copy"), &ResultsWindow::copyTable)
       ->setToolTip(QStringLiteral("Copies the tables, tab-separated, for a spreadsheet"));
-  addButton("saveTableButton", QStringLiteral("Save &Table..."), &ResultsWindow::saveTable)
-      ->setToolTip(QStringLiteral("Saves the tables as CSV, as the command line's --csv prints them"));
+  m_saveTableButton = addButton("saveTableButton", QStringLiteral("Save &Table..."), &ResultsWindow::saveTable);
+  m_saveTableButton->setToolTip(QStringLiteral("Saves the tables as CSV, as the command line's --csv prints them"));
   addButton("saveFigureButton", QStringLiteral("Save &Figure..."), &ResultsWindow::saveFigure)
       ->setToolTip(QStringLiteral("Saves a figure as a PNG image or an SVG drawing"));
   buttons->addStretch();
@@ -116,9 +170,13 @@ QPlainTextEdit* ResultsWindow::newReportView(const std::string& text) {
   return view;
 }
 
+QString ResultsWindow::clipboardText() const { return tabSeparated(csvText()); }
+
+void ResultsWindow::setSaveTableEnabled(bool enabled) { m_saveTableButton->setEnabled(enabled); }
+
 void ResultsWindow::copyTable() {
   QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->setText(tabSeparated(csvText()));
+  clipboard->setText(clipboardText());
 }
 
 void ResultsWindow::saveTable() {

@@ -20,8 +20,41 @@ namespace {
 // The smallest layout of a chart drawn for a file, as a window would show it.
 constexpr double layoutWidth = 640.0;
 constexpr double layoutHeight = 480.0;
+// The same of a chart of a column (paintChartColumn).
+constexpr double columnLayoutWidth = 960.0;
+constexpr double columnLayoutHeight = 360.0;
+
+// Draws the chart `make` builds, laid out at `layout`, into `target` of `painter`.
+void renderChart(QPainter& painter, const std::function<QChart*()>& make, const QSizeF& layout, const QRectF& target) {
+  // The scene owns the chart and goes with it.
+  QGraphicsScene scene;
+  QChart* chart = make();
+  scene.addItem(chart);
+  chart->setGeometry(QRectF(QPointF(0, 0), layout));
+  chart->layout()->activate();
+  scene.setSceneRect(QRectF(QPointF(0, 0), layout));
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  scene.render(&painter, target, scene.sceneRect(), Qt::IgnoreAspectRatio);
+  painter.restore();
+}
 
 }  // namespace
+
+QColor populationColour(int index) {
+  // Okabe and Ito's colours and four of Tableau's, all apart for the colour-blind.
+  static const QColor first[] = {QColor(0, 114, 178),  QColor(230, 159, 0),  QColor(0, 158, 115),
+                                 QColor(213, 94, 0),   QColor(204, 121, 167), QColor(86, 180, 233),
+                                 QColor(240, 228, 66), QColor(0, 0, 0),       QColor(148, 103, 189),
+                                 QColor(140, 86, 75)};
+  constexpr int firstCount = static_cast<int>(std::size(first));
+  if (index >= 0 && index < firstCount) return first[index];
+  // Beyond: hues apart by the golden angle, in two lightnesses taking turns.
+  const int k = std::max(0, index - firstCount);
+  const double hue = std::fmod(0.11 + k * 0.618033988749895, 1.0);
+  return QColor::fromHsvF(static_cast<float>(hue), 0.75f, (k % 2 == 0) ? 0.85f : 0.6f);
+}
 
 QChart* newChart(const QString& title) {
   auto* chart = new QChart;
@@ -67,7 +100,9 @@ QValueAxis* addValueAxis(QChart* chart, const QString& title, Qt::Alignment alig
   const double step = (ratio < 1.5 ? 1.0 : ratio < 3.5 ? 2.0 : ratio < 7.5 ? 5.0 : 10.0) * power;
   const double low = std::floor(min / step + 1e-9) * step;
   const double high = std::ceil(max / step - 1e-9) * step;
-  axis->setRange(low, high);
+  // A hair above the last tick, which counting from the anchor may otherwise
+  // place past the range by a rounding (0.02 * 6 > 0.12) and leave unlabelled.
+  axis->setRange(low, high + step * 1e-9);
   // Ticks counted from 0 rather than from the range's end, so that the tick
   // at zero reads "0" and not a rounding remainder such as -2.78e-17.
   axis->setTickType(QValueAxis::TicksDynamic);
@@ -92,44 +127,52 @@ QString shortNumber(double value, int digits) {
   return QString::number(value, 'g', digits);
 }
 
+// Draws `heading` (plain text) across `width` at the top of `painter` in a
+// chart title's font scaled by `scale`; returns the height it took.
+double paintHeading(QPainter& painter, const QString& heading, double width, double scale) {
+  if (heading.isEmpty()) return 0.0;
+  QTextDocument text;
+  const std::unique_ptr<QChart> sample(newChart(QString()));
+  text.setDefaultFont(sample->titleFont());
+  text.setHtml(QStringLiteral("<div align=\"center\"><b>%1</b></div>").arg(figureTitleHtml(heading)));
+  text.setTextWidth(width / scale);
+  painter.save();
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.scale(scale, scale);
+  painter.translate(0.0, 8.0);
+  text.drawContents(&painter);
+  painter.restore();
+  return (text.size().height() + 12.0) * scale;
+}
+
 void paintCharts(QPainter& painter, const QSizeF& size, const std::vector<std::function<QChart*()>>& makers,
                  const QString& heading) {
   painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
   if (makers.empty()) return;
   const double cellWidth = size.width() / static_cast<double>(makers.size());
   const double scale = std::max(1.0, std::min(cellWidth / layoutWidth, size.height() / layoutHeight));
-  // The heading in a chart title's font, scaled as the charts are.
-  double headingHeight = 0.0;
-  if (!heading.isEmpty()) {
-    QTextDocument text;
-    const std::unique_ptr<QChart> sample(newChart(QString()));
-    text.setDefaultFont(sample->titleFont());
-    text.setHtml(QStringLiteral("<div align=\"center\"><b>%1</b></div>").arg(figureTitleHtml(heading)));
-    text.setTextWidth(size.width() / scale);
-    headingHeight = (text.size().height() + 12.0) * scale;
-    painter.save();
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.scale(scale, scale);
-    painter.translate(0.0, 8.0);
-    text.drawContents(&painter);
-    painter.restore();
-  }
+  const double headingHeight = paintHeading(painter, heading, size.width(), scale);
   const double chartHeight = std::max(1.0, size.height() - headingHeight);
   const QSizeF layout(cellWidth / scale, chartHeight / scale);
   for (std::size_t i = 0; i < makers.size(); ++i) {
-    // The scene owns the chart and goes with it.
-    QGraphicsScene scene;
-    QChart* chart = makers[i]();
-    scene.addItem(chart);
-    chart->setGeometry(QRectF(QPointF(0, 0), layout));
-    chart->layout()->activate();
-    scene.setSceneRect(QRectF(QPointF(0, 0), layout));
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    scene.render(&painter, QRectF(QPointF(cellWidth * static_cast<double>(i), headingHeight), QSizeF(cellWidth, chartHeight)),
-                 scene.sceneRect(), Qt::IgnoreAspectRatio);
-    painter.restore();
+    renderChart(painter, makers[i], layout,
+                QRectF(QPointF(cellWidth * static_cast<double>(i), headingHeight), QSizeF(cellWidth, chartHeight)));
+  }
+}
+
+void paintChartColumn(QPainter& painter, const QSizeF& size, const std::vector<std::function<QChart*()>>& makers,
+                      const QString& heading) {
+  painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+  if (makers.empty()) return;
+  const double rough = size.height() / static_cast<double>(makers.size());
+  // Each laid out at least as large as a chart across a window, a third of its height.
+  const double scale = std::max(1.0, std::min(size.width() / columnLayoutWidth, rough / columnLayoutHeight));
+  const double headingHeight = paintHeading(painter, heading, size.width(), scale);
+  const double cellHeight = std::max(1.0, size.height() - headingHeight) / static_cast<double>(makers.size());
+  const QSizeF layout(size.width() / scale, cellHeight / scale);
+  for (std::size_t i = 0; i < makers.size(); ++i) {
+    renderChart(painter, makers[i], layout,
+                QRectF(QPointF(0.0, headingHeight + cellHeight * static_cast<double>(i)), QSizeF(size.width(), cellHeight)));
   }
 }
 

@@ -20,6 +20,11 @@ class QValueAxis;
 
 namespace velmora::ui {
 
+// Returns the colour of the bars of the `index`-th series (from 0): ten
+// colours told apart also by the colour-blind, then hues spread by the golden
+// angle. The PCoA's groups take colours and shapes of point_looks.h.
+QColor populationColour(int index);
+
 // Returns a new chart with the windows' look: white background, no
 // animation, the title `title` (rich text; empty: none) in bold.
 QChart* newChart(const QString& title);
@@ -49,5 +54,9 @@ QString shortNumber(double value, int digits = 4);
 // `heading` (plain text, across the row; empty: none).
 void paintCharts(QPainter& painter, const QSizeF& size, const std::vector<std::function<QChart*()>>& makers,
                  const QString& heading = {});
+
+// Draws them as paintCharts does, one above the other.
+void paintChartColumn(QPainter& painter, const QSizeF& size, const std::vector<std::function<QChart*()>>& makers,
+                      const QString& heading = {});
 
 }  // namespace velmora::ui
