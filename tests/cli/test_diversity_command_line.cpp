@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,7 +95,8 @@ TEST(DiversityParsing, UsageErrors) {
       {"bad seed", {"--levels", "2", "--seed", "-1", "d"}, "--seed takes"},
       {"unknown table",
        {"--levels", "2", "--csv", "all", "d"},
-       "--csv takes bands, diversity, loci, differentiation, distances or clones, not 'all'"},
+       "--csv takes bands, diversity, loci, differentiation, distances, clones, nei1972-matrix or nei1978-matrix, "
+       "not 'all'"},
       {"unknown option", {"--levels", "2", "--fast", "d"}, "unknown option '--fast'"},
       {"value missing", {"d", "--levels"}, "needs a value"},
   };
@@ -239,6 +241,63 @@ TEST(DiversityProgram, EveryTableAsCsvWithItsHeader) {
   std::vector<std::string> pairs;
   for (const std::string& line : linesOf(distances.out)) pairs.push_back(line.substr(0, 5));
   EXPECT_EQ(pairs, (std::vector<std::string>{"popul", "1,,2,", "1,,3,", "1,,4,", "2,,3,", "2,,4,", "3,,4,"}));
+}
+
+// The matrices hold the distances table's values, mirrored, with 0 on the
+// diagonal; a population without individuals has no row, as it has no pair.
+TEST(DiversityProgram, DistancesAsSquareMatrices) {
+  TemporaryDirectory directory;
+  // Population 2 of three has no individual left.
+  testing::writeFile(directory.file("gap.dat"), "4 3\n1 0\n1 1 0 1\n1 0 0 1\n3 1 1 0\n3 0 1 1\n");
+  struct Case {
+    std::string data;
+    const char* levels;
+    const char* by;
+    std::vector<std::string> numbers;
+  };
+  const std::vector<Case> cases = {{threeLevel, "3", "population", {"1", "2", "3", "4"}},
+                                   {threeLevel, "3", "region", {"1", "2"}},
+                                   {"'" + directory.file("gap.dat") + "'", "2", "population", {"1", "3"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data + " by " + c.by);
+    const std::string options = std::string("--levels ") + c.levels + " --by " + c.by + " --permutations 0 ";
+    const ProgramRun pairs = run(options + "--csv distances " + c.data);
+    ASSERT_EQ(pairs.status, 0) << pairs.err;
+    std::map<std::pair<std::string, std::string>, std::vector<std::string>> pairValues;
+    for (const std::string& line : linesOf(pairs.out)) {
+      std::vector<std::string> cells;
+      std::stringstream cellStream(line);
+      for (std::string cell; std::getline(cellStream, cell, ',');) cells.push_back(cell);
+      if (cells.size() == 7) pairValues[{cells[0], cells[2]}] = {cells[5], cells[6]};
+    }
+    for (int column : {0, 1}) {
+      const char* table = column == 0 ? "nei1972-matrix" : "nei1978-matrix";
+      SCOPED_TRACE(table);
+      const ProgramRun matrix = run(options + "--csv " + table + " " + c.data);
+      ASSERT_EQ(matrix.status, 0) << matrix.err;
+      const std::vector<std::string> lines = linesOf(matrix.out);
+      ASSERT_EQ(lines.size(), c.numbers.size() + 1);
+      std::string header = "\"\"";
+      for (const std::string& number : c.numbers) header += "," + number;
+      EXPECT_EQ(lines[0], header);
+      for (std::size_t i = 0; i < c.numbers.size(); ++i) {
+        std::vector<std::string> cells;
+        std::stringstream cellStream(lines[i + 1]);
+        for (std::string cell; std::getline(cellStream, cell, ',');) cells.push_back(cell);
+        ASSERT_EQ(cells.size(), c.numbers.size() + 1) << lines[i + 1];
+        EXPECT_EQ(cells[0], c.numbers[i]);
+        for (std::size_t j = 0; j < c.numbers.size(); ++j) {
+          if (i == j) {
+            EXPECT_EQ(cells[j + 1], "0");
+            continue;
+          }
+          const auto key = i < j ? std::pair{c.numbers[i], c.numbers[j]} : std::pair{c.numbers[j], c.numbers[i]};
+          ASSERT_EQ(pairValues.count(key), 1u) << key.first << "," << key.second;
+          EXPECT_EQ(cells[j + 1], pairValues[key][static_cast<std::size_t>(column)]);
+        }
+      }
+    }
+  }
 }
 
 TEST(DiversityProgram, LabelsNameThePopulationsAndRegions) {

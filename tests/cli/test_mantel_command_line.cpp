@@ -259,5 +259,66 @@ TEST(MantelProgram, BadInputEndsWithStatusOneAndNoOutput) {
                      "least-squares line are undefined (NA).\n");
 }
 
+// Nei's distances of velmora-diversity, as its matrix, are read as they
+// are written: every pair's genetic value is the distances table's.
+TEST(MantelProgram, TakesTheDiversityMatrixAsItIs) {
+  const std::string examples = VELMORA_SOURCE_DIR "/examples";
+  struct Case {
+    const char* data;
+    const char* levels;
+    std::string coordinates;  // "" : written here, a row per population
+    int populations;
+  } cases[] = {{"two_level.dat", "2", examples + "/two_level.coordinates.csv", 3},
+               {"three_level.dat", "3", "", 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data);
+    TemporaryDirectory directory;
+    const std::string data = "'" + examples + "/" + c.data + "'";
+    const std::string prep = "'" VELMORA_BIN_DIR "/velmora-prep' --levels " + std::string(c.levels) +
+                             " --distance-file dist --group-file groups --population-name pop --output-dir '" +
+                             directory.path().string() + "/' --quiet " + data + " >/dev/null";
+    ASSERT_EQ(std::system(prep.c_str()), 0);
+    std::string coordinates = c.coordinates;
+    if (coordinates.empty()) {
+      coordinates = directory.file("places.csv");
+      std::string rows = "population,latitude,longitude\n";
+      for (int p = 1; p <= c.populations; ++p) rows += std::to_string(p) + "," + std::to_string(40 + p) + ",7.5\n";
+      writeFile(coordinates, rows);
+    }
+    const std::string diversity = "'" VELMORA_DIVERSITY_PROGRAM "' --levels " + std::string(c.levels) +
+                                  " --permutations 0 --csv ";
+    const std::string table = directory.file("distances.csv");
+    ASSERT_EQ(std::system((diversity + "distances " + data + " >'" + table + "' 2>/dev/null").c_str()), 0);
+    const std::vector<std::string> distances = linesOf(readFile(table));
+    ASSERT_EQ(distances.size(), static_cast<std::size_t>(c.populations * (c.populations - 1) / 2 + 1));
+    for (int column : {5, 6}) {
+      SCOPED_TRACE(column == 5 ? "1972" : "1978");
+      const std::string matrix = directory.file("nei.csv");
+      const std::string write = diversity + (column == 5 ? "nei1972-matrix " : "nei1978-matrix ") + data + " >'" +
+                                matrix + "' 2>/dev/null";
+      ASSERT_EQ(std::system(write.c_str()), 0);
+      const std::string pairs = directory.file("pairs.csv");
+      const ProgramRun run = runProgram("--coordinates '" + coordinates + "' --genetic-matrix '" + matrix +
+                                        "' --permutations 99 --pairs '" + pairs + "' " +
+                                        setOperands(directory.path().string()));
+      ASSERT_EQ(run.status, 0) << run.err;
+      EXPECT_NE(run.out.find("Genetic distance: the matrix of " + matrix), std::string::npos) << run.out;
+      const std::vector<std::string> written = linesOf(readFile(pairs));
+      ASSERT_EQ(written.size(), distances.size());
+      for (std::size_t k = 1; k < written.size(); ++k) {
+        // item_1,name_1,item_2,name_2,genetic,... against population_1,name_1,population_2,name_2,identity,1972,1978.
+        std::vector<std::string> mine, theirs;
+        std::stringstream a(written[k]), b(distances[k]);
+        for (std::string cell; std::getline(a, cell, ',');) mine.push_back(cell);
+        for (std::string cell; std::getline(b, cell, ',');) theirs.push_back(cell);
+        ASSERT_GE(mine.size(), 5u);
+        ASSERT_EQ(theirs.size(), 7u);
+        EXPECT_EQ(mine[0] + "," + mine[2], theirs[0] + "," + theirs[2]);
+        EXPECT_EQ(mine[4], theirs[static_cast<std::size_t>(column)]) << written[k];
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::cli

@@ -2,7 +2,9 @@
 // The CSV tables of an analysis of diversity.
 #include "analysis/diversity/diversity_csv.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "analysis/report_text.h"
 #include "base/delimited_reader.h"
@@ -128,6 +130,37 @@ std::string distancesCsv(const DiversityReport& report) {
   return text;
 }
 
+// Returns one of Nei's distances of every pair as a square matrix of the
+// groups with individuals (those the pairs hold), labelled by their numbers.
+std::string distanceMatrixCsv(const DiversityReport& report, bool unbiased) {
+  std::vector<std::size_t> groups;  // ascending, as the pairs list them
+  for (const NeiDistance& pair : report.distances) {
+    for (std::size_t g : {pair.first, pair.second}) {
+      if (std::find(groups.begin(), groups.end(), g) == groups.end()) groups.push_back(g);
+    }
+  }
+  std::sort(groups.begin(), groups.end());
+  const std::size_t n = groups.size();
+  std::vector<std::string> cells(n * n, "0");
+  auto placeOf = [&](std::size_t g) {
+    return static_cast<std::size_t>(std::lower_bound(groups.begin(), groups.end(), g) - groups.begin());
+  };
+  for (const NeiDistance& pair : report.distances) {
+    const std::size_t i = placeOf(pair.first);
+    const std::size_t j = placeOf(pair.second);
+    cells[i * n + j] = cells[j * n + i] = distance(unbiased ? pair.distance1978 : pair.distance1972);
+  }
+  std::string text = "\"\"";
+  for (std::size_t g : groups) add(text, std::to_string(report.counts.groups[g]));
+  text += '\n';
+  for (std::size_t i = 0; i < n; ++i) {
+    text += std::to_string(report.counts.groups[groups[i]]);
+    for (std::size_t j = 0; j < n; ++j) add(text, cells[i * n + j]);
+    text += '\n';
+  }
+  return text;
+}
+
 std::string cloneCells(const CloneRow& row) {
   std::string text = std::to_string(row.individuals) + "," + std::to_string(row.genotypes);
   for (double value : {row.expectedGenotypes, row.expectedSe, row.shannon, row.stoddartTaylor, row.simpson,
@@ -156,12 +189,14 @@ const char* diversityTableName(DiversityTableKind kind) {
     case DiversityTableKind::differentiation: return "differentiation";
     case DiversityTableKind::distances: return "distances";
     case DiversityTableKind::clones: return "clones";
+    case DiversityTableKind::nei1972Matrix: return "nei1972-matrix";
+    case DiversityTableKind::nei1978Matrix: return "nei1978-matrix";
   }
   return "";
 }
 
 std::optional<DiversityTableKind> diversityTableNamed(std::string_view name) {
-  for (DiversityTableKind kind : diversityTableKinds) {
+  for (DiversityTableKind kind : diversityCsvKinds) {
     if (name == diversityTableName(kind)) return kind;
   }
   return std::nullopt;
@@ -175,6 +210,8 @@ std::string formatDiversityCsv(const DiversityReport& report, DiversityTableKind
     case DiversityTableKind::differentiation: return differentiationCsv(report);
     case DiversityTableKind::distances: return distancesCsv(report);
     case DiversityTableKind::clones: return clonesCsv(report);
+    case DiversityTableKind::nei1972Matrix: return distanceMatrixCsv(report, false);
+    case DiversityTableKind::nei1978Matrix: return distanceMatrixCsv(report, true);
   }
   return {};
 }

@@ -9,6 +9,11 @@
 //   distances        population_1,name_1,population_2,name_2,nei_identity,nei_1972,nei_1978
 //   clones           population,name,individuals,mlg,emlg,emlg_se,shannon,stoddart_taylor,simpson,
 //                    simpson_corrected,evenness; then the row "total"
+//   nei1972-matrix   Nei's 1972 (or 1978) distances as a square matrix, as R's
+//   nei1978-matrix   write.csv(as.matrix(d)) writes one: a corner cell "" and the numbers
+//                    of the populations with individuals across, then a row per
+//                    population, its number first; 0 on the diagonal. velmora-mantel
+//                    --genetic-matrix reads it as it is.
 // Grouped by region, "population" reads "region". Undefined values are NA,
 // an infinite distance Inf; names are quoted where CSV needs it.
 #pragma once
@@ -21,16 +26,23 @@
 
 namespace velmora::diversity {
 
-enum class DiversityTableKind { bands, diversity, loci, differentiation, distances, clones };
+enum class DiversityTableKind { bands, diversity, loci, differentiation, distances, clones, nei1972Matrix, nei1978Matrix };
 
+// The tables, as the text and the desktop program's tabs show them.
 inline constexpr DiversityTableKind diversityTableKinds[] = {
     DiversityTableKind::bands,           DiversityTableKind::diversity, DiversityTableKind::loci,
     DiversityTableKind::differentiation, DiversityTableKind::distances, DiversityTableKind::clones};
 
-// Returns the table's name as --csv takes it ("bands", "diversity", ...).
+// Everything --csv prints: the tables, then the distances as matrices for other programs.
+inline constexpr DiversityTableKind diversityCsvKinds[] = {
+    DiversityTableKind::bands,         DiversityTableKind::diversity,    DiversityTableKind::loci,
+    DiversityTableKind::differentiation, DiversityTableKind::distances,  DiversityTableKind::clones,
+    DiversityTableKind::nei1972Matrix, DiversityTableKind::nei1978Matrix};
+
+// Returns the table's name as --csv takes it ("bands", "diversity", ..., "nei1972-matrix").
 const char* diversityTableName(DiversityTableKind kind);
 
-// Returns the table named `name`, or nothing.
+// Returns the table of diversityCsvKinds named `name`, or nothing.
 std::optional<DiversityTableKind> diversityTableNamed(std::string_view name);
 
 // Returns table `kind` of `report` as CSV, LF after every line.

@@ -51,10 +51,10 @@ std::string readDiversityTable(const std::string& text, std::optional<diversity:
     return {};
   }
   std::string list;
-  const std::size_t count = std::size(diversity::diversityTableKinds);
+  const std::size_t count = std::size(diversity::diversityCsvKinds);
   for (std::size_t k = 0; k < count; ++k) {
     if (k > 0) list += k + 1 == count ? " or " : ", ";
-    list += diversity::diversityTableName(diversity::diversityTableKinds[k]);
+    list += diversity::diversityTableName(diversity::diversityCsvKinds[k]);
   }
   return "--csv takes " + list + ", not '" + text + "'";
 }

@@ -44,6 +44,9 @@ QString tabText(DiversityTableKind kind) {
     case DiversityTableKind::differentiation: return QStringLiteral("Diff&erentiation");
     case DiversityTableKind::distances: return QStringLiteral("Di&stances");
     case DiversityTableKind::clones: return QStringLiteral("Clo&nes");
+    // The matrices are the distances table again, for other programs: no tab of their own.
+    case DiversityTableKind::nei1972Matrix:
+    case DiversityTableKind::nei1978Matrix: break;
   }
   return {};
 }
