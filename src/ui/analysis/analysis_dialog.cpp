@@ -142,6 +142,7 @@ void AnalysisDialog::runEnded(AnalysisRunner::Outcome outcome, const QString& me
 
 void AnalysisDialog::setRunning(bool running) {
   for (QWidget* input : m_inputs) input->setEnabled(!running);
+  if (!running) m_form->fieldsEnabled();
   if (!running) m_okButton->setFocus();
 }
 

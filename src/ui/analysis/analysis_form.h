@@ -89,6 +89,10 @@ class AnalysisForm {
   // Sets the fields that `store` holds, once they were added; the files of
   // the session's last run (Context::files), when there was one, stay.
   virtual void restoreFields(const QSettings& store) = 0;
+
+  // Called when a run has ended and the dialog has enabled every field
+  // again: a form whose fields apply only to some choices disables the others.
+  virtual void fieldsEnabled() {}
 };
 
 // Returns the form of `kind` under `context`.

@@ -14,6 +14,7 @@
 #include "analysis/amova/pairwise_report.h"
 #include "analysis/jobs/amova_job.h"
 #include "analysis/jobs/diversity_job.h"
+#include "analysis/mantel/mantel_report.h"
 #include "analysis/pcoa/pcoa.h"
 #include "runfiles/individuals_file.h"
 #include "runfiles/population_names.h"
@@ -22,7 +23,7 @@
 
 namespace velmora::ui {
 
-enum class AnalysisKind { diversity, amova, pairwise, pcoa };
+enum class AnalysisKind { diversity, amova, pairwise, pcoa, mantel };
 
 // What every results window of a run's analysis shows besides its own figures.
 struct ResultsCommon {
@@ -56,6 +57,13 @@ struct PcoaResults {
   std::map<int32_t, std::string> regionNames;
 };
 
+struct MantelResults {
+  ResultsCommon common;
+  // Every pair's values, r, p, the permuted r kept for the histogram, the line.
+  mantel::MantelReport report;
+  std::string reportText;  // as velmora-mantel prints it, written by the job
+};
+
 struct DiversityResults {
   std::string dataFilePath;  // as the job read it, for the window's title
   jobs::DiversityResults job;
@@ -65,8 +73,8 @@ struct DiversityResults {
   QStringList notes;  // what the command line writes on its error stream, and why no names
 };
 
-// The most permuted values of one test an AMOVA window keeps for its
-// histogram (8 MB); beyond, the histogram shows the first ones.
+// The most permuted values of one test an AMOVA or Mantel window keeps for
+// its histogram (8 MB); beyond, the histogram shows the first ones.
 inline constexpr int64_t histogramValueLimit = 1000000;
 
 // Returns the common part of the results of a job on `files`.

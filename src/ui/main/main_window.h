@@ -201,6 +201,7 @@ class MainWindow : public QMainWindow {
   QAction* m_amovaAction = nullptr;
   QAction* m_pairwiseAction = nullptr;
   QAction* m_pcoaAction = nullptr;
+  QAction* m_mantelAction = nullptr;
   QAction* m_viewHelpAction = nullptr;
   QAction* m_helpSeparator = nullptr;
   QAction* m_aboutAction = nullptr;
