@@ -3,7 +3,6 @@
 // permuted r and the text.
 #include "ui/analysis/mantel_results_window.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -52,7 +51,15 @@ std::pair<double, double> paddedRange(const std::vector<double>& values) {
   }
   if (!(least <= most)) return {0.0, 1.0};
   const double pad = std::max((most - least) * 0.05, std::max(std::fabs(most), 1.0) * 1e-9);
-  return {least - pad, most + pad};
+  // Distances of 0 and more start at 0 (see startAtZero).
+  return {least >= 0.0 ? std::max(0.0, least - pad) : least - pad, most + pad};
+}
+
+// Sets the start of `axis`, whose values are all 0 or more, a little below 0:
+// a pair at distance 0 is drawn whole, and no tick below 0 is labelled (the
+// ticks count from 0).
+void startAtZero(QValueAxis* axis) {
+  if (axis->min() == 0.0) axis->setMin(-0.015 * axis->max());
 }
 
 // Returns the p-value with as many decimals as velmora-mantel's text gives it.
@@ -83,10 +90,9 @@ QString geneticAxisTitle(const mantel::MantelReport& report) {
   switch (report.genetic) {
     case GeneticSource::phiPT: return QStringLiteral("\u03a6<sub>PT</sub>");
     case GeneticSource::linearized: return QStringLiteral("\u03a6<sub>PT</sub> / (1 \u2212 \u03a6<sub>PT</sub>)");
-    case GeneticSource::distance: return QStringLiteral("Genetic distance (the distance file's)");
-    case GeneticSource::matrix:
-      return QStringLiteral("Genetic distance (%1)")
-          .arg(QFileInfo(QString::fromStdString(report.geneticMatrixPath)).fileName().toHtmlEscaped());
+    // What they are the text says; a longer title would be cut short beside a low plot.
+    case GeneticSource::distance:
+    case GeneticSource::matrix: return QStringLiteral("Genetic distance");
   }
   return {};
 }
@@ -171,7 +177,11 @@ MantelResultsWindow::MantelResultsWindow(MantelResults results, const QString& p
   QPlainTextEdit* text = newReportView(m_results.reportText);
   text->setAccessibleName(QStringLiteral("The report as velmora-mantel prints it"));
   rows->addWidget(text);
-  rows->setSizes({520, 200});
+  // The whole text in view where the window allows, the charts above.
+  const std::string& printed = m_results.reportText;
+  const int lines = static_cast<int>(std::count(printed.begin(), printed.end(), '\n')) + 1;
+  const int textHeight = std::min(lines * text->fontMetrics().lineSpacing() + 16, height() * 2 / 5);
+  rows->setSizes({height() - textHeight, textHeight});
   rows->setStretchFactor(0, 1);
   rows->setChildrenCollapsible(false);
   setContent(rows);
@@ -246,8 +256,8 @@ QChart* MantelResultsWindow::scatterChart(bool tooltips, const QString& title) c
   } else {
     chart->legend()->hide();
   }
-  addValueAxis(chart, geographicAxisTitle(report.geography), Qt::AlignBottom, xLeast, xMost);
-  addValueAxis(chart, geneticAxisTitle(report), Qt::AlignLeft, yLeast, yMost);
+  startAtZero(addValueAxis(chart, geographicAxisTitle(report.geography), Qt::AlignBottom, xLeast, xMost));
+  startAtZero(addValueAxis(chart, geneticAxisTitle(report), Qt::AlignLeft, yLeast, yMost));
 
   const std::size_t pairs = genetic.size();
   if (showsDensity()) {

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "base/file_error.h"
+#include "ui/analysis/field_label.h"
 #include "ui/platform/file_paths.h"
 #include "ui/platform/remembered_fields.h"
 
@@ -27,9 +28,9 @@ void RunFilesFields::add(QWidget* dialog, QFormLayout* form, const RunFiles& fil
     auto* row = new QHBoxLayout;
     row->addWidget(field, 1);
     row->addWidget(browseButton);
-    // A label of its own, so that its Alt key reaches the field.
-    auto* caption = new QLabel(label, dialog);
-    caption->setBuddy(field);
+    // A label of its own, so that its Alt key reaches the field and a screen reader names it.
+    QLabel* caption = fieldLabel(label, field, dialog);
+    browseButton->setAccessibleName(QStringLiteral("Browse for the ") + field->accessibleName().toLower());
     form->addRow(caption, row);
     inputs << field << browseButton;
     return field;

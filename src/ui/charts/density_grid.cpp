@@ -36,7 +36,6 @@ DensityGrid::DensityGrid(QChart* chart, const std::vector<double>& xs, const std
       m_chart(chart),
       m_columns(std::max(1, columns)),
       m_rows(std::max(1, rows)),
-      m_counts(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows), 0),
       m_textOf(std::move(textOf)) {
   setObjectName(QStringLiteral("densityGrid"));
   setZValue(gridZValue);
@@ -51,6 +50,22 @@ DensityGrid::DensityGrid(QChart* chart, const std::vector<double>& xs, const std
     m_yLow = m_yAxis->min();
     m_yHigh = m_yAxis->max();
   }
+  // Whole numbers (the counts of differing bands of a distance file) take a
+  // cell each: cells that fell between them would draw empty stripes.
+  auto wholeCells = [](const std::vector<double>& values, double& low, double& high, int& cells) {
+    if (values.empty()) return;
+    for (double value : values)
+      if (value != std::floor(value)) return;
+    const double first = std::ceil(low);
+    const double last = std::floor(high);
+    if (!(last >= first) || last - first + 1 > 2.0 * cells) return;
+    low = first - 0.5;
+    high = last + 0.5;
+    cells = static_cast<int>(last - first) + 1;
+  };
+  wholeCells(xs, m_xLow, m_xHigh, m_columns);
+  wholeCells(ys, m_yLow, m_yHigh, m_rows);
+  m_counts.assign(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows), 0);
   const double xScale = m_xHigh > m_xLow ? m_columns / (m_xHigh - m_xLow) : 0.0;
   const double yScale = m_yHigh > m_yLow ? m_rows / (m_yHigh - m_yLow) : 0.0;
   const std::size_t n = std::min(xs.size(), ys.size());

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A scatter too large to draw point by point (millions of pairs of
 // individuals), drawn as the density of its points instead: the plot area
-// cut into a grid of cells over the chart's value axes, each cell shaded by
+// cut into a grid of cells over the chart's value axes (along an axis whose
+// values are all whole numbers, a cell per number), each cell shaded by
 // how many points fall into it, from pale (one) to dark (the most, on a
 // logarithmic scale so that a few crowded cells do not wash out the rest).
 // Empty cells stay white. The pointer resting on a cell tells its count and
@@ -29,10 +30,10 @@ class DensityGrid : public QGraphicsObject {
   // xHigh) and y in [yLow, yHigh).
   using TextOf = std::function<QString(int64_t count, double xLow, double xHigh, double yLow, double yHigh)>;
 
-  // Counts the points (xs[k], ys[k]) into `columns` x `rows` cells over the
-  // ranges the chart's horizontal and vertical value axes (already added)
-  // have now, and draws them on `chart`, which owns the item; with
-  // `textOf`, a cell's tooltip tells what it holds.
+  // Counts the points (xs[k], ys[k]) into `columns` x `rows` cells (or a
+  // cell per whole number) over the ranges the chart's horizontal and
+  // vertical value axes (already added) have now, and draws them on `chart`,
+  // which owns the item; with `textOf`, a cell's tooltip tells what it holds.
   DensityGrid(QChart* chart, const std::vector<double>& xs, const std::vector<double>& ys, int columns, int rows,
               TextOf textOf = {});
 
