@@ -649,6 +649,23 @@ void TestMantelWindow::windowEqualsTheCommandLine() {
     if (!options.control.isEmpty()) QVERIFY2(tip.endsWith("\nControl: " + QString::number(cells[6].toDouble(), 'g', 6)), qPrintable(tip));
     QVERIFY(scatter->plotArea().contains(points->positionOf(static_cast<std::size_t>(k))));
   }
+  // Each point is drawn at its place, cached for the screen or not: the
+  // pixel there is the points' blue (but where the red line or another
+  // point crosses it).
+  for (QGraphicsItem::CacheMode cache : {QGraphicsItem::DeviceCoordinateCache, QGraphicsItem::NoCache}) {
+    const_cast<ScatterPoints*>(points)->setCacheMode(cache);
+    const QImage shot = window->grab().toImage();
+    int blue = 0;
+    for (std::size_t k = 0; k < points->points().size(); ++k) {
+      auto* scatterView = child<QChartView>(window, "scatterView");
+      const QPoint place =
+          scatterView->viewport()->mapTo(window, scatterView->mapFromScene(scatter->mapToScene(points->positionOf(k))));
+      const QColor pixel = shot.pixelColor(place * shot.devicePixelRatio());
+      blue += pixel.blue() > pixel.red() + 40 ? 1 : 0;
+    }
+    QVERIFY2(blue >= static_cast<int>(points->points().size()) * 8 / 10,
+             qPrintable(QString("%1 of %2 points blue").arg(blue).arg(points->points().size())));
+  }
   // The pointer on a point shows its tooltip.
   const std::size_t last = points->points().size() - 1;
   QCOMPARE(points->toolTipAt(points->positionOf(last)), window->pairText(points->points()[last].row));

@@ -146,7 +146,12 @@ MantelResultsWindow::MantelResultsWindow(MantelResults results, const QString& p
           : QStringLiteral("a point per pair of the %1 %2 (%3 pairs), and the least-squares line")
                 .arg(report.items.size())
                 .arg(items, countText(pairs));
-  auto* scatter = new QChartView(scatterChart(true, screenTitleHtml(scatterTitle(), scatterNote)), charts);
+  QChart* scatterOnScreen = scatterChart(true, screenTitleHtml(scatterTitle(), scatterNote));
+  // The pairs are drawn once per layout, not at every paint of the window
+  // (a tooltip, the window raised); a saved figure draws them anew.
+  if (ScatterPoints* points = ScatterPoints::of(scatterOnScreen)) points->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+  if (DensityGrid* grid = DensityGrid::of(scatterOnScreen)) grid->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+  auto* scatter = new QChartView(scatterOnScreen, charts);
   scatter->setObjectName(QStringLiteral("scatterView"));
   scatter->setRenderHint(QPainter::Antialiasing);
   scatter->setMinimumSize(400, 320);

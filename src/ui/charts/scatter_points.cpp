@@ -106,8 +106,10 @@ void ScatterPoints::paintShapes(QPainter* painter) const {
 }
 
 void ScatterPoints::paintStamps(QPainter* painter, const QTransform& device) {
-  // In device pixels from here, the clip included.
-  painter->resetTransform();
+  // Each stamp goes to a whole device pixel, reached through the painter's
+  // own transform: resetting it would drop the world but keep a widget's
+  // offset in its window, which the device transform holds too.
+  const QTransform toPainter = device.inverted();
   for (std::size_t i = 0; i < m_points.size(); ++i) {
     const Point& point = m_points[i];
     const QPointF at = device.map(m_positions[i]);
@@ -133,7 +135,7 @@ void ScatterPoints::paintStamps(QPainter* painter, const QTransform& device) {
                                          margin + static_cast<double>(phaseY) / phases),
                                  point.diameter));
     }
-    painter->drawImage(QPoint(pixelX - margin, pixelY - margin), stamp);
+    painter->drawImage(toPainter.map(QPointF(pixelX - margin, pixelY - margin)), stamp);
   }
 }
 
