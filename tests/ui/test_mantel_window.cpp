@@ -859,7 +859,13 @@ void TestMantelWindow::aDensityAboveTheLimit() {
     QVERIFY(grid.countAt(cell.first, cell.second) >= count);
     const QString tip = grid.toolTipAt(grid.cellRect(cell.first, cell.second).center());
     QVERIFY2(tip.startsWith(QString("%1 pair").arg(grid.countAt(cell.first, cell.second))), qPrintable(tip));
-    QVERIFY2(tip.contains("\nGeographic: ") && tip.contains(" to "), qPrintable(tip));
+    QVERIFY2(tip.contains("\nGeographic: ") && tip.contains(" km to "), qPrintable(tip));
+    // A cell of one whole number says that number.
+    if (options.level == "individual") {
+      const QRectF rect = grid.cellRect(cell.first, cell.second);
+      const double middle = yAxis->min() + (plot.bottom() - rect.center().y()) / plot.height() * (yAxis->max() - yAxis->min());
+      QVERIFY2(tip.endsWith(QString("Genetic distance: %1").arg(std::lround(middle))), qPrintable(tip));
+    }
   }
   if (options.level == "individual") {
     // A row per whole number between the axis's ends, each number in the middle of its row.

@@ -270,12 +270,17 @@ QChart* MantelResultsWindow::scatterChart(bool tooltips, const QString& title) c
     if (tooltips) {
       const Geography geography = report.geography;
       const QString geneticLabel = geneticName(report);
-      textOf = [geography, geneticLabel](int64_t count, double xLow, double xHigh, double yLow, double yHigh) {
-        return QStringLiteral("%1 %2\nGeographic: %3 to %4\n%5: %6 to %7")
+      // A cell of one whole number (see DensityGrid) says that number.
+      auto whole = [](double low, double high) { return high - low == 1.0 && std::floor(low + 0.5) == low + 0.5; };
+      textOf = [geography, geneticLabel, whole](int64_t count, double xLow, double xHigh, double yLow, double yHigh) {
+        const QString geographic = whole(xLow, xHigh) ? geographicText(xLow + 0.5, geography)
+                                                      : geographicText(xLow, geography) + QStringLiteral(" to ") +
+                                                            geographicText(xHigh, geography);
+        const QString genetic = whole(yLow, yHigh) ? QString::number(yLow + 0.5, 'g', 6)
+                                                   : QStringLiteral("%1 to %2").arg(yLow, 0, 'g', 4).arg(yHigh, 0, 'g', 4);
+        return QStringLiteral("%1 %2\nGeographic: %3\n%4: %5")
             .arg(countText(static_cast<std::size_t>(count)), count == 1 ? QStringLiteral("pair") : QStringLiteral("pairs"),
-                 geographicText(xLow, geography), geographicText(xHigh, geography), geneticLabel)
-            .arg(yLow, 0, 'g', 4)
-            .arg(yHigh, 0, 'g', 4);
+                 geographic, geneticLabel, genetic);
       };
     }
     auto* grid = new DensityGrid(chart, geographic, genetic, densityColumns, densityRows, std::move(textOf));
