@@ -15,7 +15,9 @@
 # (Alt+A, C) and velmora-pcoa --csv, whose Save Figure with PNG in its list
 # writes SVG under a typed figure.svg; and for Analysis > Diversity... (Alt+A,
 # D) on the data set itself, whose window opens on the diversity table and
-# saves what velmora-diversity --csv diversity prints; Ctrl+W closes each.
+# saves what velmora-diversity --csv diversity prints; and for Analysis >
+# Mantel Test... (Alt+A, M) with the example's coordinates file and
+# velmora-mantel --csv; Ctrl+W closes each.
 # Pictures of the
 # dialogs and the results windows go into SHOTS_DIR for a person to look at
 # (VELMORA_REAL_WINDOW_SHOTS names another folder; a failure leaves a picture
@@ -41,6 +43,8 @@ prep=$(readlink -f "$2")
 amova=$(readlink -f "$3")
 pcoa=$(readlink -f "$4")
 diversity=$(readlink -f "$5")
+# The other programs' neighbour in the build's bin/ folder.
+mantel=$(dirname "$amova")/velmora-mantel
 source_dir=$(readlink -f "$6")
 shots=${VELMORA_REAL_WINDOW_SHOTS:-$7}
 to_png=$(dirname "$(readlink -f "$0")")/xwd_to_png.py
@@ -235,7 +239,7 @@ done
 mkdir -p "$work/home" "$work/cwd" "$work/data" "$work/expected" "$work/tables" "$shots"
 # No picture of an earlier run may pass for one of this run.
 rm -f "$shots"/{amova_dialog,amova_results,pcoa_dialog,pcoa_results,figure_dialog,figure_save_as}.png \
-  "$shots"/{diversity_dialog,diversity_results,diversity_chart,failure}.png
+  "$shots"/{diversity_dialog,diversity_results,diversity_chart,mantel_dialog,mantel_results,failure}.png
 cp "$source_dir/examples/two_level.dat" "$work/data/"
 data_file="$work/data/two_level.dat"
 
@@ -516,6 +520,31 @@ xdotool key --clearmodifiers alt+a
 sleep 1
 shoot_window "$diversity_window" diversity_chart
 
+# Analysis > Mantel Test... (Alt+A, M), the last item, on the run's files: the
+# places of the example's populations typed into the coordinates field
+# (Alt+R), 99 permutations; Save Table writes what velmora-mantel --csv prints.
+dialog=$(open_analysis m 'Mantel Test')
+check_dialog_parent "$dialog" "the Mantel Test dialog"
+focus_window "$dialog"
+sleep 0.3
+xdotool key --clearmodifiers alt+r ctrl+a
+xdotool type --delay 20 "$source_dir/examples/two_level.coordinates.csv"
+xdotool key --clearmodifiers alt+p ctrl+a
+xdotool type --delay 20 99
+sleep 0.3
+shoot_window "$dialog" mantel_dialog
+xdotool key Return
+mantel_window=$(wait_for_window "^Mantel test: $files_pattern")
+wait_for_window_gone '^Mantel Test$'
+sleep 1
+shoot_window "$mantel_window" mantel_results
+save_table "$mantel_window" "$work/tables/mantel.csv"
+"$mantel" --csv --coordinates "$source_dir/examples/two_level.coordinates.csv" --permutations 99 \
+  "$work/data/example.dis" "$work/data/example.grp" "$work/data/pop" >"$work/expected_mantel.csv" 2>/dev/null
+cmp -s "$work/expected_mantel.csv" "$work/tables/mantel.csv" ||
+  fail "the Mantel window's Save Table differs from velmora-mantel --csv: $(diff "$work/expected_mantel.csv" "$work/tables/mantel.csv" | head -n 5)"
+
+close_results "$mantel_window" "^Mantel test: "
 close_results "$diversity_window" "^Diversity: "
 close_results "$pcoa_window" "^PCoA: "
 close_results "$amova_window" "^AMOVA: "

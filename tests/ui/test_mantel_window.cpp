@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtCharts/QAreaSeries>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -1106,6 +1107,14 @@ void TestMantelWindow::nothingIsCutAt1024x768() {
     QCoreApplication::processEvents();
     for (QChartView* view : window->findChildren<QChartView*>()) {
       QVERIFY(view->height() > 0);
+      // Every tick says its value as written anew: "0", never a remainder of sums (-2.78e-16).
+      static const QRegularExpression number("^-?[0-9]+(\\.[0-9]+)?$");
+      for (QAbstractAxis* axis : view->chart()->axes()) {
+        auto* ticks = qobject_cast<QCategoryAxis*>(axis);
+        QVERIFY2(ticks != nullptr, qPrintable(axis->titleText()));
+        for (const QString& label : ticks->categoriesLabels())
+          QVERIFY2(number.match(label).hasMatch(), qPrintable(axis->titleText() + ": " + label));
+      }
       for (const QGraphicsItem* item : view->scene()->items()) {
         QString text;
         if (const auto* rich = dynamic_cast<const QGraphicsTextItem*>(item)) text = rich->toPlainText();

@@ -6,11 +6,13 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QtCharts/QAbstractSeries>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace velmora::ui {
@@ -86,7 +88,7 @@ QString screenTitleHtml(const QString& title, const QString& note) {
 }
 
 QValueAxis* addValueAxis(QChart* chart, const QString& title, Qt::Alignment alignment, double min, double max) {
-  auto* axis = new QValueAxis;
+  auto* axis = new QCategoryAxis;
   axis->setTitleText(title);
   if (!(max > min)) {
     const double pad = std::max(std::fabs(min) * 0.1, 1e-9);
@@ -98,17 +100,23 @@ QValueAxis* addValueAxis(QChart* chart, const QString& title, Qt::Alignment alig
   const double power = std::pow(10.0, std::floor(std::log10(rough)));
   const double ratio = rough / power;
   const double step = (ratio < 1.5 ? 1.0 : ratio < 3.5 ? 2.0 : ratio < 7.5 ? 5.0 : 10.0) * power;
-  const double low = std::floor(min / step + 1e-9) * step;
-  const double high = std::ceil(max / step - 1e-9) * step;
-  // A hair above the last tick, which counting from the anchor may otherwise
-  // place past the range by a rounding (0.02 * 6 > 0.12) and leave unlabelled.
-  axis->setRange(low, high + step * 1e-9);
-  // Ticks counted from 0 rather than from the range's end, so that the tick
-  // at zero reads "0" and not a rounding remainder such as -2.78e-17.
-  axis->setTickType(QValueAxis::TicksDynamic);
-  axis->setTickAnchor(0.0);
-  axis->setTickInterval(step);
-  axis->setLabelFormat(QStringLiteral("%.3g"));
+  const auto first = static_cast<int64_t>(std::floor(min / step + 1e-9));
+  const auto last = static_cast<int64_t>(std::ceil(max / step - 1e-9));
+  axis->setRange(static_cast<double>(first) * step, static_cast<double>(last) * step);
+  // The decimals of the step, and no trailing zeros: 0.05, 0.1, 0.15.
+  const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
+  auto label = [decimals](double value) {
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+      while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+      if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+  };
+  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  // A category ends at each tick; the first, too short to see, lets the lowest tick have its label.
+  axis->setStartValue((static_cast<double>(first) - 1e-6) * step);
+  for (int64_t k = first; k <= last; ++k) axis->append(label(static_cast<double>(k) * step), static_cast<double>(k) * step);
   // A label is never cut to "-0.…": short as they are, they fit between ticks.
   axis->setTruncateLabels(false);
   chart->addAxis(axis, alignment);

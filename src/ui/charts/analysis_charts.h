@@ -40,7 +40,11 @@ QString screenTitleHtml(const QString& title, const QString& note);
 
 // Returns a value axis of `chart` at `alignment` titled `title` (rich text),
 // over [min, max] (widened when empty) with ticks at round values, attached
-// to every series of the chart.
+// to every series of the chart. Each tick's label is its own value written
+// anew ("0", "0.2", "1500"): Qt Charts' labels, summed step by step from the
+// first tick, would write a rounding remainder (-2.78e-16) at zero. The
+// axis is a QCategoryAxis (a QValueAxis whose labels are given), so a label
+// format set on it changes nothing.
 QValueAxis* addValueAxis(QChart* chart, const QString& title, Qt::Alignment alignment, double min, double max);
 
 // Returns the rich text of a statistic's name: "Phi_ST" as Φ with ST below.
