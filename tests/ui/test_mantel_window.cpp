@@ -42,6 +42,7 @@
 
 #include "analysis_test_support.h"
 #include "ui/analysis/mantel_results_window.h"
+#include "ui/charts/analysis_charts.h"
 #include "ui/charts/density_grid.h"
 #include "ui/charts/scatter_points.h"
 #include "ui/help/help_viewer.h"
@@ -175,6 +176,8 @@ class TestMantelWindow : public QObject {
   void theSessionsRunKnowsItsIndividuals();
   void aDensityAboveTheLimit_data();
   void aDensityAboveTheLimit();
+  void wholeNumbersShareTheCellsEvenly_data();
+  void wholeNumbersShareTheCellsEvenly();
   void cancelStopsARun();
   void theDialogIsReachedFromTheKeyboard();
   void theWindowIsReachedFromTheKeyboard();
@@ -883,6 +886,38 @@ void TestMantelWindow::aDensityAboveTheLimit() {
   const QString png = m_directory->filePath("density.png");
   saveFigure(window, 0, 0, QSize(800, 600), png);
   QCOMPARE(QImage(png).size(), QSize(800, 600));
+}
+
+void TestMantelWindow::wholeNumbersShareTheCellsEvenly_data() {
+  QTest::addColumn<int>("numbers");  // 0, 1, ..., numbers - 1, each once
+  QTest::addColumn<int>("rows");     // asked for
+  QTest::newRow("fewer numbers than rows: one each") << 40 << 60;
+  QTest::newRow("twice as many: two each") << 120 << 60;
+  QTest::newRow("a few more than the rows: two each") << 130 << 60;
+  QTest::newRow("many more: seven each") << 400 << 60;
+}
+
+// Every cell holds as many whole numbers as the next: none draws a stripe
+// of twice or half the others' shade.
+void TestMantelWindow::wholeNumbersShareTheCellsEvenly() {
+  QFETCH(int, numbers);
+  QFETCH(int, rows);
+  const std::unique_ptr<QChart> chart(velmora::ui::newChart(QString()));
+  velmora::ui::addValueAxis(chart.get(), "x", Qt::AlignBottom, 0.0, 1.0);
+  QValueAxis* axis = velmora::ui::addValueAxis(chart.get(), "y", Qt::AlignLeft, 0.0, numbers - 1.0);
+  std::vector<double> xs(static_cast<std::size_t>(numbers), 0.5), ys;
+  for (int k = 0; k < numbers; ++k) ys.push_back(k);
+  auto* grid = new DensityGrid(chart.get(), xs, ys, 1, rows);
+  const int each = (static_cast<int>(std::floor(axis->max()) - std::ceil(axis->min())) + rows) / rows;
+  QVERIFY(grid->rows() <= rows);
+  int64_t total = 0;
+  for (int row = 0; row < grid->rows(); ++row) {
+    const int64_t count = grid->countAt(0, row);
+    total += count;
+    // The cells from the lowest number up each hold `each` of them, but the last of the numbers' own.
+    if ((row + 1) * each <= numbers) QCOMPARE(count, static_cast<int64_t>(each));
+  }
+  QCOMPARE(total, static_cast<int64_t>(numbers));
 }
 
 // Cancel stops the permutations; the dialog is ready for another run.

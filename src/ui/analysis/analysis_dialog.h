@@ -1,8 +1,8 @@
 // The dialog of an item of the Analysis menu. What it asks for is its form's
-// (analysis_form.h): for AMOVA, pairwise Phi_PT and PCoA the distance file,
-// the group file and the population files' path prefix (the first text is the
-// files of the session's last run) and what the analysis takes; for the
-// diversity analysis the main window's data set and its levels. OK checks
+// (analysis_form.h): for AMOVA, pairwise Phi_PT, PCoA and the Mantel test the
+// distance file, the group file and the population files' path prefix (the
+// first text is the files of the session's last run) and what the analysis
+// takes; for the diversity analysis the main window's data set and its levels. OK checks
 // every field before anything starts, in the words of the command lines: the
 // numbers as they judge them, the files as their readers do. Fields that
 // made a job are remembered (ui/platform/settings_store.h): the next dialog

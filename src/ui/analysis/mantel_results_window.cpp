@@ -13,6 +13,7 @@
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "analysis/mantel/mantel_items.h"
@@ -270,14 +271,19 @@ QChart* MantelResultsWindow::scatterChart(bool tooltips, const QString& title) c
     if (tooltips) {
       const Geography geography = report.geography;
       const QString geneticLabel = geneticName(report);
-      // A cell of one whole number (see DensityGrid) says that number.
-      auto whole = [](double low, double high) { return high - low == 1.0 && std::floor(low + 0.5) == low + 0.5; };
-      textOf = [geography, geneticLabel, whole](int64_t count, double xLow, double xHigh, double yLow, double yHigh) {
-        const QString geographic = whole(xLow, xHigh) ? geographicText(xLow + 0.5, geography)
-                                                      : geographicText(xLow, geography) + QStringLiteral(" to ") +
-                                                            geographicText(xHigh, geography);
-        const QString genetic = whole(yLow, yHigh) ? QString::number(yLow + 0.5, 'g', 6)
-                                                   : QStringLiteral("%1 to %2").arg(yLow, 0, 'g', 4).arg(yHigh, 0, 'g', 4);
+      // A cell of whole numbers (see DensityGrid) says them: "21", "114 to 115".
+      auto whole = [](double low, double high) {
+        return std::floor(low + 0.5) == low + 0.5 && std::floor(high - 0.5) == high - 0.5 && high - low >= 1.0;
+      };
+      auto range = [whole](double low, double high, const std::function<QString(double)>& text) {
+        if (!whole(low, high)) return text(low) + QStringLiteral(" to ") + text(high);
+        if (high - low == 1.0) return text(low + 0.5);
+        return text(low + 0.5) + QStringLiteral(" to ") + text(high - 0.5);
+      };
+      textOf = [geography, geneticLabel, range](int64_t count, double xLow, double xHigh, double yLow, double yHigh) {
+        const QString geographic =
+            range(xLow, xHigh, [geography](double value) { return geographicText(value, geography); });
+        const QString genetic = range(yLow, yHigh, [](double value) { return QString::number(value, 'g', 6); });
         return QStringLiteral("%1 %2\nGeographic: %3\n%4: %5")
             .arg(countText(static_cast<std::size_t>(count)), count == 1 ? QStringLiteral("pair") : QStringLiteral("pairs"),
                  geographic, geneticLabel, genetic);

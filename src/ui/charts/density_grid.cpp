@@ -50,18 +50,21 @@ DensityGrid::DensityGrid(QChart* chart, const std::vector<double>& xs, const std
     m_yLow = m_yAxis->min();
     m_yHigh = m_yAxis->max();
   }
-  // Whole numbers (the counts of differing bands of a distance file) take a
-  // cell each: cells that fell between them would draw empty stripes.
+  // Whole numbers (the counts of differing bands of a distance file) take
+  // as many numbers a cell as there are cells for: cells that held one
+  // number here and none or two there would draw stripes.
   auto wholeCells = [](const std::vector<double>& values, double& low, double& high, int& cells) {
     if (values.empty()) return;
     for (double value : values)
       if (value != std::floor(value)) return;
     const double first = std::ceil(low);
     const double last = std::floor(high);
-    if (!(last >= first) || last - first + 1 > 2.0 * cells) return;
+    if (!(last >= first)) return;
+    const double numbers = last - first + 1;
+    const double width = std::max(1.0, std::ceil(numbers / cells));
+    cells = static_cast<int>(std::ceil(numbers / width));
     low = first - 0.5;
-    high = last + 0.5;
-    cells = static_cast<int>(last - first) + 1;
+    high = low + cells * width;
   };
   wholeCells(xs, m_xLow, m_xHigh, m_columns);
   wholeCells(ys, m_yLow, m_yHigh, m_rows);

@@ -2,7 +2,8 @@
 // A scatter too large to draw point by point (millions of pairs of
 // individuals), drawn as the density of its points instead: the plot area
 // cut into a grid of cells over the chart's value axes (along an axis whose
-// values are all whole numbers, a cell per number), each cell shaded by
+// values are all whole numbers, a cell per number or per as many numbers
+// each), each cell shaded by
 // how many points fall into it, from pale (one) to dark (the most, on a
 // logarithmic scale so that a few crowded cells do not wash out the rest).
 // Empty cells stay white. The pointer resting on a cell tells its count and
@@ -30,8 +31,8 @@ class DensityGrid : public QGraphicsObject {
   // xHigh) and y in [yLow, yHigh).
   using TextOf = std::function<QString(int64_t count, double xLow, double xHigh, double yLow, double yHigh)>;
 
-  // Counts the points (xs[k], ys[k]) into `columns` x `rows` cells (or a
-  // cell per whole number) over the ranges the chart's horizontal and
+  // Counts the points (xs[k], ys[k]) into `columns` x `rows` cells (or
+  // cells of whole numbers) over the ranges the chart's horizontal and
   // vertical value axes (already added) have now, and draws them on `chart`,
   // which owns the item; with `textOf`, a cell's tooltip tells what it holds.
   DensityGrid(QChart* chart, const std::vector<double>& xs, const std::vector<double>& ys, int columns, int rows,
