@@ -3,6 +3,7 @@
 #include "ui/analysis/amova_form.h"
 #include "ui/analysis/diversity_form.h"
 #include "ui/analysis/pcoa_form.h"
+#include "ui/analysis/tree_form.h"
 
 namespace velmora::ui {
 
@@ -12,6 +13,7 @@ std::unique_ptr<AnalysisForm> makeAnalysisForm(AnalysisKind kind, const Analysis
     case AnalysisKind::amova: return std::make_unique<AmovaForm>(false, context);
     case AnalysisKind::pairwise: return std::make_unique<AmovaForm>(true, context);
     case AnalysisKind::pcoa: return std::make_unique<PcoaForm>(context);
+    case AnalysisKind::tree: return std::make_unique<TreeForm>(context);
   }
   return nullptr;
 }

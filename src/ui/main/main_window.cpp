@@ -119,6 +119,8 @@ void MainWindow::createActions() {
   connect(m_pairwiseAction, &QAction::triggered, this, [this] { analysis(AnalysisKind::pairwise); });
   m_pcoaAction = makeAction(QStringLiteral("P&CoA..."), "pcoaAction");
   connect(m_pcoaAction, &QAction::triggered, this, [this] { analysis(AnalysisKind::pcoa); });
+  m_treeAction = makeAction(QStringLiteral("&Tree..."), "treeAction");
+  connect(m_treeAction, &QAction::triggered, this, [this] { analysis(AnalysisKind::tree); });
 
   m_viewHelpAction = makeAction(QStringLiteral("View Help File"), "viewHelpAction");
   m_viewHelpAction->setShortcut(QKeySequence::HelpContents);
@@ -169,6 +171,7 @@ void MainWindow::createMenus() {
   m_analysisMenu->addAction(m_amovaAction);
   m_analysisMenu->addAction(m_pairwiseAction);
   m_analysisMenu->addAction(m_pcoaAction);
+  m_analysisMenu->addAction(m_treeAction);
 
   m_helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
   m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
