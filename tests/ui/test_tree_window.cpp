@@ -906,7 +906,11 @@ void TestTreeWindow::theViewZoomsAndScrolls() {
   QCOMPARE(view->lastDrawn().labels.back().node, window->displayTree().leafAtRow(29));
   QTest::keyClick(view, Qt::Key_0);
   QCOMPARE(view->pitch(), fitted);
+  // "+" with the Shift many keyboards need for it is still the rows' zoom; Ctrl+Right widens.
   QTest::keyClick(view, Qt::Key_Plus, Qt::ShiftModifier);
+  QVERIFY(view->pitch() > fitted);
+  QCOMPARE(view->widthFactor(), 1.0);
+  QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier);
   QVERIFY(view->widthFactor() > 1.0);
   QVERIFY(view->horizontalScrollBar()->maximum() > 0);
 }

@@ -109,8 +109,8 @@ TreeResultsWindow::TreeResultsWindow(TreeResults results, const QString& program
             &TreeView::zoomOut);
   addButton("fitButton", QStringLiteral("Fit &All"), QStringLiteral("The whole tree in the window (0)"),
             &TreeView::fitAll);
-  auto* hint = new QLabel(QStringLiteral("Shift with + and \u2212 (or Ctrl+Shift and the wheel) widens and narrows "
-                                         "the tree; rest the pointer on a node for its support and leaves."),
+  auto* hint = new QLabel(QStringLiteral("Ctrl+Right and Ctrl+Left (or Ctrl+Shift and the wheel) widen and narrow the "
+                                         "tree; rest the pointer on a node for its support and leaves."),
                           page);
   hint->setObjectName(QStringLiteral("zoomHint"));
   hint->setWordWrap(true);

@@ -91,7 +91,11 @@ std::optional<QFont> TreeDrawing::labelFont(const QFont& font, double pitch) {
   return atPixels(font, fitting);
 }
 
-double TreeDrawing::markerWidth(double pitch) { return std::clamp(pitch * 0.6, 2.0, 8.0); }
+double TreeDrawing::markerWidth(double pitch) {
+  // As wide at any zoom: where rows are too low for labels the markers make
+  // a strip of the populations' colours along the leaves.
+  return pitch >= 10.0 ? std::clamp(pitch * 0.6, 6.0, 9.0) : 8.0;
+}
 
 double TreeDrawing::widestLabel(const QFont& font) const {
   // Measured at 100 pixels and scaled, with room for the rounding of
@@ -128,9 +132,19 @@ void TreeDrawing::paint(QPainter& painter, const Placement& placement, const QRe
   const int32_t rowHigh = static_cast<int32_t>(std::ceil((exposed.bottom() - placement.top) / pitch)) + 1;
   const std::optional<QFont> supportFont = supportFontFor(font);
   const double marker = markerWidth(pitch);
-  const double markerHeight = std::clamp(pitch * 0.6, 1.0, 8.0);
+  const double markerHeight = pitch >= 10.0 ? std::clamp(pitch * 0.6, 6.0, 9.0) : std::max(1.0, pitch);
 
   QVector<QLineF> lines;
+  // The node lines that cross the painted rows, per pixel column: a deep
+  // tree has thousands of ancestors above the rows shown, whose lines fall
+  // into few columns and are drawn once there.
+  struct Upright {
+    int column;
+    double x, top, bottom;
+  };
+  std::vector<Upright> uprights;
+  const double rowsTop = placement.top + (rowLow - 0.5) * pitch;
+  const double rowsBottom = placement.top + (rowHigh + 0.5) * pitch;
   struct Mark {
     QRectF box;
     const QList<QColor>* colours;
@@ -144,15 +158,24 @@ void TreeDrawing::paint(QPainter& painter, const Placement& placement, const QRe
     pending.pop_back();
     const DisplayTree::Node& node = m_tree.node(index);
     if (node.lastRow < rowLow || node.firstRow > rowHigh) continue;
+    // What stands in the node's own row is drawn only where that row is painted.
+    const bool rowShown = node.y >= rowLow && node.y <= rowHigh;
     const QPointF at = placement.pointOf(node.x, node.y);
-    if (node.parent >= 0) lines.append(QLineF(placement.pointOf(m_tree.node(node.parent).x, node.y), at));
+    if (node.parent >= 0 && rowShown) {
+      lines.append(QLineF(placement.pointOf(m_tree.node(node.parent).x, node.y), at));
+    }
     if (m_tree.isLeaf(index)) {
-      marks.push_back({QRectF(at.x() + tipGap, at.y() - markerHeight / 2.0, marker, markerHeight),
-                       &m_leaves[static_cast<std::size_t>(index)].colours});
+      // Leaves come in the rows' order: where many share a pixel, the first one's marker stands for them.
+      const QRectF box(at.x() + tipGap, at.y() - markerHeight / 2.0, marker, markerHeight);
+      if (marks.empty() || pitch >= 1.0 || std::lround(marks.back().box.top()) != std::lround(box.top()) ||
+          std::lround(marks.back().box.left()) != std::lround(box.left())) {
+        marks.push_back({box, &m_leaves[static_cast<std::size_t>(index)].colours});
+      }
       if (font) labelled.push_back(index);
       continue;
     }
     if (collapsedAt(index, pitch)) {
+      if (!rowShown) continue;
       // One line to the farthest leaf, its marker the first leaf's.
       const QPointF end = placement.pointOf(node.farthestX, node.y);
       lines.append(QLineF(at, end));
@@ -162,9 +185,10 @@ void TreeDrawing::paint(QPainter& painter, const Placement& placement, const QRe
       if (drawn != nullptr) ++drawn->collapsed;
       continue;
     }
-    lines.append(QLineF(placement.pointOf(node.x, m_tree.node(node.children.front()).y),
-                        placement.pointOf(node.x, m_tree.node(node.children.back()).y)));
-    if (supportFont && node.support >= 50 && node.parent >= 0) {
+    const double top = std::max(rowsTop, placement.pointOf(0, m_tree.node(node.children.front()).y).y());
+    const double bottom = std::min(rowsBottom, placement.pointOf(0, m_tree.node(node.children.back()).y).y());
+    if (top <= bottom) uprights.push_back({static_cast<int>(std::lround(at.x())), at.x(), top, bottom});
+    if (supportFont && rowShown && node.support >= 50 && node.parent >= 0) {
       const QString text = QString::number(node.support);
       const QFontMetricsF metrics(*supportFont);
       const double width = metrics.horizontalAdvance(text) + 1.0;
@@ -177,9 +201,21 @@ void TreeDrawing::paint(QPainter& painter, const Placement& placement, const QRe
     }
     for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) pending.push_back(*child);
   }
+  // Overlapping lines of one column as one; lines apart stay apart.
+  std::sort(uprights.begin(), uprights.end(), [](const Upright& a, const Upright& b) {
+    return a.column != b.column ? a.column < b.column : a.top < b.top;
+  });
+  for (std::size_t k = 0; k < uprights.size();) {
+    Upright merged = uprights[k];
+    for (++k; k < uprights.size() && uprights[k].column == merged.column && uprights[k].top <= merged.bottom + 1.0;
+         ++k) {
+      merged.bottom = std::max(merged.bottom, uprights[k].bottom);
+    }
+    lines.append(QLineF(merged.x, merged.top, merged.x, merged.bottom));
+  }
 
   painter.save();
-  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::Antialiasing, placement.smooth);
   QPen pen(branchColour, placement.lineWidth);
   pen.setCapStyle(Qt::SquareCap);
   painter.setPen(pen);
@@ -224,7 +260,7 @@ void TreeDrawing::paint(QPainter& painter, const Placement& placement, const QRe
 void TreeDrawing::paintScale(QPainter& painter, const Placement& placement, double top, const QFont& font) const {
   const QFontMetricsF metrics(font);
   painter.save();
-  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::Antialiasing, placement.smooth);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setFont(font);
   painter.setPen(QPen(branchColour, placement.lineWidth));
@@ -333,6 +369,7 @@ void TreeDrawing::paintFigure(QPainter& painter, const QSizeF& size, const QStri
   placement.pitch = treeHeight / rows;
   placement.top = treeTop + placement.pitch / 2.0;
   placement.lineWidth = std::max(1.0, scale);
+  placement.smooth = true;
   const double available = std::max(1.0, size.width() - 2.0 * margin - legendWidth);
   std::optional<QFont> font = labelFont(base, placement.pitch);
   if (font && labelsWidth(font, placement.pitch) > available * 0.6) {

@@ -53,6 +53,7 @@ class TreeDrawing {
     double top = 0;
     double pitch = 1;
     double lineWidth = 1;
+    bool smooth = false;  // antialiased, for a figure whose lines need not fall on whole pixels
 
     QPointF pointOf(double x, double y) const { return {left + x * xScale, top + y * pitch}; }
   };

@@ -163,19 +163,28 @@ void TreeView::wheelEvent(QWheelEvent* event) {
 }
 
 void TreeView::keyPressEvent(QKeyEvent* event) {
-  const bool wider = (event->modifiers() & Qt::ShiftModifier) != 0;
+  // "+" needs Shift on many keyboards: the rows' keys take any modifier, and
+  // the width has keys of its own.
+  const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
   switch (event->key()) {
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-      wider ? setZoom(m_pitch, m_widthFactor * zoomStep) : zoomIn();
+      zoomIn();
       return;
     case Qt::Key_Minus:
     case Qt::Key_Underscore:
-      wider ? setZoom(m_pitch, m_widthFactor / zoomStep) : zoomOut();
+      zoomOut();
       return;
     case Qt::Key_0:
       fitAll();
       return;
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+      if (control) {
+        setZoom(m_pitch, event->key() == Qt::Key_Right ? m_widthFactor * zoomStep : m_widthFactor / zoomStep);
+        return;
+      }
+      break;
     case Qt::Key_Home:
       verticalScrollBar()->setValue(0);
       return;
@@ -183,8 +192,9 @@ void TreeView::keyPressEvent(QKeyEvent* event) {
       verticalScrollBar()->setValue(verticalScrollBar()->maximum());
       return;
     default:
-      QAbstractScrollArea::keyPressEvent(event);
+      break;
   }
+  QAbstractScrollArea::keyPressEvent(event);
 }
 
 int32_t TreeView::nodeAt(const QPoint& point) const {

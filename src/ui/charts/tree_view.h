@@ -4,7 +4,7 @@
 //
 // Zoom In and Zoom Out (the + and - keys, Ctrl and the mouse wheel) change
 // the rows' height, from the whole tree in the window (Fit, the 0 key) to
-// rows of large print; Ctrl+Shift and the wheel, or Shift with + and -,
+// rows of large print; Ctrl+Right and Ctrl+Left (Ctrl+Shift and the wheel)
 // widen and narrow the tree, never below the window's width. The scale (the
 // height axis of a UPGMA tree, the scale bar of a neighbour-joining tree)
 // stays at the bottom of the view while the rows scroll. Each paint draws
