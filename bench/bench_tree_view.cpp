@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "analysis/trees/tree.h"
-#include "ui/charts/analysis_charts.h"
+#include "ui/charts/point_looks.h"
 #include "ui/charts/display_tree.h"
 #include "ui/charts/tree_drawing.h"
 #include "ui/charts/tree_view.h"
@@ -82,7 +82,7 @@ void measure(int32_t leaves, bool caterpillar, bool upgma) {
   const Tree tree = randomTree(leaves, caterpillar, upgma, random);
   std::vector<velmora::ui::TreeDrawing::Leaf> labels;
   for (int32_t k = 0; k < leaves; ++k) {
-    labels.push_back({QStringLiteral("r%1").arg(k + 1), {velmora::ui::populationColour(k % 45)}});
+    labels.push_back({QStringLiteral("r%1").arg(k + 1), {velmora::ui::pointLook(k % 45)}});
   }
   QElapsedTimer timer;
   timer.start();

@@ -969,11 +969,11 @@ void TestTreeWindow::savedFiguresHoldTheWholeTree() {
   QImage again(asked, QImage::Format_RGB32);
   {
     QPainter painter(&again);
-    window->drawing().paintFigure(painter, QSizeF(asked), window->figureTitle(), window->drawingNote(), &drawn);
+    window->drawing().paintFigure(painter, QSizeF(asked), window->figureTitle(), QString(), &drawn);
   }
   QCOMPARE(static_cast<int>(drawn.labels.size()), 30);
   for (const TreeDrawing::Text& label : drawn.labels) {
-    const QColor colour = window->drawing().leaves()[static_cast<std::size_t>(label.node)].colours.constFirst();
+    const QColor colour = window->drawing().leaves()[static_cast<std::size_t>(label.node)].looks.constFirst().colour;
     bool found = false;
     const int y = static_cast<int>(label.box.center().y());
     for (int x = std::max(0, static_cast<int>(label.box.left()) - 14); x < static_cast<int>(label.box.left()); ++x) {

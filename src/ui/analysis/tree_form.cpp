@@ -17,6 +17,7 @@
 #include "ui/analysis/field_label.h"
 #include "ui/analysis/tree_results_window.h"
 #include "ui/help/help_viewer.h"
+#include "ui/platform/remembered_fields.h"
 
 namespace velmora::ui {
 
@@ -194,6 +195,15 @@ std::optional<AnalysisRunner::Job> TreeForm::prepareJob(Refusal& refusal) {
     for (const std::string& note : results->job.report.notes) results->notes << QString::fromStdString(note);
     if (!namesNote.isEmpty()) results->notes << namesNote;
   };
+}
+
+void TreeForm::saveFields(QSettings& store) const {
+  rememberFields(store, {m_leavesList, m_measureList, m_methodList, m_negativeList, m_replicatesField, m_seedField});
+}
+
+void TreeForm::restoreFields(const QSettings& store) {
+  recallFields(store, {m_leavesList, m_measureList, m_methodList, m_negativeList, m_replicatesField, m_seedField});
+  showMethodFields();
 }
 
 QWidget* TreeForm::takeResultsWindow(QWidget* owner) {

@@ -28,6 +28,9 @@ class TreeForm : public AnalysisForm {
   QWidget* addFields(QWidget* dialog, QFormLayout* form, QList<QWidget*>& inputs) override;
   std::optional<AnalysisRunner::Job> prepareJob(Refusal& refusal) override;
   QWidget* takeResultsWindow(QWidget* owner) override;
+  // Every field but the outgroup, a label of one data set.
+  void saveFields(QSettings& store) const override;
+  void restoreFields(const QSettings& store) override;
 
  private:
   // Enables the fields of neighbour joining while it is the method and the fields are not disabled for a run.

@@ -17,7 +17,7 @@
 #include <map>
 #include <set>
 
-#include "ui/charts/analysis_charts.h"
+#include "ui/charts/point_looks.h"
 #include "ui/charts/tree_view.h"
 #include "ui/help/help_viewer.h"
 #include "ui/platform/file_paths.h"
@@ -32,9 +32,9 @@ using trees::TreeMethod;
 // The most leaves a tooltip names; the others are counted.
 constexpr std::size_t namedLeafLimit = 10;
 
-// Returns the colour of the population drawn `index`-th (from 0): the one
-// palette of the program's figures, so that it changes in one place.
-QColor leafColour(int index) { return populationColour(index); }
+// Returns the look of the population drawn `index`-th (from 0): the
+// populations' one palette of colours and shapes, that of the PCoA scatter.
+PointLook leafLook(int index) { return pointLook(index); }
 
 QString number(double value) { return QString::number(value, 'g', 6); }
 
@@ -56,18 +56,18 @@ TreeResultsWindow::TreeResultsWindow(TreeResults results, const QString& program
   // A colour per population with leaves, in the order of their numbers.
   std::set<int32_t> populations;
   for (const trees::TreeLeaf& leaf : report.leaves) populations.insert(leaf.populations.begin(), leaf.populations.end());
-  std::map<int32_t, QColor> colourOf;
+  std::map<int32_t, PointLook> lookOf;
   QList<TreeDrawing::LegendEntry> legend;
   for (const int32_t population : populations) {
-    const QColor colour = leafColour(static_cast<int>(colourOf.size()));
-    colourOf[population] = colour;
-    legend.append({populationText(population), colour});
+    const PointLook look = leafLook(static_cast<int>(lookOf.size()));
+    lookOf[population] = look;
+    legend.append({populationText(population), look});
   }
   std::vector<TreeDrawing::Leaf> leaves;
   leaves.reserve(report.leaves.size());
   for (const trees::TreeLeaf& leaf : report.leaves) {
     TreeDrawing::Leaf drawn{QString::fromStdString(leaf.label), {}};
-    for (const int32_t population : leaf.populations) drawn.colours.append(colourOf[population]);
+    for (const int32_t population : leaf.populations) drawn.looks.append(lookOf[population]);
     leaves.push_back(std::move(drawn));
   }
   const QString distance = QString::fromStdString(report.distanceName);
@@ -131,9 +131,17 @@ TreeResultsWindow::TreeResultsWindow(TreeResults results, const QString& program
   const int swatch = fontMetrics().height() - 4;
   int widest = 0;
   for (const TreeDrawing::LegendEntry& entry : legend) {
-    QPixmap square(swatch, swatch);
-    square.fill(entry.colour);
-    legendList->addItem(new QListWidgetItem(QIcon(square), entry.label));
+    QPixmap marker(swatch, swatch);
+    marker.fill(Qt::transparent);
+    {
+      QPainter painter(&marker);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(QPen(entry.look.colour.darker(150), 1.0));
+      painter.setBrush(entry.look.colour);
+      painter.drawPath(pointPath(entry.look.shape, QPointF(swatch / 2.0, swatch / 2.0),
+                                 (swatch - 2) / (2.0 * pointReach(entry.look.shape))));
+    }
+    legendList->addItem(new QListWidgetItem(QIcon(marker), entry.label));
     widest = std::max(widest, fontMetrics().horizontalAdvance(entry.label));
   }
   legendList->setIconSize(QSize(swatch, swatch));
@@ -191,6 +199,11 @@ QString TreeResultsWindow::figureTitle() const {
   return QStringLiteral("%1 of %2, %3 distance")
       .arg(report.method == TreeMethod::upgma ? QStringLiteral("UPGMA") : QStringLiteral("Neighbour joining"), leaves,
            QString::fromStdString(report.distanceName));
+}
+
+QString TreeResultsWindow::midpointNote() {
+  return QStringLiteral("Unrooted: drawn rooted at the midpoint of its longest path; a node's support belongs to the "
+                        "branch above it.");
 }
 
 QString TreeResultsWindow::drawingNote() const {
@@ -299,10 +312,12 @@ QList<Figure> TreeResultsWindow::figures() const {
   // Rows of a label's height for a few hundred leaves; beyond, as many as the largest side allows.
   const int rows = m_display->leafCount();
   const QSize size(1600, std::clamp(rows * 18 + 240, 900, largestFigureSide));
-  const QString title = figureTitle();
-  const QString note = drawingNote();
+  // A saved figure carries its title alone, but for what it cannot be read
+  // without: where an unrooted tree was given its root.
+  const QString note = m_display->midpointRooted() ? midpointNote() : QString();
   // Drawn while the window stands, so `this` may be taken.
-  return {{QStringLiteral("The whole tree"), size, [this, title, note](QPainter& painter, const QSizeF& at) {
+  return {{QStringLiteral("The whole tree"), QStringLiteral("tree"), size, figureTitle(),
+           [this, note](QPainter& painter, const QSizeF& at, const QString& title) {
              m_drawing->paintFigure(painter, at, title, note);
            }}};
 }

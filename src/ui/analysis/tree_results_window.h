@@ -43,6 +43,8 @@ class TreeResultsWindow : public ResultsWindow {
   // Returns the words of the figure's title, and of the line on how the tree is drawn.
   QString figureTitle() const;
   QString drawingNote() const;
+  // Returns the line a saved figure of a tree rooted at its midpoint carries under its title.
+  static QString midpointNote();
 
  protected:
   // Returns the Newick text, as velmora-tree --newick writes it.

@@ -147,7 +147,7 @@ void TreeDrawing::paint(QPainter& painter, const Placement& placement, const QRe
   const double rowsBottom = placement.top + (rowHigh + 0.5) * pitch;
   struct Mark {
     QRectF box;
-    const QList<QColor>* colours;
+    const QList<PointLook>* looks;
   };
   std::vector<Mark> marks;
   std::vector<int32_t> labelled;
@@ -169,7 +169,7 @@ void TreeDrawing::paint(QPainter& painter, const Placement& placement, const QRe
       const QRectF box(at.x() + tipGap, at.y() - markerHeight / 2.0, marker, markerHeight);
       if (marks.empty() || pitch >= 1.0 || std::lround(marks.back().box.top()) != std::lround(box.top()) ||
           std::lround(marks.back().box.left()) != std::lround(box.left())) {
-        marks.push_back({box, &m_leaves[static_cast<std::size_t>(index)].colours});
+        marks.push_back({box, &m_leaves[static_cast<std::size_t>(index)].looks});
       }
       if (font) labelled.push_back(index);
       continue;
@@ -181,7 +181,7 @@ void TreeDrawing::paint(QPainter& painter, const Placement& placement, const QRe
       lines.append(QLineF(at, end));
       const double span = std::max(1.0, (node.lastRow - node.firstRow + 1) * pitch);
       marks.push_back({QRectF(end.x() + tipGap, at.y() - span / 2.0, marker, span),
-                       &m_leaves[static_cast<std::size_t>(m_tree.leafAtRow(node.firstRow))].colours});
+                       &m_leaves[static_cast<std::size_t>(m_tree.leafAtRow(node.firstRow))].looks});
       if (drawn != nullptr) ++drawn->collapsed;
       continue;
     }
@@ -221,18 +221,32 @@ void TreeDrawing::paint(QPainter& painter, const Placement& placement, const QRe
   painter.setPen(pen);
   painter.drawLines(lines);
   painter.setPen(Qt::NoPen);
+  // A leaf of one population in its shape where the rows are high enough to
+  // tell shapes apart; else, and for a fingerprint of several populations, a
+  // stripe of each colour.
+  const bool shapes = pitch >= 7.0;
   for (const Mark& mark : marks) {
-    const QList<QColor>& colours = *mark.colours;
-    if (colours.isEmpty()) {
+    const QList<PointLook>& looks = *mark.looks;
+    if (looks.isEmpty()) {
       painter.fillRect(mark.box, Qt::gray);
       continue;
     }
-    // A fingerprint of several populations: a stripe of each.
-    const double stripe = mark.box.width() / static_cast<double>(colours.size());
-    for (qsizetype k = 0; k < colours.size(); ++k) {
+    if (shapes && looks.size() == 1) {
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      painter.setPen(QPen(looks.front().colour.darker(150), std::max(0.75, placement.lineWidth * 0.75)));
+      painter.setBrush(looks.front().colour);
+      // As large as the marker's box holds.
+      const double diameter = std::min(mark.box.width(), mark.box.height()) / (2.0 * pointReach(looks.front().shape));
+      painter.drawPath(pointPath(looks.front().shape, mark.box.center(), diameter));
+      painter.setPen(Qt::NoPen);
+      painter.setRenderHint(QPainter::Antialiasing, placement.smooth);
+      continue;
+    }
+    const double stripe = mark.box.width() / static_cast<double>(looks.size());
+    for (qsizetype k = 0; k < looks.size(); ++k) {
       painter.fillRect(QRectF(mark.box.left() + stripe * static_cast<double>(k), mark.box.top(), stripe,
                               mark.box.height()),
-                       colours[k]);
+                       looks[k].colour);
     }
   }
   painter.setRenderHint(QPainter::TextAntialiasing);
@@ -355,7 +369,13 @@ void TreeDrawing::paintFigure(QPainter& painter, const QSizeF& size, const QStri
     for (qsizetype k = 0; k < m_legend.size(); ++k) {
       const double x = left + static_cast<double>(k / rowsPerColumn) * (legendWidth / columns);
       const double rowY = treeTop + static_cast<double>(k % rowsPerColumn) * legendRow;
-      painter.fillRect(QRectF(x, rowY + (legendRow - swatch) / 2.0, swatch, swatch), m_legend[k].colour);
+      const PointLook& look = m_legend[k].look;
+      painter.save();
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(QPen(look.colour.darker(150), std::max(0.75, scale * 0.75)));
+      painter.setBrush(look.colour);
+      painter.drawPath(pointPath(look.shape, QPointF(x + swatch / 2.0, rowY + legendRow / 2.0), swatch));
+      painter.restore();
       painter.setPen(labelColour);
       painter.drawText(QRectF(x + swatch + 6.0 * scale, rowY, 10000.0, legendRow), Qt::AlignLeft | Qt::AlignVCenter,
                        m_legend[k].label);

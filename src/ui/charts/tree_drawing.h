@@ -3,7 +3,8 @@
 // the part it shows, Save Figure the whole tree at the size asked for.
 //
 // The root is at the left, the leaves at the right, each in its row with a
-// marker in its populations' colours and its label. Each inner node is a
+// marker in its population's colour and shape (the PCoA scatter's looks)
+// and its label. Each inner node is a
 // vertical line through its children's branches; a support value of at
 // least 50 stands just above the branch into its node, left of the node.
 // What is drawn depends on the rows' height, so that a tree of thousands
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "ui/charts/display_tree.h"
+#include "ui/charts/point_looks.h"
 
 class QPainter;
 
@@ -34,11 +36,11 @@ class TreeDrawing {
  public:
   struct Leaf {
     QString label;
-    QList<QColor> colours;  // of its populations; a fingerprint may have several
+    QList<PointLook> looks;  // of its populations; a fingerprint may have several
   };
   struct LegendEntry {
     QString label;
-    QColor colour;
+    PointLook look;
   };
   // How x is read off the scale below the tree.
   enum class Scale {
