@@ -51,6 +51,7 @@
 #include "ui/platform/message_box.h"
 #include "ui/platform/pointer.h"
 #include "ui/platform/program_exit.h"
+#include "ui/platform/settings_store.h"
 #include "widget_lookup.h"
 
 using velmora::testing::child;
@@ -267,6 +268,7 @@ class TestTreeWindow : public QObject {
   void theMidpointOfAnUnrootedTree_data();
   void theMidpointOfAnUnrootedTree();
   void theDialogShowsTheDocumentsDataSet();
+  void theDialogRemembersItsFields();
   void fieldErrors_data();
   void fieldErrors();
   void unsavedChangesAreAskedAbout_data();
@@ -479,6 +481,31 @@ void TestTreeWindow::theDialogShowsTheDocumentsDataSet() {
   auto* list = child<QComboBox>(dialog, "measureList");
   for (int k = 0; k < list->count(); ++k) measures << list->itemData(k).toString();
   QCOMPARE(measures, QStringList({"jaccard", "dice", "simple-matching", "excoffier", "huff"}));
+}
+
+void TestTreeWindow::theDialogRemembersItsFields() {
+  QTemporaryDir store;
+  QVERIFY(store.isValid());
+  velmora::ui::SettingsStore::useFile(store.filePath("velmora.ini"));
+  openCopy(structured);
+  Options used;
+  used.measure = "dice";
+  used.method = "nj";
+  used.outgroup = "r3";
+  used.negative = "zero";
+  used.replicates = "25";
+  used.seed = "9";
+  QVERIFY(run(used) != nullptr);
+  // The next dialog starts with what made that tree, but the outgroup: a label of one data set.
+  AnalysisDialog* dialog = openDialog();
+  QCOMPARE(child<QComboBox>(dialog, "measureList")->currentData().toString(), QString("dice"));
+  QCOMPARE(child<QComboBox>(dialog, "methodList")->currentData().toString(), QString("nj"));
+  QCOMPARE(child<QComboBox>(dialog, "negativeList")->currentData().toString(), QString("zero"));
+  QCOMPARE(child<QLineEdit>(dialog, "replicatesField")->text(), QString("25"));
+  QCOMPARE(child<QLineEdit>(dialog, "seedField")->text(), QString("9"));
+  QCOMPARE(child<QLineEdit>(dialog, "outgroupField")->text(), QString());
+  QVERIFY(child<QLineEdit>(dialog, "outgroupField")->isEnabled());
+  velmora::ui::SettingsStore::useFile(QString());
 }
 
 void TestTreeWindow::fieldErrors_data() {
