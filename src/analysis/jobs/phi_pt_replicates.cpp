@@ -15,7 +15,9 @@ namespace velmora::jobs {
 namespace {
 
 // readBackDistance() of the values seen last: the text round trip costs
-// more than the distance itself, and a replicate's distances take few values.
+// more than the distance itself, and the replicates' distances take few
+// values (for M markers at most M + 1 under Excoffier's measure on complete
+// data, some ten thousand under Huff's), the same in every replicate.
 class ReadBackCache {
  public:
   float operator()(float value) {
@@ -28,7 +30,7 @@ class ReadBackCache {
   }
 
  private:
-  static constexpr int slotBits = 12;
+  static constexpr int slotBits = 16;
   struct Slot {
     uint32_t bits = 0;
     float value = 0;
@@ -82,7 +84,7 @@ amova::PairwiseResult PhiPtReplicates::phiOf(const std::vector<int32_t>& columns
   amova::DistanceTriangle distances(count);
   {
     const DistanceTriangle computed = computeDistances(sample, m_measure, 1, [](int32_t, int32_t) {});
-    ReadBackCache readBack;
+    thread_local ReadBackCache readBack;
     // The run's rows are 1-based with row i holding fingerprints 1..i-1; the
     // analyses' rows are 0-based with row b holding 0..b-1.
     for (int32_t b = 1; b < count; ++b) {
