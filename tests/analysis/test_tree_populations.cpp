@@ -202,6 +202,32 @@ TEST(PopulationTrees, TheTextAndNewickNameThePopulations) {
   for (const trees::TreeNode& node : results.report.tree.nodes) EXPECT_GE(node.branchLength, 0.0);
 }
 
+TEST(PopulationTrees, AStopInAnyStageEndsTheJob) {
+  struct Case {
+    PopulationDistance distance;
+    const char* stage;
+  };
+  for (const Case& c : {Case{PopulationDistance::nei1978, "counting bands"}, Case{PopulationDistance::nei1978, "Nei's distances"},
+                        Case{PopulationDistance::phiPT, "distances"}, Case{PopulationDistance::phiPT, "preparing the pairs"},
+                        Case{PopulationDistance::phiPT, "neighbour joining"}, Case{PopulationDistance::phiPT, "bootstrap"},
+                        Case{PopulationDistance::nei1978, "bootstrap"},
+                        Case{PopulationDistance::nei1978, "cophenetic correlation"}}) {
+    SCOPED_TRACE(c.stage);
+    TreeRequest request = populationRequest(distanceCases[c.distance == PopulationDistance::phiPT ? 4 : 2]);
+    request.method = trees::TreeMethod::neighbourJoining;
+    request.replicates = 50;
+    std::stop_source stop;
+    std::vector<std::string> stages;
+    AnalysisControl control{2, stop.get_token(), [&](const std::string& now, int64_t, int64_t) {
+                              if (stages.empty() || stages.back() != now) stages.push_back(now);
+                              if (now == c.stage) stop.request_stop();
+                            }};
+    EXPECT_THROW(runTreeJob(request, control), AnalysisCancelled);
+    ASSERT_FALSE(stages.empty());
+    EXPECT_EQ(stages.back(), c.stage);
+  }
+}
+
 void writeFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;

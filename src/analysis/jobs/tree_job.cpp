@@ -298,6 +298,7 @@ LeafDistances populationDistances(const PreparedDataSet& prepared, const std::ve
                                "takes them as 100");
       }
     }
+    const ProgressMeter distancesStage(control, "distances", 0);  // the run in memory reports no progress of its own
     auto run = std::make_shared<const amova::AmovaInput>(
         runInMemory(prepared.fingerprints, prepared.dataSet.layout, *measure, control));
     amova::PairwiseSettings settings;
