@@ -85,10 +85,17 @@ struct Options {
   QString negative = "keep";
   QString replicates = "0";
   QString seed = "1";
+  QString populationDistance = "nei1978";
+  QString ploidy = "diploid";
 
   QStringList arguments() const {
-    QStringList list = {"--levels", QString::number(levels), "--of",        leaves, "--measure", measure,
-                        "--method", method,                   "--bootstrap", replicates, "--seed", seed};
+    const bool populations = leaves == "populations";
+    QStringList list = {"--levels", QString::number(levels), "--of", leaves,
+                        "--method", method, "--bootstrap", replicates, "--seed", seed};
+    if (!populations || populationDistance == "phi-pt") list << "--measure" << measure;
+    if (populations) list << "--population-distance" << populationDistance;
+    if (populations && populationDistance != "phi-pt") list << "--ploidy" << ploidy;
+    if (populations && method != "nj" && populationDistance != "nei1972") list << "--negative" << negative;
     if (method == "nj") list << "--negative" << negative;
     if (method == "nj" && !outgroup.isEmpty()) list << "--outgroup" << outgroup;
     return list;
@@ -358,6 +365,8 @@ void TestTreeWindow::fill(AnalysisDialog* dialog, const Options& options) {
   child<QComboBox>(dialog, "levelsList")->setCurrentIndex(options.levels == 2 ? 0 : 1);
   for (const auto& [name, value] : {std::pair{"leavesList", options.leaves}, std::pair{"measureList", options.measure},
                                     std::pair{"methodList", options.method},
+                                    std::pair{"populationDistanceList", options.populationDistance},
+                                    std::pair{"ploidyList", options.ploidy},
                                     std::pair{"negativeList", options.negative}}) {
     auto* list = child<QComboBox>(dialog, name);
     const int index = list->findData(value);
@@ -632,6 +641,17 @@ void TestTreeWindow::windowEqualsTheCommandLine_data() {
   QTest::newRow("fingerprints, simple matching") << "examples/two_level.dat" << fingerprints << "";
   fingerprints.levels = 3;
   QTest::newRow("fingerprints of three levels, simple matching") << "examples/three_level.dat" << fingerprints << "";
+  Options nei;
+  nei.leaves = "populations";
+  nei.ploidy = "haploid";
+  nei.replicates = "40";
+  QTest::newRow("populations, Nei 1978, haploid") << "tests/data/trees/populations.dat" << nei << "";
+  Options phi = nei;
+  phi.populationDistance = "phi-pt";
+  phi.measure = "huff";
+  phi.method = "nj";
+  phi.negative = "zero";
+  QTest::newRow("populations, Phi_PT on Huff, NJ") << "tests/data/trees/populations.dat" << phi << "";
   Options missing;
   missing.measure = "excoffier";
   missing.replicates = "30";
@@ -1068,6 +1088,10 @@ void TestTreeWindow::theDialogIsReachedFromTheKeyboard() {
     ++labelled;
     QWidget* buddy = label->buddy();
     QVERIFY2(buddy != nullptr, qPrintable(label->text()));
+    if (!buddy->isEnabled()) {
+      --labelled;  // the fields of populations, with individuals chosen
+      continue;
+    }
     child<QPushButton>(dialog, "okButton")->setFocus();
     const QChar key = label->text().at(amp + 1).toUpper();
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key.unicode()), Qt::AltModifier);

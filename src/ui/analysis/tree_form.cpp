@@ -12,6 +12,7 @@
 
 #include "analysis/jobs/option_rules.h"
 #include "analysis/jobs/tree_job.h"
+#include "analysis/trees/population_distance.h"
 #include "analysis/trees/tree_measure.h"
 #include "runfiles/labels.h"
 #include "ui/analysis/field_label.h"
@@ -67,7 +68,8 @@ QWidget* TreeForm::addFields(QWidget* dialog, QFormLayout* form, QList<QWidget*>
 
   m_leavesList = optionList(dialog, "leavesList",
                             {{QStringLiteral("Individuals"), QStringLiteral("individuals")},
-                             {QStringLiteral("Distinct fingerprints (clonal data)"), QStringLiteral("fingerprints")}});
+                             {QStringLiteral("Distinct fingerprints (clonal data)"), QStringLiteral("fingerprints")},
+                             {QStringLiteral("Populations"), QStringLiteral("populations")}});
   m_leavesList->setToolTip(QStringLiteral("The leaves: every individual the missing-data filters keep, or every "
                                           "distinct fingerprint"));
   form->addRow(fieldLabel(QStringLiteral("&Leaves:"), m_leavesList, dialog), m_leavesList);
@@ -83,6 +85,23 @@ QWidget* TreeForm::addFields(QWidget* dialog, QFormLayout* form, QList<QWidget*>
   m_measureList->setToolTip(QStringLiteral("On the markers scored in both of a pair: a present in both, b and c in "
                                            "one only, m compared"));
   form->addRow(fieldLabel(QStringLiteral("&Distance:"), m_measureList, dialog), m_measureList);
+
+  m_populationDistanceList = optionList(dialog, "populationDistanceList", {});
+  for (const trees::PopulationDistanceInfo& info : trees::populationDistances) {
+    m_populationDistanceList->addItem(QString::fromUtf8(info.caption), QString::fromUtf8(info.commandLineName));
+  }
+  m_populationDistanceList->setCurrentIndex(
+      m_populationDistanceList->findData(QStringLiteral("nei1978")));
+  m_populationDistanceList->setToolTip(QStringLiteral("Of populations: Nei's distance from the allele frequencies, "
+                                                      "or pairwise Phi_PT on the distance above"));
+  form->addRow(fieldLabel(QStringLiteral("Pop&ulation distance:"), m_populationDistanceList, dialog),
+               m_populationDistanceList);
+  m_ploidyList = optionList(dialog, "ploidyList",
+                            {{QStringLiteral("Diploid: q = \u221A(1 \u2212 b)"), QStringLiteral("diploid")},
+                             {QStringLiteral("Haploid: q = 1 \u2212 b"), QStringLiteral("haploid")}});
+  m_ploidyList->setToolTip(QStringLiteral("How Nei's distances take the allele frequencies from b, the share of the "
+                                          "individuals with the band"));
+  form->addRow(fieldLabel(QStringLiteral("Plo&idy:"), m_ploidyList, dialog), m_ploidyList);
 
   m_methodList = optionList(dialog, "methodList",
                             {{QStringLiteral("UPGMA (average linkage)"), QStringLiteral("upgma")},
@@ -116,19 +135,29 @@ QWidget* TreeForm::addFields(QWidget* dialog, QFormLayout* form, QList<QWidget*>
   m_seedField->setToolTip(QStringLiteral("The same seed gives the same support"));
   form->addRow(fieldLabel(QStringLiteral("&Seed:"), m_seedField, dialog), m_seedField);
 
-  // The outgroup and the negative lengths are neighbour joining's: they follow
-  // the method, and the method list's enabling for a run.
-  inputs << m_leavesList << m_measureList << m_methodList << m_replicatesField << m_seedField;
+  // The fields of one kind of leaves or of neighbour joining follow the
+  // leaves, the method, and the method list's enabling for a run.
+  inputs << m_leavesList << m_methodList << m_replicatesField << m_seedField;
   QObject::connect(m_methodList, &QComboBox::currentIndexChanged, dialog, [this] { showMethodFields(); });
+  QObject::connect(m_leavesList, &QComboBox::currentIndexChanged, dialog, [this] { showMethodFields(); });
+  QObject::connect(m_populationDistanceList, &QComboBox::currentIndexChanged, dialog, [this] { showMethodFields(); });
   m_methodWatch = new EnabledWatch(m_methodList, [this] { showMethodFields(); });
   showMethodFields();
   return m_dataSet.firstField();
 }
 
 void TreeForm::showMethodFields() {
-  const bool joining = m_methodList->isEnabled() && m_methodList->currentData().toString() == QLatin1String("nj");
-  m_outgroupField->setEnabled(joining);
-  m_negativeList->setEnabled(joining);
+  const bool idle = m_methodList->isEnabled();
+  const bool joining = m_methodList->currentData().toString() == QLatin1String("nj");
+  const bool populations = m_leavesList->currentData().toString() == QLatin1String("populations");
+  const QString distance = m_populationDistanceList->currentData().toString();
+  const bool phi = distance == QLatin1String("phi-pt");
+  m_outgroupField->setEnabled(idle && joining);
+  // Negative values come from neighbour joining, and from Phi_PT and Nei's 1978 distance.
+  m_negativeList->setEnabled(idle && (joining || (populations && distance != QLatin1String("nei1972"))));
+  m_measureList->setEnabled(idle && (!populations || phi));
+  m_populationDistanceList->setEnabled(idle && populations);
+  m_ploidyList->setEnabled(idle && populations && !phi);
 }
 
 std::optional<AnalysisRunner::Job> TreeForm::prepareJob(Refusal& refusal) {
@@ -142,8 +171,6 @@ std::optional<AnalysisRunner::Job> TreeForm::prepareJob(Refusal& refusal) {
   } options[] = {
       {m_leavesList, m_leavesList->currentData().toString().toStdString(),
        [&](const std::string& text) { return jobs::readTreeLeaves(text, request.leaves); }},
-      {m_measureList, m_measureList->currentData().toString().toStdString(),
-       [&](const std::string& text) { return jobs::readTreeMeasure(text, request.measure); }},
       {m_methodList, m_methodList->currentData().toString().toStdString(),
        [&](const std::string& text) { return jobs::readTreeMethod(text, request.method); }},
       {m_negativeList, m_negativeList->currentData().toString().toStdString(),
@@ -159,10 +186,33 @@ std::optional<AnalysisRunner::Job> TreeForm::prepareJob(Refusal& refusal) {
       return std::nullopt;
     }
   }
-  // Neighbour joining's own fields count only for it, as the dialog shows.
+  // The fields that count for these leaves and this method, as the dialog shows them.
+  const bool populations = request.leaves == trees::LeafKind::populations;
+  std::string error;
+  QWidget* field = nullptr;
+  const std::string measure = m_measureList->currentData().toString().toStdString();
+  if (populations) {
+    error = jobs::readPopulationDistance(m_populationDistanceList->currentData().toString().toStdString(),
+                                         request.populationDistance);
+    field = m_populationDistanceList;
+    if (error.empty() && request.populationDistance == trees::PopulationDistance::phiPT) {
+      error = jobs::readPhiMeasure(measure, request.measure);
+      field = m_measureList;
+    } else if (error.empty()) {
+      error = jobs::readTreePloidy(m_ploidyList->currentData().toString().toStdString(), request.ploidy);
+      field = m_ploidyList;
+    }
+  } else {
+    error = jobs::readTreeMeasure(measure, request.measure);
+    field = m_measureList;
+  }
+  if (!error.empty()) {
+    refusal = {QString::fromStdString(error), field};
+    return std::nullopt;
+  }
   if (request.method == trees::TreeMethod::neighbourJoining) {
     request.outgroup = m_outgroupField->text().trimmed().toStdString();
-  } else {
+  } else if (!populations || request.populationDistance == trees::PopulationDistance::nei1972) {
     request.negative = trees::NegativeLengths::keep;
   }
   // The questions about the main window's document come last: nothing is
@@ -198,11 +248,13 @@ std::optional<AnalysisRunner::Job> TreeForm::prepareJob(Refusal& refusal) {
 }
 
 void TreeForm::saveFields(QSettings& store) const {
-  rememberFields(store, {m_leavesList, m_measureList, m_methodList, m_negativeList, m_replicatesField, m_seedField});
+  rememberFields(store, {m_leavesList, m_measureList, m_populationDistanceList, m_ploidyList, m_methodList,
+                         m_negativeList, m_replicatesField, m_seedField});
 }
 
 void TreeForm::restoreFields(const QSettings& store) {
-  recallFields(store, {m_leavesList, m_measureList, m_methodList, m_negativeList, m_replicatesField, m_seedField});
+  recallFields(store, {m_leavesList, m_measureList, m_populationDistanceList, m_ploidyList, m_methodList,
+                       m_negativeList, m_replicatesField, m_seedField});
   showMethodFields();
 }
 

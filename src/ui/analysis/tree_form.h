@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The fields of the Tree dialog: the main window's data set and its levels
-// (data_set_fields.h), the leaves (individuals or distinct fingerprints),
-// the distance, the method (with the outgroup and the negative branch
+// (data_set_fields.h), the leaves (individuals, distinct fingerprints or
+// populations), the distance (of populations: Nei's or Phi_PT, with the
+// ploidy of Nei's), the method (with the outgroup and the negative branch
 // lengths of neighbour joining), and the bootstrap replicates and their
 // seed, each read by velmora-tree's own option rules.
 #pragma once
@@ -33,7 +34,7 @@ class TreeForm : public AnalysisForm {
   void restoreFields(const QSettings& store) override;
 
  private:
-  // Enables the fields of neighbour joining while it is the method and the fields are not disabled for a run.
+  // Enables the fields that count for the leaves and method chosen, while the fields are not disabled for a run.
   void showMethodFields();
 
   Context m_context;
@@ -41,6 +42,8 @@ class TreeForm : public AnalysisForm {
   DataSetFields m_dataSet;
   QComboBox* m_leavesList = nullptr;
   QComboBox* m_measureList = nullptr;
+  QComboBox* m_populationDistanceList = nullptr;
+  QComboBox* m_ploidyList = nullptr;
   QComboBox* m_methodList = nullptr;
   QLineEdit* m_outgroupField = nullptr;
   QComboBox* m_negativeList = nullptr;

@@ -71,9 +71,9 @@ TreeResultsWindow::TreeResultsWindow(TreeResults results, const QString& program
     leaves.push_back(std::move(drawn));
   }
   const QString distance = QString::fromStdString(report.distanceName);
-  const QString caption = upgma ? QStringLiteral("Height: half the average %1 distance at which the clusters merge")
+  const QString caption = upgma ? QStringLiteral("Height: half the average distance at which the clusters merge (%1)")
                                       .arg(distance)
-                                : QStringLiteral("Branch length (%1 distance)").arg(distance);
+                                : QStringLiteral("Branch length (%1)").arg(distance);
   m_drawing = std::make_unique<TreeDrawing>(*m_display, std::move(leaves), legend,
                                             upgma ? TreeDrawing::Scale::height : TreeDrawing::Scale::length, caption);
 
@@ -193,12 +193,18 @@ QString TreeResultsWindow::figureTitle() const {
   const trees::TreeReport& report = m_results.job.report;
   const std::size_t count = report.leaves.size();
   const bool fingerprints = report.leafKind == LeafKind::fingerprints;
+  const bool populations = report.leafKind == LeafKind::populations;
   const QString leaves = QStringLiteral("%1 %2").arg(count).arg(
-      fingerprints ? (count == 1 ? QStringLiteral("fingerprint") : QStringLiteral("fingerprints"))
-                   : (count == 1 ? QStringLiteral("individual") : QStringLiteral("individuals")));
-  return QStringLiteral("%1 of %2, %3 distance")
+      populations    ? (count == 1 ? QStringLiteral("population") : QStringLiteral("populations"))
+      : fingerprints ? (count == 1 ? QStringLiteral("fingerprint") : QStringLiteral("fingerprints"))
+                     : (count == 1 ? QStringLiteral("individual") : QStringLiteral("individuals")));
+  QString distance = QString::fromStdString(report.distanceName);
+  if (!distance.endsWith(QLatin1String("distance")) && !distance.contains(QLatin1String("Phi_PT"))) {
+    distance += QStringLiteral(" distance");
+  }
+  return QStringLiteral("%1 of %2, %3")
       .arg(report.method == TreeMethod::upgma ? QStringLiteral("UPGMA") : QStringLiteral("Neighbour joining"), leaves,
-           QString::fromStdString(report.distanceName));
+           distance);
 }
 
 QString TreeResultsWindow::midpointNote() {
@@ -248,7 +254,12 @@ QString TreeResultsWindow::nodeText(int32_t index) const {
     const trees::TreeLeaf& leaf = report.leaves[static_cast<std::size_t>(index)];
     QStringList populations;
     for (const int32_t population : leaf.populations) populations << populationText(population);
-    if (report.leafKind == LeafKind::fingerprints) {
+    if (report.leafKind == LeafKind::populations) {
+      lines << QStringLiteral("%1: %2, %3 %4")
+                   .arg(QString::fromStdString(leaf.label), populations.join(QStringLiteral(", ")))
+                   .arg(leaf.individuals)
+                   .arg(leaf.individuals == 1 ? QStringLiteral("individual") : QStringLiteral("individuals"));
+    } else if (report.leafKind == LeafKind::fingerprints) {
       lines << QStringLiteral("%1: fingerprint %2 of %3 %4 in %5")
                    .arg(QString::fromStdString(leaf.label))
                    .arg(leaf.number)
