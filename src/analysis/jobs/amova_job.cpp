@@ -8,6 +8,7 @@ namespace velmora::jobs {
 namespace {
 
 amova::PopulationNames namesOf(const RunInput& input, bool mayFail, RunAnalysisNotes& notes) {
+  if (input.files.labels.empty()) return input.names;
   return populationNamesOf(input.files.labels, mayFail ? &notes.namesNote : nullptr);
 }
 

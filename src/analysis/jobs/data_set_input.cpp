@@ -6,12 +6,33 @@
 
 namespace velmora::jobs {
 
+DataSetSource sourceOfRecords(std::shared_ptr<const DataSetRecords> records, MissingDataChoice missingData,
+                              std::string name) {
+  DataSetSource source;
+  source.dataFilePath = std::move(name);
+  source.twoLevelAnalysis = records->twoLevelAnalysis;
+  missingData.code = records->missingCode;
+  source.missingData = missingData;
+  source.records = std::move(records);
+  return source;
+}
+
 PreparedDataSet prepareDataSet(const DataSetSource& source, const AnalysisControl& control) {
   PreparedDataSet prepared;
-  // The labels first: a labels file that cannot be read ends the job before the long work.
-  if (!source.labelsPath.empty()) prepared.labels = Labels::read(source.labelsPath);
-  if (control.progress) control.progress("reading the data set", 0, 0);
-  prepared.dataSet = readDataSet(source.dataFilePath, source.twoLevelAnalysis, source.missingData.code);
+  if (source.records) {
+    if (control.progress) control.progress("reading the data set", 0, 0);
+    prepared.dataSet =
+        readDataSetFromText(dataSetTextOf(*source.records), source.twoLevelAnalysis, source.missingData.code);
+    // Named before the filters, which leave the records' running numbers as they are.
+    if (source.records->named()) {
+      prepared.labels = labelsOfRecords(*source.records, prepared.dataSet, source.dataFilePath + " (names)");
+    }
+  } else {
+    // The labels first: a labels file that cannot be read ends the job before the long work.
+    if (!source.labelsPath.empty()) prepared.labels = Labels::read(source.labelsPath);
+    if (control.progress) control.progress("reading the data set", 0, 0);
+    prepared.dataSet = readDataSet(source.dataFilePath, source.twoLevelAnalysis, source.missingData.code);
+  }
   throwIfCancelled(control);
   if (source.missingData.code) prepared.tally = applyMissingDataFilters(prepared.dataSet, source.missingData);
   throwIfCancelled(control);

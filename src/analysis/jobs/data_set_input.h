@@ -5,9 +5,11 @@
 // individuals and fingerprints.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "analysis/jobs/data_set_records.h"
 #include "base/analysis_control.h"
 #include "prep/data_set.h"
 #include "prep/fingerprints.h"
@@ -21,7 +23,16 @@ struct DataSetSource {
   bool twoLevelAnalysis = true;
   MissingDataChoice missingData;  // as a run takes it: the filters run only with a code
   std::string labelsPath;         // the labels file to name things by; empty: none
+  // When set, the data set itself, read from its text instead of the data
+  // file (dataFilePath then only names it), named by its own names; the
+  // levels and missing code above must be its own (sourceOfRecords()).
+  std::shared_ptr<const DataSetRecords> records = {};
 };
+
+// Returns the source of `records` under the filters of `missingData`, whose
+// code is replaced by the records' own; `name` names the data set in reports.
+DataSetSource sourceOfRecords(std::shared_ptr<const DataSetRecords> records, MissingDataChoice missingData,
+                              std::string name);
 
 struct PreparedDataSet {
   DataSet dataSet;                // the individuals and markers the filters kept, with their rows
@@ -32,8 +43,10 @@ struct PreparedDataSet {
 
 // Returns the data set of `source`, read, filtered and fingerprinted as a
 // run of velmora-prep does it. Throws EngineError (the reader's and the
-// filters' failures, with the run's kinds), FormatError (the labels file),
-// AnalysisCancelled (a stop asked through `control` between the stages).
+// filters' failures, with the run's kinds), FormatError (the labels file, or
+// records named at odds with their numbers), std::invalid_argument (records
+// whose states do not fit them), AnalysisCancelled (a stop asked through
+// `control` between the stages).
 PreparedDataSet prepareDataSet(const DataSetSource& source, const AnalysisControl& control);
 
 }  // namespace velmora::jobs
