@@ -1,0 +1,145 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The analyses of VELMORA's command lines, on a data set or on the files of a
+# run, with their print and plot methods.
+
+default_missing <- list(max_missing = 5, max_missing_individual = 100)
+
+velmora_distances <- function(x, measure = c("excoffier", "huff", "simple-matching"), missing = default_missing,
+                              threads = NULL) {
+  require_data(x, "velmora_distances")
+  measure <- match.arg(measure)
+  filters <- check_missing(if (missing(missing)) list() else missing)
+  found <- engine(cpp_distances(source_of(x), measure, filters, check_threads(threads)))
+  labels <- if (is.null(x$labels)) as.character(found$records) else x$labels[found$records]
+  structure(found$values, Size = length(found$records), Labels = labels, Diag = FALSE, Upper = FALSE,
+            method = measure, call = match.call(), records = found$records, fingerprints = found$fingerprints,
+            class = "dist")
+}
+
+velmora_write_files <- function(x, dir, distance_file, group_file, population_name, fingerprint_file = NULL,
+                                measure = c("excoffier", "huff", "simple-matching"), missing = default_missing,
+                                threads = NULL) {
+  require_data(x, "velmora_write_files")
+  dir <- check_path(dir, "dir")
+  if (!dir.exists(dir)) stop(sprintf("dir %s is no folder", dir), call. = FALSE)
+  name <- function(value, what, default) {
+    if (is.null(value)) return(default)
+    if (!is.character(value) || length(value) != 1 || is.na(value)) stop(sprintf("%s must be a file name", what), call. = FALSE)
+    value
+  }
+  distance_file <- name(distance_file, "distance_file", "*.dis")
+  group_file <- name(group_file, "group_file", "*.grp")
+  population_name <- name(population_name, "population_name", "")
+  fingerprint_file <- name(fingerprint_file, "fingerprint_file", "")
+  measure <- match.arg(measure)
+  filters <- check_missing(if (missing(missing)) list() else missing)
+  data_file <- tempfile("velmora", fileext = ".dat")
+  on.exit(unlink(data_file), add = TRUE)
+  written <- engine(cpp_write_files(source_of(x), data_file, dir, distance_file, group_file, population_name,
+                                    fingerprint_file, measure, filters, check_threads(threads)))
+  for (line in c(utils::head(written$messages, -1), written$notes)) message(line)
+  paths <- list(distance_file = file.path(dir, distance_file), group_file = file.path(dir, group_file),
+                population_base = file.path(dir, population_name),
+                fingerprint_file = if (nzchar(fingerprint_file)) file.path(dir, fingerprint_file) else NULL)
+  invisible(paths)
+}
+
+check_correction <- function(correction) check_choice(correction, c("none", "cailliez", "lingoes"), "correction")
+
+velmora_amova <- function(x, measure = "excoffier", missing = default_missing, permutations = 9999, seed = 1,
+                          clone_correct = FALSE, correction = "none", threads = NULL) {
+  source <- source_of(x)
+  measure <- check_choice(measure, measures, "measure")
+  filters <- check_missing(if (missing(missing)) list() else missing)
+  found <- engine(cpp_amova(source, measure, filters, check_permutations(permutations), check_seed(seed),
+                            check_flag(clone_correct, "clone_correct"), check_correction(correction),
+                            check_threads(threads)))
+  tables <- read_tables(found$csv)
+  structure(list(table = tables[[1]], tests = tables[[2]], seed = seed, text = found$text, notes = found$notes),
+            class = "velmora_amova")
+}
+
+print.velmora_amova <- function(x, ...) print_report(x)
+
+check_adjust <- function(adjust) check_choice(adjust, stats::p.adjust.methods, "adjust")
+
+velmora_pairwise <- function(x, measure = "excoffier", missing = default_missing, permutations = 999, seed = 1,
+                             clone_correct = FALSE, correction = "none", adjust = "holm", threads = NULL) {
+  source <- source_of(x)
+  measure <- check_choice(measure, measures, "measure")
+  filters <- check_missing(if (missing(missing)) list() else missing)
+  adjust <- check_adjust(adjust)
+  found <- engine(cpp_pairwise(source, measure, filters, check_permutations(permutations), check_seed(seed),
+                               check_flag(clone_correct, "clone_correct"), check_correction(correction),
+                               check_threads(threads)))
+  pairs <- read_table(found$csv)
+  pairs$p_adjusted <- stats::p.adjust(pairs$p_value, method = adjust)
+  # The matrix for R: Phi_PT below the diagonal, as the text shows it.
+  names <- found$population_names
+  phi <- matrix(NA_real_, length(names), length(names), dimnames = list(names, names))
+  at <- cbind(match(pairs$population_2, found$populations), match(pairs$population_1, found$populations))
+  phi[at] <- pairs$phi_pt
+  phi[at[, 2:1, drop = FALSE]] <- pairs$phi_pt
+  diag(phi) <- 0
+  structure(list(pairs = pairs, phi_pt = phi, adjust = adjust, seed = seed, text = found$text, notes = found$notes),
+            class = "velmora_pairwise")
+}
+
+print.velmora_pairwise <- function(x, ...) print_report(x)
+
+velmora_pcoa <- function(x, measure = "excoffier", missing = default_missing, axes = 10, threads = NULL) {
+  source <- source_of(x)
+  measure <- check_choice(measure, measures, "measure")
+  filters <- check_missing(if (missing(missing)) list() else missing)
+  found <- engine(cpp_pcoa(source, measure, filters, as.integer(check_whole(axes, "axes", 1, 100)),
+                           check_threads(threads)))
+  tables <- read_tables(found$csv)
+  structure(list(eigenvalues = tables[[1]], coordinates = tables[[2]], points = found$points,
+                 populations = found$populations, text = found$text, notes = found$notes),
+            class = "velmora_pcoa")
+}
+
+print.velmora_pcoa <- function(x, ...) print_report(x)
+
+plot.velmora_pcoa <- function(x, axes = c(1, 2), col = NULL, legend = TRUE, ...) {
+  kept <- nrow(x$eigenvalues)
+  if (!is.numeric(axes) || length(axes) != 2 || any(!axes %in% seq_len(kept))) {
+    stop(sprintf("axes must be two of the %d axes kept", kept), call. = FALSE)
+  }
+  points <- x$points
+  at <- match(points$fingerprint, x$coordinates$fingerprint)
+  horizontal <- x$coordinates[[paste0("axis_", axes[1])]][at]
+  vertical <- x$coordinates[[paste0("axis_", axes[2])]][at]
+  populations <- x$populations
+  if (is.null(col)) col <- grDevices::hcl.colors(nrow(populations), "Dark 3")
+  colour <- rep_len(col, nrow(populations))[match(points$population, populations$population)]
+  percent <- x$eigenvalues$percent
+  label <- function(k) sprintf("Axis %d (%.1f %%)", k, percent[k])
+  graphics::plot(horizontal, vertical, col = colour, pch = 19, cex = sqrt(points$individuals) * 0.8,
+                 xlab = label(axes[1]), ylab = label(axes[2]), ...)
+  graphics::abline(h = 0, v = 0, col = "grey80", lty = 3)
+  if (isTRUE(legend)) {
+    graphics::legend("topright", legend = populations$name, col = rep_len(col, nrow(populations)), pch = 19,
+                     bty = "n", cex = 0.8)
+  }
+  invisible(x)
+}
+
+velmora_diversity <- function(x, missing = default_missing, by = "population", ploidy = "diploid",
+                              polymorphic = "all", lm_min_absent = 3, permutations = 999, seed = 1, threads = NULL) {
+  require_data(x, "velmora_diversity")
+  filters <- check_missing(if (missing(missing)) list() else missing)
+  by <- check_choice(by, c("population", "region"), "by")
+  ploidy <- check_choice(ploidy, c("diploid", "haploid"), "ploidy")
+  polymorphic <- check_choice(as.character(polymorphic), c("all", "5"), "polymorphic")
+  lm_min_absent <- as.integer(check_whole(lm_min_absent, "lm_min_absent", 0, 32767))
+  found <- engine(cpp_diversity(source_of(x), filters, by, ploidy, polymorphic, lm_min_absent,
+                                check_permutations(permutations), check_seed(seed), check_threads(threads)))
+  tables <- lapply(found$tables, read_table)
+  structure(c(tables, list(text = found$text, notes = found$notes)), class = "velmora_diversity")
+}
+
+print.velmora_diversity <- function(x, ...) {
+  cat(x$text)
+  invisible(x)
+}
