@@ -21,10 +21,10 @@ velmora_write_files <- function(x, dir, distance_file, group_file, population_na
                                 threads = NULL) {
   require_data(x, "velmora_write_files")
   dir <- check_path(dir, "dir")
-  if (!dir.exists(dir)) stop(sprintf("dir %s is no folder", dir), call. = FALSE)
+  if (!dir.exists(dir)) fail(sprintf("dir %s is no folder", dir))
   name <- function(value, what, default) {
     if (is.null(value)) return(default)
-    if (!is.character(value) || length(value) != 1 || is.na(value)) stop(sprintf("%s must be a file name", what), call. = FALSE)
+    if (!is.character(value) || length(value) != 1 || is.na(value)) fail(sprintf("%s must be a file name", what))
     value
   }
   distance_file <- name(distance_file, "distance_file", "*.dis")
@@ -104,7 +104,7 @@ print.velmora_pcoa <- function(x, ...) print_report(x)
 plot.velmora_pcoa <- function(x, axes = c(1, 2), col = NULL, legend = TRUE, ...) {
   kept <- nrow(x$eigenvalues)
   if (!is.numeric(axes) || length(axes) != 2 || any(!axes %in% seq_len(kept))) {
-    stop(sprintf("axes must be two of the %d axes kept", kept), call. = FALSE)
+    fail(sprintf("axes must be two of the %d axes kept", kept))
   }
   points <- x$points
   at <- match(points$fingerprint, x$coordinates$fingerprint)

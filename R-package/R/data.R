@@ -37,13 +37,13 @@ records_of <- function(x) {
 }
 
 check_levels <- function(levels) {
-  if (!is_whole(levels, 2, 3)) stop("levels must be 2 or 3", call. = FALSE)
+  if (!is_whole(levels, 2, 3)) fail("levels must be 2 or 3")
   as.integer(levels)
 }
 
 check_path <- function(path, name = "path") {
   if (!is.character(path) || length(path) != 1 || is.na(path) || !nzchar(path)) {
-    stop(sprintf("%s must be the name of a file", name), call. = FALSE)
+    fail(sprintf("%s must be the name of a file", name))
   }
   path.expand(path)
 }
@@ -68,7 +68,7 @@ velmora_import <- function(path, format = c("genalex", "csv", "structure"), leve
   format <- match.arg(format)
   levels <- if (is.null(levels)) 0L else check_levels(levels)
   code <- if (is.null(missing_code)) -1L else check_missing_code(missing_code)
-  if (code %in% c(0L, 1L)) stop("missing_code must be other than 0 and 1", call. = FALSE)
+  if (code %in% c(0L, 1L)) fail("missing_code must be other than 0 and 1")
   raw <- engine(cpp_import(path, format, levels, code))
   x <- new_velmora_data(raw, path)
   x$summary <- raw$summary
@@ -78,22 +78,22 @@ velmora_import <- function(path, format = c("genalex", "csv", "structure"), leve
 velmora_data <- function(matrix, population, region = NULL) {
   if (is.data.frame(matrix)) matrix <- as.matrix(matrix)
   if (!is.matrix(matrix) || !(is.numeric(matrix) || is.logical(matrix))) {
-    stop("matrix must be a matrix or data frame of 0, 1 and NA (individuals in rows, markers in columns)", call. = FALSE)
+    fail("matrix must be a matrix or data frame of 0, 1 and NA (individuals in rows, markers in columns)")
   }
   bad <- which(!is.na(matrix) & matrix != 0 & matrix != 1)
   if (length(bad)) {
     at <- arrayInd(bad[1], dim(matrix))
-    stop(sprintf("matrix holds %s (individual %d, marker %d); a state is 0, 1 or NA", format(matrix[bad[1]]),
-                 at[1], at[2]), call. = FALSE)
+    fail(sprintf("matrix holds %s (individual %d, marker %d); a state is 0, 1 or NA", format(matrix[bad[1]]),
+                 at[1], at[2]))
   }
   n <- nrow(matrix)
-  if (n < 1 || ncol(matrix) < 1) stop("matrix must hold at least one individual and one marker", call. = FALSE)
+  if (n < 1 || ncol(matrix) < 1) fail("matrix must hold at least one individual and one marker")
   check_labels <- function(x, name) {
     if (is.factor(x)) x <- as.character(x)
     if (!is.atomic(x) || length(x) != n) {
-      stop(sprintf("%s has %d values for %d individuals", name, length(x), n), call. = FALSE)
+      fail(sprintf("%s has %d values for %d individuals", name, length(x), n))
     }
-    if (anyNA(x)) stop(sprintf("%s has NA for individual %d", name, which(is.na(x))[1]), call. = FALSE)
+    if (anyNA(x)) fail(sprintf("%s has NA for individual %d", name, which(is.na(x))[1]))
     as.character(x)
   }
   population <- check_labels(population, "population")

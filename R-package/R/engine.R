@@ -3,12 +3,25 @@
 # engine (its errors re-raised as the caller's), and the reading of the
 # command lines' CSV tables into data frames.
 
-# Runs `expr`, an engine call, for the function that called engine(): an
-# error of the engine becomes that function's error. An interrupt passes.
-engine <- function(expr) {
-  call <- sys.call(-1)
-  tryCatch(expr, error = function(e) stop(simpleError(conditionMessage(e), call)))
+# Returns the call of the package's function the user called (the innermost
+# velmora_* one), which its errors name.
+user_call <- function() {
+  calls <- sys.calls()
+  named <- vapply(calls, function(call) {
+    f <- call[[1]]
+    if (is.call(f) && length(f) == 3 && as.character(f[[1]]) %in% c("::", ":::")) f <- f[[3]]
+    if (is.name(f)) as.character(f) else ""
+  }, "")
+  user <- which(startsWith(named, "velmora_"))
+  if (length(user)) calls[[max(user)]] else NULL
 }
+
+# Stops with `message`, an error of the function the user called.
+fail <- function(message) stop(simpleError(message, user_call()))
+
+# Runs `expr`, an engine call: an error of the engine becomes the error of
+# the function the user called. An interrupt passes.
+engine <- function(expr) tryCatch(expr, error = function(e) fail(conditionMessage(e)))
 
 # Reads one CSV table of a command line.
 read_table <- function(text) {
@@ -28,8 +41,8 @@ is_whole <- function(x, low, high) {
 
 check_whole <- function(x, name, low, high) {
   if (!is_whole(x, low, high)) {
-    stop(sprintf("%s must be a whole number from %s to %s", name, format(low, scientific = FALSE),
-                 format(high, scientific = FALSE)), call. = FALSE)
+    fail(sprintf("%s must be a whole number from %s to %s", name, format(low, scientific = FALSE),
+                 format(high, scientific = FALSE)))
   }
   x
 }
@@ -45,13 +58,13 @@ check_seed <- function(seed) check_whole(seed, "seed", 0, 2^31 - 1)
 check_permutations <- function(permutations) check_whole(permutations, "permutations", 0, 1e8)
 
 check_flag <- function(x, name) {
-  if (!is.logical(x) || length(x) != 1 || is.na(x)) stop(sprintf("%s must be TRUE or FALSE", name), call. = FALSE)
+  if (!is.logical(x) || length(x) != 1 || is.na(x)) fail(sprintf("%s must be TRUE or FALSE", name))
   x
 }
 
 check_choice <- function(x, choices, name) {
   if (!is.character(x) || length(x) < 1 || !(x[1] %in% choices)) {
-    stop(sprintf("%s takes %s", name, paste(sprintf("\"%s\"", choices), collapse = ", ")), call. = FALSE)
+    fail(sprintf("%s takes %s", name, paste(sprintf("\"%s\"", choices), collapse = ", ")))
   }
   x[1]
 }
@@ -63,13 +76,13 @@ check_missing <- function(missing) {
   defaults <- list(max_missing = 5, max_missing_individual = 100)
   if (!is.list(missing) || (length(missing) > 0 && is.null(names(missing))) ||
       !all(names(missing) %in% names(defaults))) {
-    stop("missing must be a list of max_missing and max_missing_individual (percentages)", call. = FALSE)
+    fail("missing must be a list of max_missing and max_missing_individual (percentages)")
   }
   filters <- utils::modifyList(defaults, missing)
   for (name in names(defaults)) {
     value <- filters[[name]]
     if (!is.numeric(value) || length(value) != 1 || is.na(value) || value < 0 || value > 100) {
-      stop(sprintf("missing$%s must be a percentage from 0 to 100", name), call. = FALSE)
+      fail(sprintf("missing$%s must be a percentage from 0 to 100", name))
     }
     filters[[name]] <- as.numeric(value)
   }
@@ -85,14 +98,12 @@ source_of <- function(x) {
   if (inherits(x, "velmora_run")) {
     return(list(kind = "run", files = unname(unlist(x$files)), run = x$run))
   }
-  stop("x must be a velmora_data (velmora_read, velmora_import, velmora_data) or a run (velmora_read_run)",
-       call. = FALSE)
+  fail("x must be a velmora_data (velmora_read, velmora_import, velmora_data) or a run (velmora_read_run)")
 }
 
 require_data <- function(x, what) {
   if (!inherits(x, "velmora_data")) {
-    stop(sprintf("%s needs a data set (velmora_read, velmora_import, velmora_data), not the files of a run", what),
-         call. = FALSE)
+    fail(sprintf("%s needs a data set (velmora_read, velmora_import, velmora_data), not the files of a run", what))
   }
 }
 
