@@ -53,6 +53,10 @@ for file in "$destination"/*.cpp; do glue+=("$(basename "$file")"); done
   printf 'OBJECTS ='
   for file in "${glue[@]}" "${sources[@]}"; do printf ' \\\n  %s' "${file%.cpp}.o"; done
   echo
+  echo
+  echo "# R compiles with -g: without the debugging sections the library is 2 MB, not 60."
+  echo "all: \$(SHLIB)"
+  printf '\t-strip --strip-debug $(SHLIB) 2> /dev/null\n'
 } > "$destination/Makevars"
 
 echo "vendor_r_package: ${#sources[@]} sources of ${libraries[*]}, Spectra and velmora $version in $destination"

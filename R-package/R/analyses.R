@@ -2,10 +2,8 @@
 # The analyses of VELMORA's command lines, on a data set or on the files of a
 # run, with their print and plot methods.
 
-default_missing <- list(max_missing = 5, max_missing_individual = 100)
-
-velmora_distances <- function(x, measure = c("excoffier", "huff", "simple-matching"), missing = default_missing,
-                              threads = NULL) {
+velmora_distances <- function(x, measure = c("excoffier", "huff", "simple-matching"),
+                              missing = list(max_missing = 5, max_missing_individual = 100), threads = NULL) {
   require_data(x, "velmora_distances")
   measure <- match.arg(measure)
   filters <- check_missing(if (missing(missing)) list() else missing)
@@ -17,8 +15,8 @@ velmora_distances <- function(x, measure = c("excoffier", "huff", "simple-matchi
 }
 
 velmora_write_files <- function(x, dir, distance_file, group_file, population_name, fingerprint_file = NULL,
-                                measure = c("excoffier", "huff", "simple-matching"), missing = default_missing,
-                                threads = NULL) {
+                                measure = c("excoffier", "huff", "simple-matching"),
+                                missing = list(max_missing = 5, max_missing_individual = 100), threads = NULL) {
   require_data(x, "velmora_write_files")
   dir <- check_path(dir, "dir")
   if (!dir.exists(dir)) fail(sprintf("dir %s is no folder", dir))
@@ -46,8 +44,9 @@ velmora_write_files <- function(x, dir, distance_file, group_file, population_na
 
 check_correction <- function(correction) check_choice(correction, c("none", "cailliez", "lingoes"), "correction")
 
-velmora_amova <- function(x, measure = "excoffier", missing = default_missing, permutations = 9999, seed = 1,
-                          clone_correct = FALSE, correction = "none", threads = NULL) {
+velmora_amova <- function(x, measure = "excoffier", missing = list(max_missing = 5, max_missing_individual = 100),
+                          permutations = 9999, seed = 1, clone_correct = FALSE, correction = "none",
+                          threads = NULL) {
   source <- source_of(x)
   measure <- check_choice(measure, measures, "measure")
   filters <- check_missing(if (missing(missing)) list() else missing)
@@ -63,8 +62,9 @@ print.velmora_amova <- function(x, ...) print_report(x)
 
 check_adjust <- function(adjust) check_choice(adjust, stats::p.adjust.methods, "adjust")
 
-velmora_pairwise <- function(x, measure = "excoffier", missing = default_missing, permutations = 999, seed = 1,
-                             clone_correct = FALSE, correction = "none", adjust = "holm", threads = NULL) {
+velmora_pairwise <- function(x, measure = "excoffier", missing = list(max_missing = 5, max_missing_individual = 100),
+                             permutations = 999, seed = 1, clone_correct = FALSE, correction = "none",
+                             adjust = "holm", threads = NULL) {
   source <- source_of(x)
   measure <- check_choice(measure, measures, "measure")
   filters <- check_missing(if (missing(missing)) list() else missing)
@@ -87,7 +87,8 @@ velmora_pairwise <- function(x, measure = "excoffier", missing = default_missing
 
 print.velmora_pairwise <- function(x, ...) print_report(x)
 
-velmora_pcoa <- function(x, measure = "excoffier", missing = default_missing, axes = 10, threads = NULL) {
+velmora_pcoa <- function(x, measure = "excoffier", missing = list(max_missing = 5, max_missing_individual = 100),
+                         axes = 10, threads = NULL) {
   source <- source_of(x)
   measure <- check_choice(measure, measures, "measure")
   filters <- check_missing(if (missing(missing)) list() else missing)
@@ -125,8 +126,9 @@ plot.velmora_pcoa <- function(x, axes = c(1, 2), col = NULL, legend = TRUE, ...)
   invisible(x)
 }
 
-velmora_diversity <- function(x, missing = default_missing, by = "population", ploidy = "diploid",
-                              polymorphic = "all", lm_min_absent = 3, permutations = 999, seed = 1, threads = NULL) {
+velmora_diversity <- function(x, missing = list(max_missing = 5, max_missing_individual = 100),
+                              by = "population", ploidy = "diploid", polymorphic = "all", lm_min_absent = 3,
+                              permutations = 999, seed = 1, threads = NULL) {
   require_data(x, "velmora_diversity")
   filters <- check_missing(if (missing(missing)) list() else missing)
   by <- check_choice(by, c("population", "region"), "by")
