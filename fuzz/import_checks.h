@@ -1,6 +1,6 @@
 // What the three importers' fuzz targets check, the same for each.
 //
-// Any bytes go through the importer. A FormatError is an answer the user gets
+// Any bytes go through the importer. A FileError is an answer the user gets
 // and so is fine, as long as it names the file and says what went wrong.
 // Anything else (another exception, a crash, a sanitizer report) is a
 // finding, and so is a table that breaks its own rules or does not survive:
@@ -23,7 +23,7 @@
 #include "prep/data_set_reader.h"
 #include "base/engine_error.h"
 #include "formats/data_set_import.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "formats/importers.h"
 #include "runfiles/labels.h"
 #include "formats/table_exports.h"
@@ -69,7 +69,7 @@ inline void checkDataSet(const formats::MarkerTable& table, bool threeLevel) {
   formats::DataSetNumbering numbering;
   try {
     numbering = formats::numberDataSet(table, threeLevel);
-  } catch (const velmora::FormatError& error) {
+  } catch (const velmora::FileError& error) {
     require(error.row() > 0, "a limit error that names no row");
     return;
   }
@@ -148,7 +148,7 @@ inline int fuzzImport(formats::InputFormat format, const uint8_t* data, std::siz
   formats::MarkerTable table;
   try {
     table = formats::importText(format, text, "input");
-  } catch (const velmora::FormatError& error) {
+  } catch (const velmora::FileError& error) {
     require(error.path() == "input", "an error that names another file");
     require(!error.problem().empty(), "an error that does not say what went wrong");
     require(error.row() >= 0 && error.column() >= 0, "a negative row or column");
@@ -161,7 +161,7 @@ inline int fuzzImport(formats::InputFormat format, const uint8_t* data, std::siz
   formats::MarkerTable again;
   try {
     again = formats::importText(format, exported, "exported");
-  } catch (const velmora::FormatError& error) {
+  } catch (const velmora::FileError& error) {
     std::fprintf(stderr, "fuzz import: the export does not read back: %s\n", error.what());
     std::abort();
   }

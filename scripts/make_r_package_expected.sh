@@ -36,7 +36,9 @@ run_case() {
   "$bin/velmora-prep" --quiet --levels "$levels" --missing-code -1 --distance-file "$name.dis" --group-file "$name.grp" \
     --population-name pop --fingerprint-file "$name.fpr" --output-dir "$out" --measure "$measure" "${filters[@]}" \
     "$work/$name.dat" > /dev/null 2>&1
-  local files=("$out/$name.dis" "$out/$name.grp" "$out/pop")
+  # The reports name their input files as given: relative names, from the case's folder.
+  cd "$out"
+  local files=("$name.dis" "$name.grp" "pop")
   local labels=(--labels "$work/$name.labels.csv")
   for analysis in "$@"; do
     read -r -a words <<< "$analysis"
@@ -52,14 +54,17 @@ run_case() {
         "$bin/velmora-pcoa" "${options[@]}" "${labels[@]}" "${files[@]}" > "$out/pcoa.txt" 2> "$out/pcoa.notes"
         "$bin/velmora-pcoa" "${options[@]}" --csv "${files[@]}" > "$out/pcoa.csv" 2> /dev/null ;;
       diversity*)
-        local data=(--levels "$levels" --missing-code -1 "${filters[@]}" "${labels[@]}" "${options[@]}" "$work/$name.dat")
+        cp "$work/$name.dat" "$name.dat"
+        local data=(--levels "$levels" --missing-code -1 "${filters[@]}" "${labels[@]}" "${options[@]}" "$name.dat")
         "$bin/velmora-diversity" "${data[@]}" > "$out/$what.txt" 2> /dev/null
         for table in bands diversity loci differentiation distances clones; do
           "$bin/velmora-diversity" "${data[@]}" --csv "$table" > "$out/${what}_$table.csv" 2> /dev/null
         done ;;
     esac
   done
+  rm -f "$name.dat"
   find "$out" -name '*.notes' -empty -delete
+  cd "$root"
 }
 
 run_case three_level 3 excoffier -- \
@@ -83,8 +88,8 @@ mkdir -p "$own"
 "$bin/velmora-prep" --quiet --levels 3 --missing-code 9 --max-missing 20 --measure huff --distance-file own.dis \
   --group-file own.grp --population-name own --fingerprint-file own.fpr --output-dir "$own" \
   "$package/tests/testthat/own_codes.dat" > /dev/null 2>&1
-"$bin/velmora-amova" --permutations 99 "$own/own.dis" "$own/own.grp" "$own/own" > "$own/amova.txt" 2> "$own/amova.notes"
-"$bin/velmora-amova" --permutations 99 --csv "$own/own.dis" "$own/own.grp" "$own/own" > "$own/amova.csv" 2> /dev/null
+(cd "$own" && "$bin/velmora-amova" --permutations 99 own.dis own.grp own > amova.txt 2> amova.notes)
+(cd "$own" && "$bin/velmora-amova" --permutations 99 --csv own.dis own.grp own > amova.csv 2> /dev/null)
 find "$own" -name '*.notes' -empty -delete
 
 echo "make_r_package_expected: $(find "$expected" -type f | wc -l) files in $expected"

@@ -23,6 +23,8 @@ spectra=${SPECTRA_INCLUDE:-/usr/include/Spectra}
 [ -f "$spectra/SymEigsSolver.h" ] || { echo "vendor_r_package: no Spectra headers in $spectra (Debian: libspectra-dev)" >&2; exit 1; }
 
 for library in "${libraries[@]}" Spectra; do rm -rf "${destination:?}/$library"; done
+# R's make knows no header dependencies: objects of an earlier build would outlive the headers they were made with.
+rm -f "$destination"/*.o "$destination"/*.so
 
 sources=()
 while IFS= read -r file; do
@@ -30,7 +32,7 @@ while IFS= read -r file; do
   mkdir -p "$destination/$(dirname "$file")"
   cp "$root/src/$file" "$destination/$file"
   [[ $file == *.cpp ]] && sources+=("$file")
-done < <(cd "$root/src" && git ls-files --cached --others --exclude-standard -- "${libraries[@]}" | grep -E '\.(h|cpp)$' | sort)
+done < <(cd "$root/src" && git ls-files --cached --others --exclude-standard -- "${libraries[@]}" | grep -E '\.(h|cpp)$' | sort -u)
 
 version=$(sed -n 's/^project(velmora VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 [ -n "$version" ] || { echo "vendor_r_package: no project version in CMakeLists.txt" >&2; exit 1; }

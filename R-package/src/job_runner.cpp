@@ -12,9 +12,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/amova_file_error.h"
 #include "base/engine_error.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "base/worker_group.h"
 
 namespace velmora::rglue {
@@ -113,7 +112,7 @@ void throwAsRError(std::exception_ptr failure) {
   } catch (const std::bad_alloc&) {
     stopWith("not enough memory");
   } catch (const std::exception& error) {
-    // FormatError, AmovaFileError and AnalysisRefused say it all in what().
+    // FileError and AnalysisRefused say it all in what().
     stopWith(error.what());
   } catch (...) {
     stopWith("the engine failed");

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "base/format_error.h"
+#include "base/file_error.h"
 
 namespace velmora {
 
@@ -50,7 +50,7 @@ std::string csvCell(std::string_view text, char separator) {
 DelimitedReader::DelimitedReader(TextSource& source, Separator separator) : m_source(source), m_separator(separator) {}
 
 void DelimitedReader::fail(std::size_t column, const std::string& problem) const {
-  throw FormatError(m_source.path(), m_row, static_cast<int64_t>(column), problem);
+  throw FileError(m_source.path(), m_row, static_cast<int64_t>(column), problem);
 }
 
 bool DelimitedReader::next() {

@@ -36,7 +36,7 @@ class DelimitedReader {
 
   DelimitedReader(TextSource& source, Separator separator);
 
-  // Reads the next row; returns false at the end of the input. Throws FormatError.
+  // Reads the next row; returns false at the end of the input. Throws FileError.
   bool next();
 
   // Returns the number of the current row, from 1.
@@ -57,7 +57,7 @@ class DelimitedReader {
   // Returns the path of the source.
   const std::string& path() const { return m_source.path(); }
 
-  // Throws FormatError at column `column` (from 1; 0: the whole row) of the current row.
+  // Throws FileError at column `column` (from 1; 0: the whole row) of the current row.
   [[noreturn]] void fail(std::size_t column, const std::string& problem) const;
 
  private:

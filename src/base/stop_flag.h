@@ -24,4 +24,13 @@ class StopFlag {
   std::atomic<bool> m_requested{false};
 };
 
+// Thrown by a reader or writer that was given a stop flag once it is
+// requested; the conversion unwinds, and the temporary files of its outputs go.
+struct Interrupted {};
+
+// Throws Interrupted when `stop` (may be null) has been requested.
+inline void throwIfStopRequested(const StopFlag* stop) {
+  if (stop != nullptr && stop->requested()) throw Interrupted{};
+}
+
 }  // namespace velmora

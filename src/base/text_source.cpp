@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "base/engine_error.h"
-#include "base/format_error.h"
-#include "base/stop_check.h"
+#include "base/file_error.h"
+#include "base/stop_flag.h"
 
 namespace velmora {
 
@@ -26,12 +26,13 @@ void TextSource::fail(const char* action, const std::string& reason) const {
   if (m_faults == SourceFaults::run) {
     throw EngineError(ErrorKind::cannotOpen, std::string(action) + " " + m_path + ": " + reason);
   }
-  throw FormatError(m_path, 0, 0, std::string(action) + " the file: " + reason);
+  throw FileError(m_path, 0, 0, std::string(action) + " the file: " + reason);
 }
 
-TextSource TextSource::openFile(const std::string& path, SourceFaults faults) {
+TextSource TextSource::openFile(const std::string& path, SourceFaults faults, const StopFlag* stop) {
   TextSource source(path, -1, {});
   source.m_faults = faults;
+  source.m_stop = stop;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) source.fail("cannot open", std::strerror(errno));
   source.m_fd = fd;  // from here the source closes the file, also when this fails
@@ -50,6 +51,7 @@ TextSource TextSource::fromText(std::string_view text, std::string path) { retur
 TextSource::TextSource(TextSource&& other) noexcept
     : m_path(std::move(other.m_path)),
       m_faults(other.m_faults),
+      m_stop(other.m_stop),
       m_fd(other.m_fd),
       m_size(other.m_size),
       m_buffer(std::move(other.m_buffer)),
@@ -65,7 +67,7 @@ TextSource::~TextSource() {
 
 bool TextSource::refill() {
   if (m_fd < 0) return false;
-  checkStop();
+  throwIfStopRequested(m_stop);
   for (;;) {
     const ssize_t got = ::read(m_fd, m_buffer.get(), chunkSize);
     if (got > 0) {

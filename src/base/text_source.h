@@ -15,7 +15,9 @@
 
 namespace velmora {
 
-// How a source reports a file it cannot open or read: as a FormatError of
+class StopFlag;
+
+// How a source reports a file it cannot open or read: as a FileError of
 // the file as a whole ("PATH: cannot open the file: REASON"), for the imports
 // and the labels file, or as the run's EngineError(cannotOpen) ("cannot open
 // PATH: REASON"), for the data set a run reads.
@@ -25,7 +27,9 @@ class TextSource {
  public:
   // Returns a source over the file at `path`. Throws as `faults` says when it
   // cannot be opened, is a directory, or cannot be read later.
-  static TextSource openFile(const std::string& path, SourceFaults faults = SourceFaults::format);
+  // A stop asked through `stop` (may be null) throws Interrupted at the next chunk.
+  static TextSource openFile(const std::string& path, SourceFaults faults = SourceFaults::format,
+                             const StopFlag* stop = nullptr);
   // Returns a source over `text`, which must outlive it; `path` names it in messages.
   static TextSource fromText(std::string_view text, std::string path);
 
@@ -62,6 +66,7 @@ class TextSource {
 
   std::string m_path;
   SourceFaults m_faults = SourceFaults::format;
+  const StopFlag* m_stop = nullptr;
   int m_fd = -1;
   std::size_t m_size = 0;
   std::unique_ptr<char[]> m_buffer;

@@ -64,7 +64,7 @@ MarkerTable importCsv(TextSource& source) {
   table.path = source.path();
   do {
     if (!reader.next()) {
-      throw FormatError(reader.path(), 0, 0, "the file is empty; it must start with a header such as ind,pop,m1,m2,...");
+      throw FileError(reader.path(), 0, 0, "the file is empty; it must start with a header such as ind,pop,m1,m2,...");
     }
   } while (reader.blank());
   const std::size_t columns = reader.usedSize();
@@ -125,7 +125,7 @@ MarkerTable importCsv(TextSource& source) {
     }
     pending.push_back(std::move(individual));
   }
-  if (pending.empty()) throw FormatError(reader.path(), headerRow, 0, "the header is followed by no individuals");
+  if (pending.empty()) throw FileError(reader.path(), headerRow, 0, "the header is followed by no individuals");
 
   // Regions by their header, or by cells most of which are no states; a few
   // odd cells in a column of states are more likely a typing error in the
@@ -135,19 +135,19 @@ MarkerTable importCsv(TextSource& source) {
     const PendingIndividual& odd = *std::find_if(pending.begin(), pending.end(), [&](const PendingIndividual& p) {
       return p.row == firstNonStateRow;
     });
-    throw FormatError(reader.path(), firstNonStateRow, 3,
+    throw FileError(reader.path(), firstNonStateRow, 3,
                       quotedForMessage(thirds.text(odd.third)) + " is not a state (1 present, 0 absent; NA, -1, ? or an "
                       "empty cell missing); a third column of regions needs the header \"region\" when most of its "
                       "cells look like states");
   }
   const std::size_t firstMarker = regionColumn ? 3 : 2;
   if (regionColumn && columns < 4) {
-    throw FormatError(reader.path(), headerRow, 0,
+    throw FileError(reader.path(), headerRow, 0,
                       "the third column holds regions, so the header needs a fourth column for a marker");
   }
   table.markerCount = static_cast<int32_t>(columns - firstMarker);
   if (table.markerCount > maxMarkers) {
-    throw FormatError(reader.path(), headerRow, 0, "the header has more than 32767 marker columns");
+    throw FileError(reader.path(), headerRow, 0, "the header has more than 32767 marker columns");
   }
   for (std::size_t c = firstMarker; c < columns; ++c) table.markerNames.push_back(header[c]);
   if (regionColumn) {
@@ -172,7 +172,7 @@ MarkerTable importCsv(TextSource& source) {
       int32_t& known = regionOfThird[individual.third];
       if (known < 0) {
         const std::string& name = thirds.text(individual.third);
-        if (name.empty()) throw FormatError(reader.path(), individual.row, 3, "the individual has no region");
+        if (name.empty()) throw FileError(reader.path(), individual.row, 3, "the individual has no region");
         known = static_cast<int32_t>(table.regions.size());
         table.regions.push_back({name, {individual.row, 3}});
       }

@@ -31,7 +31,7 @@ ImportedDataSet convertTable(MarkerTable table, const ImportOptions& options) {
 }
 
 ImportedDataSet importDataSet(InputFormat format, const std::string& path, const ImportOptions& options) {
-  return convertTable(importFile(format, path), options);
+  return convertTable(importFile(format, path, options.stop), options);
 }
 
 std::string importSummary(const ImportedDataSet& imported) {

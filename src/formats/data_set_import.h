@@ -17,6 +17,7 @@ namespace velmora::formats {
 struct ImportOptions {
   int levels = 0;             // 2 or 3; 0: three-level exactly when the input has regions
   int32_t missingCode = -1;   // how missing states are written; never 0 or 1
+  const StopFlag* stop = nullptr;  // a stop asked through it ends the reading (Interrupted)
 };
 
 struct ImportedDataSet {
@@ -31,11 +32,11 @@ struct ImportedDataSet {
 // Returns whether `code` can be the missing code of an import (a 16-bit number other than 0 and 1).
 bool validMissingCode(int64_t code);
 
-// Returns `table` as a data set under `options`. Throws FormatError when it
+// Returns `table` as a data set under `options`. Throws FileError when it
 // exceeds the data set's limits.
 ImportedDataSet convertTable(MarkerTable table, const ImportOptions& options);
 
-// Returns the file at `path`, read as `format`, as a data set under `options`. Throws FormatError.
+// Returns the file at `path`, read as `format`, as a data set under `options`. Throws FileError.
 ImportedDataSet importDataSet(InputFormat format, const std::string& path, const ImportOptions& options);
 
 // Returns what the import made, for the user: counts, kind of data set and

@@ -6,7 +6,7 @@
 #include "prep/data_set.h"
 #include "prep/data_set_reader.h"
 #include "base/engine_error.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 
 namespace velmora::formats {
 
@@ -35,26 +35,26 @@ MarkerTable tableFromDataSet(const std::string& path, bool threeLevel, std::opti
     if (error.kind() == ErrorKind::markerCode && !missingCode) {
       problem += " (give --missing-code when the data set marks missing states with a code of its own)";
     }
-    throw FormatError(path, 0, 0, problem);
+    throw FileError(path, 0, 0, problem);
   }
   const PopulationLayout& layout = dataSet.layout;
   const auto n = static_cast<std::size_t>(dataSet.individualCount);
   if (labels) {
     const std::vector<LabelRecord>& records = labels->records();
     if (records.size() != n) {
-      throw FormatError(labels->path(), 0, 0, "the labels list " + std::to_string(records.size()) +
+      throw FileError(labels->path(), 0, 0, "the labels list " + std::to_string(records.size()) +
                                                   " records, but the data set " + path + " has " + std::to_string(n));
     }
     for (std::size_t i = 0; i < n; ++i) {
       const LabelRecord& record = records[i];
       const int32_t population = dataSet.populationNumberOf(static_cast<int32_t>(i) + 1);
       if (record.population != population) {
-        throw FormatError(labels->path(), record.row, 4,
+        throw FileError(labels->path(), record.row, 4,
                           "record " + std::to_string(i + 1) + " is in population " + std::to_string(population) +
                               " of the data set, not in " + std::to_string(record.population));
       }
       if (threeLevel && record.region != dataSet.regionOf[i]) {
-        throw FormatError(labels->path(), record.row, 6,
+        throw FileError(labels->path(), record.row, 6,
                           "record " + std::to_string(i + 1) + " is in region " + std::to_string(dataSet.regionOf[i]) +
                               " of the data set, not in " + std::to_string(record.region));
       }

@@ -20,7 +20,7 @@ namespace velmora::formats {
 // Returns the data set at `path`, three-level when `threeLevel`, as a table;
 // states equal to `missingCode` (when given) are missing. Names come from
 // `labels` when it is not null. Adds what the user should know to `notes`
-// (may be null). Throws FormatError.
+// (may be null). Throws FileError.
 MarkerTable tableFromDataSet(const std::string& path, bool threeLevel, std::optional<int32_t> missingCode,
                              const Labels* labels, std::vector<std::string>* notes);
 

@@ -29,7 +29,7 @@ void requireEmptyFrom(const DelimitedReader& reader, std::size_t from, const std
 }
 
 SheetCounts readCounts(DelimitedReader& reader) {
-  if (!reader.next()) throw FormatError(reader.path(), 1, 0, "the file is empty; row 1 must hold nLoc,nInd,nPop,n1,...");
+  if (!reader.next()) throw FileError(reader.path(), 1, 0, "the file is empty; row 1 must hold nLoc,nInd,nPop,n1,...");
   SheetCounts counts;
   const std::string form = " (row 1 holds nLoc,nInd,nPop,n1,...,nP[,nReg,r1,...,rR])";
   counts.markers = wholeCell(reader, 0, 1, maxMarkers, "the number of markers (nLoc)");
@@ -48,8 +48,10 @@ SheetCounts readCounts(DelimitedReader& reader) {
     reader.fail(2, "the population sizes of columns 4 to " + std::to_string(3 + populations) + " add up to " +
                        std::to_string(sum) + ", not to nInd " + std::to_string(counts.individuals));
   }
-  const auto regionAt = static_cast<std::size_t>(3 + populations);
+  auto regionAt = static_cast<std::size_t>(3 + populations);
   if (reader.usedSize() <= regionAt) return counts;
+  // Some sheets leave a cell empty before nReg, as row 2 does before the region names.
+  if (reader.cell(regionAt).empty()) ++regionAt;
   const int64_t regions = wholeCell(reader, regionAt, 1, populations, "the number of regions (nReg, at most nPop)");
   sum = 0;
   for (int64_t r = 0; r < regions; ++r) {
@@ -95,7 +97,7 @@ MarkerTable importGenAlEx(TextSource& source) {
   table.markerCount = static_cast<int32_t>(counts.markers);
 
   // Row 2: the title, the population names, the region names.
-  if (!reader.next()) throw FormatError(reader.path(), 2, 0, "the file ends after row 1; row 2 must name the populations");
+  if (!reader.next()) throw FileError(reader.path(), 2, 0, "the file ends after row 1; row 2 must name the populations");
   // The populations of each region, by name, to find a name used twice.
   std::vector<std::map<std::string, std::size_t, std::less<>>> namesInRegion(std::max<std::size_t>(1, counts.regionSizes.size()));
   for (std::size_t r = 0; r < counts.regionSizes.size(); ++r) {
@@ -137,7 +139,7 @@ MarkerTable importGenAlEx(TextSource& source) {
                                               : "stands after the region names that nReg counts");
 
   // Row 3: the column headers and the marker names.
-  if (!reader.next()) throw FormatError(reader.path(), 3, 0, "the file ends after row 2; row 3 must name the markers");
+  if (!reader.next()) throw FileError(reader.path(), 3, 0, "the file ends after row 2; row 3 must name the markers");
   const std::size_t markers = static_cast<std::size_t>(counts.markers);
   for (std::size_t k = 0; k < markers; ++k) table.markerNames.emplace_back(reader.cell(2 + k));
   requireEmptyFrom(reader, 2 + markers, "stands after the " + std::to_string(markers) + " markers that nLoc counts");
@@ -147,7 +149,7 @@ MarkerTable importGenAlEx(TextSource& source) {
   int64_t populationEnd = counts.populationSizes[0];
   for (int64_t i = 0; i < counts.individuals; ++i) {
     if (!reader.next()) {
-      throw FormatError(reader.path(), reader.row() + 1, 0,
+      throw FileError(reader.path(), reader.row() + 1, 0,
                         "the file ends after " + std::to_string(i) + " of the " + std::to_string(counts.individuals) +
                             " individuals that row 1 counts");
     }

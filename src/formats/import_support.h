@@ -9,7 +9,7 @@
 
 #include "prep/data_set.h"
 #include "base/delimited_reader.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "formats/marker_table.h"
 
 namespace velmora::formats::detail {

@@ -27,8 +27,8 @@ MarkerTable importTable(InputFormat format, TextSource& source) {
   return importCsv(source);
 }
 
-MarkerTable importFile(InputFormat format, const std::string& path) {
-  TextSource source = TextSource::openFile(path);
+MarkerTable importFile(InputFormat format, const std::string& path, const StopFlag* stop) {
+  TextSource source = TextSource::openFile(path, SourceFaults::format, stop);
   return importTable(format, source);
 }
 

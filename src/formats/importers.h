@@ -6,8 +6,9 @@
 // "Title,,,pop1,...,popP[,,reg1,...,regR]", row 3 "Ind,Pop,m1,...,mM", then
 // one row per individual (name, population, M states 1, 0 or -1 for missing)
 // in blocks of n1, n2, ... rows; regions are blocks of r1, r2, ... rows made of
-// whole populations. Every count is checked against the rows; trailing empty
-// cells are allowed.
+// whole populations; an empty cell before nReg in row 1, mirroring row 2's
+// before the region names, reads as none. Every count is checked against the
+// rows; trailing empty cells are allowed.
 //
 // CSV: a header "ind,pop[,region],m1,..." (names free; the separator, comma,
 // tab or semicolon, detected), then one row per individual; states 0 and 1,
@@ -15,12 +16,13 @@
 // its header is "region" (in any case) or when most of its cells are not
 // states; a column of states with a few other cells is an error there.
 //
-// STRUCTURE: an optional row of marker names, the recessive-allele row (M
-// numbers), then two rows per individual ("label popnum s1 ... sM"), -9 for
-// missing; the state is the first row's, and the second row either repeats
-// it or is -9 throughout.
+// STRUCTURE: one or two rows per individual ("label popnum s1 ... sM", -9 for
+// missing; two consecutive rows with one label are one individual, whose second
+// row repeats the first or is -9 throughout), after an optional row of marker
+// names and an optional recessive-allele row, told apart by the widths of the
+// first rows.
 //
-// Every importer throws FormatError naming the file, row and column of the
+// Every importer throws FileError naming the file, row and column of the
 // first fault, and reads the file a row at a time (memory grows with the
 // table, not with what a header claims).
 #pragma once
@@ -30,6 +32,7 @@
 #include <string_view>
 
 #include "formats/marker_table.h"
+#include "base/stop_flag.h"
 #include "base/text_source.h"
 
 namespace velmora::formats {
@@ -59,7 +62,7 @@ MarkerTable importStructure(TextSource& source);
 MarkerTable importTable(InputFormat format, TextSource& source);
 
 // Returns the table of the file at `path` read as `format`.
-MarkerTable importFile(InputFormat format, const std::string& path);
+MarkerTable importFile(InputFormat format, const std::string& path, const StopFlag* stop = nullptr);
 
 // Returns the table of `text` read as `format`; `path` names it in messages.
 MarkerTable importText(InputFormat format, std::string_view text, const std::string& path);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/delimited_reader.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 
 namespace velmora::formats {
 
@@ -49,7 +49,7 @@ DataSetNumbering numberDataSet(const MarkerTable& table, bool threeLevel) {
       const int32_t number = ++numbering.regionCount;
       if (number > maxRegionsThreeLevel) {
         const InputPlace& place = table.regions[static_cast<std::size_t>(r)].place;
-        throw FormatError(table.path, place.row, place.column,
+        throw FileError(table.path, place.row, place.column,
                           "region " + quotedForMessage(table.regions[static_cast<std::size_t>(r)].name) +
                               " would be region 101; a three-level data set holds at most 100");
       }
@@ -67,7 +67,7 @@ DataSetNumbering numberDataSet(const MarkerTable& table, bool threeLevel) {
     const int32_t number = ++numbering.populationsInRegion[static_cast<std::size_t>(region - 1)];
     const int32_t limit = threeLevel ? maxPopulationsThreeLevel : maxPopulationsTwoLevel;
     if (number > limit) {
-      throw FormatError(table.path, population.place.row, population.place.column,
+      throw FileError(table.path, population.place.row, population.place.column,
                         "population " + quotedForMessage(population.name) + " would be population " +
                             std::to_string(number) + (threeLevel ? " of its region" : "") + "; a " +
                             (threeLevel ? "three-level data set holds at most 100 in each region"

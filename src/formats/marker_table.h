@@ -76,7 +76,7 @@ struct DataSetNumbering {
 // Returns the numbering of `table` as a three-level (`threeLevel`) or
 // two-level data set: regions 1, 2, ... in order of first appearance and
 // populations 1, 2, ... in order of first appearance within their region or
-// overall. A table without regions has one region. Throws FormatError when
+// overall. A table without regions has one region. Throws FileError when
 // the data set's limits are exceeded: at most 255 populations (two-level), or
 // 100 regions of at most 100 populations each (three-level).
 DataSetNumbering numberDataSet(const MarkerTable& table, bool threeLevel);

@@ -5,12 +5,12 @@
 
 #include "base/engine_error.h"
 #include "base/output_file.h"
-#include "base/format_error.h"
-#include "base/stop_check.h"
+#include "base/file_error.h"
+#include "base/stop_flag.h"
 
 namespace velmora::formats {
 
-void writeTextFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+void writeTextFiles(const std::vector<std::pair<std::string, std::string>>& files, const StopFlag* stop) {
   std::vector<std::unique_ptr<OutputFile>> outputs;
   std::string current;
   try {
@@ -21,11 +21,11 @@ void writeTextFiles(const std::vector<std::pair<std::string, std::string>>& file
       outputs.push_back(std::make_unique<OutputFile>(path));
       constexpr std::size_t piece = std::size_t{1} << 22;
       for (std::size_t at = 0; at < text.size(); at += piece) {
-        checkStop();
+        throwIfStopRequested(stop);
         outputs.back()->writeDirect(text.data() + at, std::min(piece, text.size() - at));
       }
     }
-    checkStop();
+    throwIfStopRequested(stop);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
       current = files[i].first;
       outputs[i]->commit();
@@ -35,11 +35,13 @@ void writeTextFiles(const std::vector<std::pair<std::string, std::string>>& file
   }
 }
 
-void writeTextFile(const std::string& path, const std::string& text) { writeTextFiles({{path, text}}); }
+void writeTextFile(const std::string& path, const std::string& text, const StopFlag* stop) {
+  writeTextFiles({{path, text}}, stop);
+}
 
 void throwOutputError(const std::string& path, std::string where) {
   if (const std::size_t at = where.find(" " + path + ":"); at != std::string::npos) where.replace(at + 1, path.size(), "the file");
-  throw FormatError(path, 0, 0, std::move(where));
+  throw FileError(path, 0, 0, std::move(where));
 }
 
 }  // namespace velmora::formats

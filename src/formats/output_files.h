@@ -8,16 +8,18 @@
 #include <utility>
 #include <vector>
 
+#include "base/stop_flag.h"
+
 namespace velmora::formats {
 
-// Writes each (path, text) pair; throws FormatError (row 0) when one cannot be
+// Writes each (path, text) pair; throws FileError (row 0) when one cannot be
 // written, before any file is renamed into place.
-void writeTextFiles(const std::vector<std::pair<std::string, std::string>>& files);
+void writeTextFiles(const std::vector<std::pair<std::string, std::string>>& files, const StopFlag* stop = nullptr);
 
 // Writes `text` to `path` as writeTextFiles() does.
-void writeTextFile(const std::string& path, const std::string& text);
+void writeTextFile(const std::string& path, const std::string& text, const StopFlag* stop = nullptr);
 
-// Throws the FormatError of an output file `path` that failed with the
+// Throws the FileError of an output file `path` that failed with the
 // engine's `where` ("cannot create PATH: reason" reads "PATH: cannot create
 // the file: reason").
 [[noreturn]] void throwOutputError(const std::string& path, std::string where);

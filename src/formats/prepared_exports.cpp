@@ -1,22 +1,22 @@
 #include "formats/prepared_exports.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
 #include <thread>
 
-#include "base/amova_file_error.h"
+#include "base/file_error.h"
 #include "runfiles/run_file_readers.h"
 #include "runfiles/run_files.h"
 #include "base/engine_error.h"
 #include "prep/number_format.h"
 #include "base/output_file.h"
 #include "base/delimited_reader.h"
-#include "base/format_error.h"
 #include "formats/output_files.h"
-#include "base/stop_check.h"
+#include "base/stop_flag.h"
 
 namespace velmora::formats {
 
@@ -45,33 +45,29 @@ std::vector<std::string> uniqueNames(std::vector<std::string> names, const std::
   return names;
 }
 
-Prepared loadPrepared(const PreparedFiles& files, const Labels* labels, std::vector<std::string>* notes) {
+Prepared loadPrepared(const RunFiles& files, const Labels* labels, std::vector<std::string>* notes) {
   Prepared prepared;
   amova::GroupFile group;
   try {
-    group = amova::readGroupFile(files.groupPath);
-    prepared.input.distances =
-        amova::readDistanceFile(files.distancePath, std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<amova::PopulationFile> populations;
-    for (int32_t number = 1; number <= group.populationTotal; ++number) {
-      populations.push_back(amova::readPopulationFile(velmora::populationFilePath(files.populationBase, number), number,
-                                                      prepared.input.distances.fingerprintCount()));
-      if (notes && populations.back().declaredSize == 0) {
-        notes->push_back("population " + std::to_string(number) + " has no individuals and is left out");
+    amova::RunFilesRead read = amova::readRunFiles(files, std::max(1u, std::thread::hardware_concurrency()));
+    group = std::move(read.group);
+    prepared.input = std::move(read.input);
+    for (const amova::PopulationFile& population : read.populations) {
+      if (notes && population.declaredSize == 0) {
+        notes->push_back("population " + std::to_string(population.number) + " has no individuals and is left out");
       }
     }
-    prepared.input.design = amova::buildDesign(group, files.groupPath, populations, prepared.input.distances.fingerprintCount());
-  } catch (const velmora::AmovaFileError& error) {
-    throw FormatError(error.path(), error.line(), 0, error.problem());
+  } catch (const velmora::FileError& error) {
+    throw FileError(error.path(), error.line(), 0, error.problem());
   }
   const amova::AmovaDesign& design = prepared.input.design;
 
   if (labels) {
     for (const LabelRecord& record : labels->records()) {
       if (record.population > group.populationTotal) {
-        throw FormatError(labels->path(), record.row, 4,
+        throw FileError(labels->path(), record.row, 4,
                           "population " + std::to_string(record.population) + " is not among the populations 1.." +
-                              std::to_string(group.populationTotal) + " of the group file " + files.groupPath);
+                              std::to_string(group.populationTotal) + " of the group file " + files.group);
       }
     }
     // The labels' regions must group the populations as the group file does.
@@ -84,7 +80,7 @@ Prepared loadPrepared(const PreparedFiles& files, const Labels* labels, std::vec
         if (!first) {
           first = record;
         } else if (record->region != first->region) {
-          throw FormatError(labels->path(), record->row, 6,
+          throw FileError(labels->path(), record->row, 6,
                             "population " + std::to_string(number) + " is in region " + std::to_string(record->region) +
                                 " here, but the group file puts it into one region with population " +
                                 std::to_string(first->population) + " (region " + std::to_string(first->region) + ")");
@@ -128,14 +124,14 @@ Prepared loadPrepared(const PreparedFiles& files, const Labels* labels, std::vec
 // until commit(), after the bundle's other files were already in place.
 class DirectWriter {
  public:
-  explicit DirectWriter(OutputFile& file) : m_file(file) {}
+  DirectWriter(OutputFile& file, const StopFlag* stop) : m_file(file), m_stop(stop) {}
   void write(std::string_view text) {
     m_pending.append(text);
     if (m_pending.size() >= pieceSize) finish();
   }
   // Writes what is pending.
   void finish() {
-    checkStop();
+    throwIfStopRequested(m_stop);
     m_file.writeDirect(m_pending.data(), m_pending.size());
     m_pending.clear();
   }
@@ -143,6 +139,7 @@ class DirectWriter {
  private:
   static constexpr std::size_t pieceSize = std::size_t{1} << 20;
   OutputFile& m_file;
+  const StopFlag* m_stop;
   std::string m_pending;
 };
 
@@ -167,7 +164,7 @@ std::string relativePath(const std::string& target, const std::string& from) {
 
 }  // namespace
 
-std::string arlequinProject(const PreparedFiles& files, const std::string& projectPath, const Labels* labels,
+std::string arlequinProject(const RunFiles& files, const std::string& projectPath, const Labels* labels,
                             std::vector<std::string>* notes) {
   const Prepared prepared = loadPrepared(files, labels, notes);
   const amova::AmovaDesign& design = prepared.input.design;
@@ -181,7 +178,7 @@ std::string arlequinProject(const PreparedFiles& files, const std::string& proje
   text += "\r\n  [[DistanceMatrix]]\r\n";
   text += "    MatrixName=\"distances between fingerprints\"\r\n";
   text += "    MatrixSize=" + std::to_string(design.fingerprintCount) + "\r\n";
-  text += "    MatrixData=EXTERN \"" + arlequinName(relativePath(files.distancePath, projectPath)) + "\"\r\n";
+  text += "    MatrixData=EXTERN \"" + arlequinName(relativePath(files.distance, projectPath)) + "\"\r\n";
   text += "\r\n  [[Samples]]\r\n";
   for (std::size_t p = 0; p < design.populations.size(); ++p) {
     const amova::Population& population = design.populations[p];
@@ -194,7 +191,7 @@ std::string arlequinProject(const PreparedFiles& files, const std::string& proje
     text += "    }\r\n";
   }
   text += "\r\n  [[Structure]]\r\n";
-  text += "    StructureName=\"" + arlequinName(fs::path(files.groupPath).filename().string()) + "\"\r\n";
+  text += "    StructureName=\"" + arlequinName(fs::path(files.group).filename().string()) + "\"\r\n";
   text += "    NbGroups=" + std::to_string(design.regions.size()) + "\r\n";
   for (const amova::Region& region : design.regions) {
     text += "    Group={\r\n";
@@ -206,29 +203,13 @@ std::string arlequinProject(const PreparedFiles& files, const std::string& proje
   return text;
 }
 
-bool isPreparedFile(const PreparedFiles& files, const std::string& path) {
-  std::error_code error;
-  const auto normal = [&error](const std::string& name) { return fs::absolute(name, error).lexically_normal(); };
-  const fs::path target = normal(path);
-  for (const std::string& file : {files.distancePath, files.groupPath}) {
-    std::error_code sameError;
-    if (normal(file) == target || (fs::equivalent(path, file, sameError) && !sameError)) return true;
-  }
-  // The population files: BASE1.pop, BASE2.pop, ...
-  const std::string base = normal(files.populationBase).string();
-  const std::string name = target.string();
-  if (name.size() <= base.size() + 4 || name.compare(0, base.size(), base) != 0 || !name.ends_with(".pop")) return false;
-  const std::string number = name.substr(base.size(), name.size() - base.size() - 4);
-  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+void writeArlequinProject(const RunFiles& files, const std::string& projectPath, const Labels* labels,
+                          std::vector<std::string>* notes, const StopFlag* stop) {
+  writeTextFile(projectPath, arlequinProject(files, projectPath, labels, notes), stop);
 }
 
-void writeArlequinProject(const PreparedFiles& files, const std::string& projectPath, const Labels* labels,
-                          std::vector<std::string>* notes) {
-  writeTextFile(projectPath, arlequinProject(files, projectPath, labels, notes));
-}
-
-void writeRBundle(const PreparedFiles& files, const std::string& directory, const Labels* labels,
-                  std::vector<std::string>* notes) {
+void writeRBundle(const RunFiles& files, const std::string& directory, const Labels* labels,
+                  std::vector<std::string>* notes, amova::DistanceCorrection correction, const StopFlag* stop) {
   const Prepared prepared = loadPrepared(files, labels, notes);
   const amova::AmovaDesign& design = prepared.input.design;
   const amova::DistanceTriangle& distances = prepared.input.distances;
@@ -236,7 +217,7 @@ void writeRBundle(const PreparedFiles& files, const std::string& directory, cons
 
   std::error_code error;
   fs::create_directories(directory, error);
-  if (error) throw FormatError(directory, 0, 0, "cannot create the folder: " + error.message());
+  if (error) throw FileError(directory, 0, 0, "cannot create the folder: " + error.message());
   const std::string folder = directory.empty() || directory.back() == '/' ? directory : directory + "/";
 
   std::string structures = "population,region\r\n";
@@ -259,7 +240,7 @@ void writeRBundle(const PreparedFiles& files, const std::string& directory, cons
       outputs.push_back(std::make_unique<OutputFile>(current));
       return *outputs.back();
     };
-    DirectWriter samples(open(rSamplesFile));
+    DirectWriter samples(open(rSamplesFile), stop);
     std::string row = "fingerprint";
     for (const std::string& name : prepared.populationNames) row += "," + csvCell(name);
     row += "\r\n";
@@ -281,11 +262,11 @@ void writeRBundle(const PreparedFiles& files, const std::string& directory, cons
     }
     samples.finish();
 
-    DirectWriter structureFile(open(rStructuresFile));
+    DirectWriter structureFile(open(rStructuresFile), stop);
     structureFile.write(structures);
     structureFile.finish();
 
-    DirectWriter square(open(rDistancesFile));
+    DirectWriter square(open(rDistancesFile), stop);
     row = "fingerprint";
     for (int32_t f = 0; f < fingerprints; ++f) row += "," + std::to_string(f + 1);
     row += "\r\n";
@@ -302,8 +283,8 @@ void writeRBundle(const PreparedFiles& files, const std::string& directory, cons
     }
     square.finish();
 
-    DirectWriter script(open(rScriptFile));
-    script.write(rScript());
+    DirectWriter script(open(rScriptFile), stop);
+    script.write(rScript(correction, files));
     script.finish();
     for (const std::unique_ptr<OutputFile>& output : outputs) {
       current = output->path();
@@ -314,7 +295,37 @@ void writeRBundle(const PreparedFiles& files, const std::string& directory, cons
   }
 }
 
-std::string rScript() {
+namespace {
+
+// Returns the word velmora-amova's --correction takes for `correction`.
+const char* correctionWord(amova::DistanceCorrection correction) {
+  switch (correction) {
+    case amova::DistanceCorrection::cailliez: return "cailliez";
+    case amova::DistanceCorrection::lingoes: return "lingoes";
+    case amova::DistanceCorrection::none: break;
+  }
+  return "none";
+}
+
+// Returns the file name of `path` as a shell reads it: in single quotes when it holds more than
+// letters, digits and . _ - +.
+std::string shellName(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '.' || c == '_' || c == '-' || c == '+';
+  });
+  if (plain) return name;
+  std::string quoted = "'";
+  for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::string rScript(amova::DistanceCorrection correction, const RunFiles& files) {
+  const std::string word = correctionWord(correction);
+  const std::string command = "velmora-amova --correction " + word + " " + shellName(files.distance) + " " +
+                              shellName(files.group) + " " + shellName(files.populationBase);
   return R"(# The AMOVA of VELMORA's files with R's ade4 (Debian: r-cran-ade4).
 # Run it in this folder:  Rscript amova.R
 #
@@ -323,23 +334,53 @@ std::string rScript() {
 #   structures.csv  the region of each population
 #   distances.csv   the distances between the fingerprints, the full square
 #
-# VELMORA's distances are squared distances (the AMOVA sums them as they
-# are), and ade4::amova squares the distances it is given: hence sqrt(D).
+# Its variance components and Phi-statistics are those of
+#   )" + command + R"(
+# in the folder of the run's files (the p-values come from permutations of
+# their own). VELMORA's distances are squared distances (the AMOVA sums them
+# as they are), and ade4::amova squares the distances it is given: hence
+# sqrt(D).
 suppressPackageStartupMessages(library(ade4))
+
+# The correction chosen at the export (velmora-convert --to r --correction
+# none|cailliez|lingoes), the same as velmora-amova's.
+correction <- ")" + word + R"("
 
 samples <- read.csv("samples.csv", row.names = 1, check.names = FALSE)
 structures <- read.csv("structures.csv", colClasses = "character", check.names = FALSE)
 D <- as.matrix(read.csv("distances.csv", row.names = 1, check.names = FALSE))
 distances <- as.dist(sqrt(D))
 
-# The distance file keeps 7 significant digits. For Huff or simple-matching
-# distances of many fingerprints the rounding can leave the matrix a hair
-# short of Euclidean, and amova() then stops with "Euclidean property is
-# expected for distances". quasieuclid() drops the rounding's negative
-# eigenvalues; the distances change by about the size of the rounding.
-if (!is.euclid(distances)) {
-  message("The rounded distances are not quite Euclidean: using quasieuclid(distances).")
-  distances <- quasieuclid(distances)
+# ade4::amova needs Euclidean distances: the smallest eigenvalue of their
+# double-centred matrix (ade4's is.euclid) must not be negative. The ratio of
+# the smallest to the largest tells why one is:
+# - at or above -1e-05, the rounding of the distance file's 7 digits alone
+#   (VELMORA counts such distances Euclidean): quasieuclid() drops the
+#   rounding's negative eigenvalues, which changes Phi only in the 7th digit;
+# - below, the distances themselves are not Euclidean (missing data can make
+#   them so): the correction chosen at the export makes them Euclidean as
+#   velmora-amova's does; with "none" the script stops.
+eigenvalues <- eigen(-0.5 * bicenter.wt(D), symmetric = TRUE, only.values = TRUE)$values
+ratio <- eigenvalues[length(eigenvalues)] / eigenvalues[1]
+# ade4's is.euclid takes a ratio above -1e-07 for Euclidean.
+if (ratio <= -1e-7) {
+  if (ratio >= -1e-5) {
+    message(sprintf(paste("The distances are Euclidean but for the rounding of their 7 digits (a ratio of %.3g of the",
+                          "smallest to the largest eigenvalue): using quasieuclid(distances), which changes Phi only in",
+                          "the 7th digit."), ratio))
+    distances <- quasieuclid(distances)
+  } else if (correction == "none") {
+    stop(sprintf(paste("the distances are not Euclidean: the ratio of the smallest to the largest eigenvalue of their",
+                       "double-centred matrix is %.3g (below -1e-05), and ade4::amova needs Euclidean distances.",
+                       "Export the bundle again with velmora-convert --to r --correction cailliez (or lingoes): the",
+                       "correction that velmora-amova --correction cailliez (or lingoes) makes."), ratio),
+         call. = FALSE)
+  } else {
+    message(sprintf("The distances are not Euclidean (a ratio of %.3g): using %s(distances), as velmora-amova --correction %s does.",
+                    ratio, correction, correction))
+    # Every distance off the diagonal is corrected, as velmora-amova corrects them.
+    distances <- if (correction == "cailliez") cailliez(distances, cor.zero = FALSE) else lingoes(distances, cor.zero = FALSE)
+  }
 }
 
 if (length(unique(structures$region)) > 1) {

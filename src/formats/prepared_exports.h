@@ -11,19 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "analysis/euclidean/distance_correction.h"
+#include "base/stop_flag.h"
 #include "runfiles/labels.h"
+#include "runfiles/run_files.h"
 
 namespace velmora::formats {
-
-struct PreparedFiles {
-  std::string distancePath;
-  std::string groupPath;
-  std::string populationBase;  // BASE of BASE1.pop, BASE2.pop, ...
-};
-
-// Returns whether `path` names one of `files` (the distance file, the group
-// file or a population file BASEk.pop), which no export may write over.
-bool isPreparedFile(const PreparedFiles& files, const std::string& path);
 
 // Returns the Arlequin project (.arp) of `files` for the project file
 // `projectPath`: [Profile] (Title, NbSamples, DataType=FREQUENCY,
@@ -31,13 +24,13 @@ bool isPreparedFile(const PreparedFiles& files, const std::string& path);
 // MatrixData=EXTERN naming the distance file relative to the project's
 // folder), [[Samples]] (SampleName, SampleSize, SampleData of fingerprint and
 // count) and [[Structure]] (one Group per region of the group file). Adds
-// notes to `notes` (may be null). Throws FormatError.
-std::string arlequinProject(const PreparedFiles& files, const std::string& projectPath, const Labels* labels,
+// notes to `notes` (may be null). Throws FileError.
+std::string arlequinProject(const RunFiles& files, const std::string& projectPath, const Labels* labels,
                             std::vector<std::string>* notes);
 
-// Writes the Arlequin project to `projectPath`. Throws FormatError.
-void writeArlequinProject(const PreparedFiles& files, const std::string& projectPath, const Labels* labels,
-                          std::vector<std::string>* notes);
+// Writes the Arlequin project to `projectPath`. Throws FileError.
+void writeArlequinProject(const RunFiles& files, const std::string& projectPath, const Labels* labels,
+                          std::vector<std::string>* notes, const StopFlag* stop = nullptr);
 
 // The names of the files of an R bundle.
 inline constexpr const char* rSamplesFile = "samples.csv";
@@ -50,11 +43,16 @@ inline constexpr const char* rScriptFile = "amova.R";
 // (population,region), distances.csv (the full square matrix of the distance
 // file's values) and amova.R, which runs
 // ade4::amova(samples, as.dist(sqrt(D)), structures): the distance file holds
-// squared distances and ade4 squares the distances it is given. Throws FormatError.
-void writeRBundle(const PreparedFiles& files, const std::string& directory, const Labels* labels,
-                  std::vector<std::string>* notes);
+// squared distances and ade4 squares the distances it is given. Distances
+// that are not Euclidean get `correction` there, as velmora-amova's
+// --correction; with none the script stops. Throws FileError.
+void writeRBundle(const RunFiles& files, const std::string& directory, const Labels* labels,
+                  std::vector<std::string>* notes,
+                  amova::DistanceCorrection correction = amova::DistanceCorrection::none,
+                  const StopFlag* stop = nullptr);
 
-// Returns the text of amova.R.
-std::string rScript();
+// Returns the text of amova.R for `correction`; its comment names the
+// velmora-amova command of `files` that gives the same figures.
+std::string rScript(amova::DistanceCorrection correction, const RunFiles& files);
 
 }  // namespace velmora::formats

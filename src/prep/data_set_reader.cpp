@@ -12,26 +12,13 @@
 #include <new>
 
 #include "base/engine_error.h"
+#include "base/file_error.h"
 
 namespace velmora {
 
 namespace {
 
-// Returns `text` quoted, with bytes that are not printable ASCII as \xNN.
-std::string quoted(std::string_view text) {
-  std::string result = "\"";
-  static const char hex[] = "0123456789ABCDEF";
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-      result.push_back(static_cast<char>(c));
-    } else {
-      result += "\\x";
-      result.push_back(hex[c >> 4]);
-      result.push_back(hex[c & 15]);
-    }
-  }
-  return result + "\"";
-}
+std::string quoted(std::string_view text) { return quotedForMessage(text, wholeEscaped); }
 
 // Splits the byte stream into the numeric fields of the data set format.
 class FieldReader {

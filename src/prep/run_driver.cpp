@@ -12,7 +12,7 @@
 #include "base/engine_error.h"
 #include "prep/fingerprints.h"
 #include "prep/individuals_table.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "base/output_file.h"
 #include "runfiles/labels.h"
 #include "prep/messages.h"
@@ -125,7 +125,7 @@ RunReport runStages(RunHost& host, const RunSettings& settings, const RunInputs&
   if (individualsWanted && !options.labelsPath.empty()) {
     try {
       labels = Labels::read(options.labelsPath);
-    } catch (const FormatError& error) {
+    } catch (const FileError& error) {
       throw EngineError(ErrorKind::malformedInput, error.what());
     }
   }

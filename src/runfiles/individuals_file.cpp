@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "base/delimited_reader.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "base/text_source.h"
 
 namespace velmora {
@@ -41,7 +41,7 @@ int32_t numberCell(const DelimitedReader& reader, std::size_t index, int64_t low
 std::vector<IndividualRow> parseFrom(TextSource& source) {
   DelimitedReader reader(source, Separator::comma);
   if (!reader.next()) {
-    throw FormatError(source.path(), 0, 0, "the file is empty; it must start with " + std::string(individualsHeader));
+    throw FileError(source.path(), 0, 0, "the file is empty; it must start with " + std::string(individualsHeader));
   }
   std::string header;
   for (std::size_t c = 0; c < reader.usedSize(); ++c) header += (c > 0 ? "," : "") + std::string(reader.cell(c));

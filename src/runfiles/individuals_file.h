@@ -38,7 +38,7 @@ inline constexpr std::string_view individualsHeader =
 // Returns the text of the individuals file of `rows` (CR LF after every line).
 std::string individualsFileText(const std::vector<IndividualRow>& rows);
 
-// Returns the rows of the individuals file at `path`. Throws FormatError
+// Returns the rows of the individuals file at `path`. Throws FileError
 // naming the row and column of anything malformed: a wrong header, records
 // out of order or repeated, a number that is no number, a row of the wrong width.
 std::vector<IndividualRow> readIndividualsFile(const std::string& path);

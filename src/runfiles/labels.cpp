@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "base/delimited_reader.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "base/text_source.h"
 
 namespace velmora {
@@ -44,7 +44,7 @@ Labels Labels::parse(std::string_view text, const std::string& path) {
 Labels Labels::parseFrom(TextSource& source) {
   DelimitedReader reader(source, Separator::comma);
   std::vector<LabelRecord> records;
-  if (!reader.next()) throw FormatError(source.path(), 0, 0, "the file is empty; it must start with " + std::string(labelsHeader));
+  if (!reader.next()) throw FileError(source.path(), 0, 0, "the file is empty; it must start with " + std::string(labelsHeader));
   {
     std::string header;
     for (std::size_t c = 0; c < reader.usedSize(); ++c) header += (c > 0 ? "," : "") + std::string(reader.cell(c));
@@ -90,11 +90,11 @@ Labels Labels::checked(std::vector<LabelRecord> records, const std::string& path
     const LabelRecord& earlier = records[it->second];
     const std::string where = " than in row " + std::to_string(earlier.row) + " (record " + std::to_string(earlier.record) + ")";
     if (record.populationName != earlier.populationName) {
-      throw FormatError(path, record.row, 3,
-                        "population " + std::to_string(record.population) + " has another name" + where);
+      throw FileError(path, record.row, 3,
+                      "population " + std::to_string(record.population) + " has another name" + where);
     }
     if (record.region != earlier.region || record.regionName != earlier.regionName) {
-      throw FormatError(path, record.row, record.region != earlier.region ? 6 : 5,
+      throw FileError(path, record.row, record.region != earlier.region ? 6 : 5,
                         "population " + std::to_string(record.population) + " is in another region" + where);
     }
   }

@@ -32,7 +32,7 @@ class Labels {
  public:
   Labels() = default;
 
-  // Returns the labels file at `path`. Throws FormatError naming the row and
+  // Returns the labels file at `path`. Throws FileError naming the row and
   // column of anything malformed: a wrong header, records out of order, or
   // one population number with two names or two regions.
   static Labels read(const std::string& path);
@@ -40,7 +40,7 @@ class Labels {
   static Labels parse(std::string_view text, const std::string& path);
   // Returns the labels of `records` (numbered 1, 2, ... in order, their
   // rows counted from 2 as a file's would be), checked as a file is; `path`
-  // names them in messages. Throws FormatError.
+  // names them in messages. Throws FileError.
   static Labels fromRecords(std::vector<LabelRecord> records, const std::string& path);
 
   // Returns the path it was read from.

@@ -1,5 +1,6 @@
 #include "runfiles/run_file_readers.h"
 
+#include "base/file_error.h"
 #include "base/platform.h"
 #include "runfiles/run_files.h"
 
@@ -16,7 +17,6 @@
 #include <stop_token>
 #include <string_view>
 
-#include "base/amova_file_error.h"
 #include "base/analysis_control.h"
 #include "base/worker_group.h"
 
@@ -33,17 +33,17 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-// Returns `path` opened for binary reading; throws AmovaFileError when it cannot be opened.
+// Returns `path` opened for binary reading; throws FileError when it cannot be opened.
 FileHandle openForReading(const std::string& path) {
   FileHandle file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw AmovaFileError(path, 0, std::string("cannot open the file: ") + std::strerror(errno));
+  if (!file) throw FileError(path, 0, std::string("cannot open the file: ") + std::strerror(errno));
   return file;
 }
 
 // Returns the size of the open file in bytes.
 int64_t sizeOf(std::FILE* file, const std::string& path) {
   const int64_t size = platform::fileSize(file);
-  if (size < 0) throw AmovaFileError(path, 0, "cannot read the file");
+  if (size < 0) throw FileError(path, 0, "cannot read the file");
   return size;
 }
 
@@ -54,7 +54,7 @@ std::string readWholeFile(const std::string& path) {
   char buffer[65536];
   std::size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
-  if (std::ferror(file.get())) throw AmovaFileError(path, 0, std::string("cannot read the file: ") + std::strerror(errno));
+  if (std::ferror(file.get())) throw FileError(path, 0, std::string("cannot read the file: ") + std::strerror(errno));
   return text;
 }
 
@@ -91,16 +91,7 @@ std::vector<std::string_view> splitItems(std::string_view line) {
 }
 
 // Returns the item quoted for a message, shortened when long.
-std::string quoted(std::string_view item) {
-  std::string text(1, '"');
-  if (item.size() > 40) {
-    text.append(item.substr(0, 37)).append("...");
-  } else {
-    text.append(item);
-  }
-  text.push_back('"');
-  return text;
-}
+std::string quoted(std::string_view item) { return quotedForMessage(item, plainCutTo37); }
 
 // Returns whether `item` is a whole number (optional minus, digits) that fits `value`.
 template <class Integer>
@@ -151,7 +142,7 @@ bool parseDistance(std::string_view item, float& value) {
 // may run past `end`. Stops when onLine returns false. CR before LF is dropped.
 template <class OnLine>
 void forEachLine(std::FILE* file, const std::string& path, int64_t begin, int64_t end, OnLine&& onLine) {
-  if (!platform::seekTo(file, begin)) throw AmovaFileError(path, 0, "cannot read the file");
+  if (!platform::seekTo(file, begin)) throw FileError(path, 0, "cannot read the file");
   std::vector<char> buffer(readBlockSize);
   std::size_t filled = 0;     // bytes held in buffer
   std::size_t lineStart = 0;  // start of the current line in buffer
@@ -182,7 +173,7 @@ void forEachLine(std::FILE* file, const std::string& path, int64_t begin, int64_
     if (filled == buffer.size()) buffer.resize(buffer.size() * 2);
     const std::size_t got = std::fread(buffer.data() + filled, 1, buffer.size() - filled, file);
     if (got == 0) {
-      if (std::ferror(file)) throw AmovaFileError(path, 0, std::string("cannot read the file: ") + std::strerror(errno));
+      if (std::ferror(file)) throw FileError(path, 0, std::string("cannot read the file: ") + std::strerror(errno));
       atEnd = true;
     }
     filled += got;
@@ -281,7 +272,7 @@ DistanceHeader readDistanceHeader(std::FILE* file, const std::string& path) {
       const std::string_view item = line.substr(start, i - start);
       int32_t number = 0;
       if (fingerprintCount == INT32_MAX || !parseWhole(item, number) || number != fingerprintCount + 1) {
-        throw AmovaFileError(path, 1, "the first line must list the fingerprint numbers 1, 2, 3, ...; item " +
+        throw FileError(path, 1, "the first line must list the fingerprint numbers 1, 2, 3, ...; item " +
                                           std::to_string(fingerprintCount + 1) + " is " + quoted(item));
       }
       ++fingerprintCount;
@@ -289,7 +280,7 @@ DistanceHeader readDistanceHeader(std::FILE* file, const std::string& path) {
     dataBegin = next;
     return false;
   });
-  if (fingerprintCount == 0) throw AmovaFileError(path, 1, "the first line lists no fingerprint numbers");
+  if (fingerprintCount == 0) throw FileError(path, 1, "the first line lists no fingerprint numbers");
   return {fingerprintCount, dataBegin};
 }
 
@@ -305,7 +296,7 @@ DistanceTriangle readDistanceRows(const std::string& path, unsigned threadCount,
   try {
     distances = DistanceTriangle(fingerprintCount);
   } catch (const std::bad_alloc&) {
-    throw AmovaFileError(path, 0, "the distances of " + std::to_string(fingerprintCount) +
+    throw FileError(path, 0, "the distances of " + std::to_string(fingerprintCount) +
                                       " fingerprints do not fit into memory");
   }
 
@@ -327,13 +318,13 @@ DistanceTriangle readDistanceRows(const std::string& path, unsigned threadCount,
   if (chunkCount > 1) {
     runOnThreads(chunkCount, [&](unsigned k, int worker) {
       FileHandle own = openForReading(path);
-      if (!platform::seekTo(own.get(), chunkBegin[k])) throw AmovaFileError(path, 0, "cannot read the file");
+      if (!platform::seekTo(own.get(), chunkBegin[k])) throw FileError(path, 0, "cannot read the file");
       std::vector<char> buffer(readBlockSize);
       int64_t offset = chunkBegin[k];
       while (offset < chunkBegin[k + 1]) {
         const std::size_t wanted = static_cast<std::size_t>(std::min<int64_t>(buffer.size(), chunkBegin[k + 1] - offset));
         const std::size_t got = std::fread(buffer.data(), 1, wanted, own.get());
-        if (got == 0) throw AmovaFileError(path, 0, "cannot read the file");
+        if (got == 0) throw FileError(path, 0, "cannot read the file");
         const char* p = buffer.data();
         const char* end = p + got;
         while ((p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr) {
@@ -398,13 +389,13 @@ DistanceTriangle readDistanceRows(const std::string& path, unsigned threadCount,
   // A stopped reader reads no further, so what it did not read is no fault.
   if (stopped()) throw AnalysisCancelled();
   for (const LineFault& fault : faults) {
-    if (fault.line > 0) throw AmovaFileError(path, fault.line, fault.problem);
+    if (fault.line > 0) throw FileError(path, fault.line, fault.problem);
   }
   int64_t rows = 0;
   for (int64_t count : rowsRead) rows += count;
   if (rows < fingerprintCount) {
     const int64_t lastRow = *std::max_element(lastLine.begin(), lastLine.end());
-    throw AmovaFileError(path, lastRow + 2,
+    throw FileError(path, lastRow + 2,
                          "the file ends after row " + std::to_string(lastRow) + ", but the header lists " +
                              std::to_string(fingerprintCount) + " fingerprints");
   }
@@ -417,7 +408,7 @@ DistanceTriangle readDistanceFile(const std::string& path, unsigned threadCount,
   if (control == nullptr) return readDistanceRows(path, threadCount, nullptr);
   try {
     return readDistanceRows(path, threadCount, control);
-  } catch (const AmovaFileError&) {
+  } catch (const FileError&) {
     // A chunk stopped half-way can look like a file that ends too early.
     if (control->stop.stop_requested()) throw AnalysisCancelled();
     throw;
@@ -429,7 +420,7 @@ GroupFile readGroupFile(const std::string& path) {
   const std::vector<std::string_view> lines = splitLines(text);
   GroupFile group;
   const std::string headerForm = "the first line must read \" R regions containing a total of P populations \"";
-  if (lines.empty()) throw AmovaFileError(path, 1, "the file is empty; " + headerForm);
+  if (lines.empty()) throw FileError(path, 1, "the file is empty; " + headerForm);
   {
     const std::vector<std::string_view> items = splitItems(lines[0]);
     static constexpr std::string_view words[] = {"", "regions", "containing", "a", "total", "of", "", "populations"};
@@ -437,9 +428,9 @@ GroupFile readGroupFile(const std::string& path) {
     for (std::size_t i = 0; ok && i < 8; ++i) {
       if (!words[i].empty() && items[i] != words[i]) ok = false;
     }
-    if (!ok) throw AmovaFileError(path, 1, headerForm);
-    if (group.regionCount < 1) throw AmovaFileError(path, 1, "the header counts no regions");
-    if (group.populationTotal < 1) throw AmovaFileError(path, 1, "the header counts no populations");
+    if (!ok) throw FileError(path, 1, headerForm);
+    if (group.regionCount < 1) throw FileError(path, 1, "the header counts no regions");
+    if (group.populationTotal < 1) throw FileError(path, 1, "the header counts no populations");
   }
   std::vector<int64_t> listedOn(static_cast<std::size_t>(group.populationTotal) + 1, 0);
   for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -447,20 +438,20 @@ GroupFile readGroupFile(const std::string& path) {
     const std::vector<std::string_view> items = splitItems(lines[i]);
     if (items.empty()) continue;
     if (static_cast<int32_t>(group.regions.size()) == group.regionCount) {
-      throw AmovaFileError(path, lineNumber, "the header counts " + std::to_string(group.regionCount) +
+      throw FileError(path, lineNumber, "the header counts " + std::to_string(group.regionCount) +
                                                  " regions, but this is region line " +
                                                  std::to_string(group.regions.size() + 1));
     }
     std::vector<int32_t> populations;
     for (std::string_view item : items) {
       int32_t number = 0;
-      if (!parseWhole(item, number)) throw AmovaFileError(path, lineNumber, quoted(item) + " is not a population number");
+      if (!parseWhole(item, number)) throw FileError(path, lineNumber, quoted(item) + " is not a population number");
       if (number < 1 || number > group.populationTotal) {
-        throw AmovaFileError(path, lineNumber, "population " + std::string(item) + " is not among the populations 1.." +
+        throw FileError(path, lineNumber, "population " + std::string(item) + " is not among the populations 1.." +
                                                    std::to_string(group.populationTotal) + " of the header");
       }
       if (listedOn[number] != 0) {
-        throw AmovaFileError(path, lineNumber, "population " + std::to_string(number) +
+        throw FileError(path, lineNumber, "population " + std::to_string(number) +
                                                    " is listed a second time (first on line " +
                                                    std::to_string(listedOn[number]) + ")");
       }
@@ -472,7 +463,7 @@ GroupFile readGroupFile(const std::string& path) {
   }
   for (int32_t number = 1; number <= group.populationTotal; ++number) {
     if (listedOn[number] == 0) {
-      throw AmovaFileError(path, 1, "the header counts " + std::to_string(group.populationTotal) +
+      throw FileError(path, 1, "the header counts " + std::to_string(group.populationTotal) +
                                         " populations, but population " + std::to_string(number) +
                                         " is on no region line");
     }
@@ -485,18 +476,18 @@ PopulationFile readPopulationFile(const std::string& path, int32_t number, int32
   const std::vector<std::string_view> lines = splitLines(text);
   const std::string headerForm =
       "the first line must read \" n fingerprints in population " + std::to_string(number) + " \"";
-  if (lines.empty()) throw AmovaFileError(path, 1, "the file is empty; " + headerForm);
+  if (lines.empty()) throw FileError(path, 1, "the file is empty; " + headerForm);
   PopulationFile population;
   {
     const std::vector<std::string_view> items = splitItems(lines[0]);
     bool ok = items.size() == 5 && parseWhole(items[0], population.declaredSize) && items[1] == "fingerprints" &&
               items[2] == "in" && items[3] == "population" && parseWhole(items[4], population.number);
-    if (!ok) throw AmovaFileError(path, 1, headerForm);
+    if (!ok) throw FileError(path, 1, headerForm);
     if (population.number != number) {
-      throw AmovaFileError(path, 1, "the header names population " + std::to_string(population.number) +
+      throw FileError(path, 1, "the header names population " + std::to_string(population.number) +
                                         ", but this is the file of population " + std::to_string(number));
     }
-    if (population.declaredSize < 0) throw AmovaFileError(path, 1, "the number of individuals is negative");
+    if (population.declaredSize < 0) throw FileError(path, 1, "the number of individuals is negative");
   }
   std::map<int32_t, int64_t> seenOn;
   int64_t total = 0;
@@ -506,20 +497,20 @@ PopulationFile readPopulationFile(const std::string& path, int32_t number, int32
     if (items.empty()) continue;
     FingerprintCount entry;
     if (items.size() != 2 || !parseWhole(items[0], entry.fingerprint) || !parseWhole(items[1], entry.count)) {
-      throw AmovaFileError(path, lineNumber, "a line must hold a fingerprint number and a count");
+      throw FileError(path, lineNumber, "a line must hold a fingerprint number and a count");
     }
     if (entry.fingerprint < 1 || entry.fingerprint > fingerprintCount) {
-      throw AmovaFileError(path, lineNumber, "fingerprint " + std::to_string(entry.fingerprint) +
+      throw FileError(path, lineNumber, "fingerprint " + std::to_string(entry.fingerprint) +
                                                  " is not among the fingerprints 1.." + std::to_string(fingerprintCount) +
                                                  " of the distance file");
     }
-    if (entry.count < 0) throw AmovaFileError(path, lineNumber, "the count is negative");
+    if (entry.count < 0) throw FileError(path, lineNumber, "the count is negative");
     if (entry.count > (int64_t{1} << 40) || total + entry.count > (int64_t{1} << 40)) {
-      throw AmovaFileError(path, lineNumber, "the count is too large");
+      throw FileError(path, lineNumber, "the count is too large");
     }
     auto [it, inserted] = seenOn.emplace(entry.fingerprint, lineNumber);
     if (!inserted) {
-      throw AmovaFileError(path, lineNumber, "fingerprint " + std::to_string(entry.fingerprint) +
+      throw FileError(path, lineNumber, "fingerprint " + std::to_string(entry.fingerprint) +
                                                  " is listed a second time (first on line " +
                                                  std::to_string(it->second) + ")");
     }
@@ -527,7 +518,7 @@ PopulationFile readPopulationFile(const std::string& path, int32_t number, int32
     if (entry.count > 0) population.fingerprints.push_back(entry);
   }
   if (total != population.declaredSize) {
-    throw AmovaFileError(path, 1, "the header counts " + std::to_string(population.declaredSize) +
+    throw FileError(path, 1, "the header counts " + std::to_string(population.declaredSize) +
                                       " individuals, but the counts of the lines below add up to " +
                                       std::to_string(total));
   }
@@ -576,7 +567,7 @@ AmovaDesign buildDesign(const GroupFile& group, const std::string& groupPath,
                            " regions, but only " + std::to_string(group.regions.size()) +
                            " have populations; the others take no part.");
   }
-  if (design.individualCount == 0) throw AmovaFileError(groupPath, 0, "the populations hold no individuals");
+  if (design.individualCount == 0) throw FileError(groupPath, 0, "the populations hold no individuals");
   if (design.regions.size() == 1 && group.regions.size() > 1) {
     design.notes.push_back("Note: only one region has individuals, so the analysis has two levels.");
   }
@@ -589,21 +580,24 @@ AmovaDesign buildDesign(const GroupFile& group, const std::string& groupPath,
   return design;
 }
 
+RunFilesRead readRunFiles(const RunFiles& files, unsigned threadCount, const AnalysisControl* control) {
+  RunFilesRead read;
+  // The small group file first, so that a wrong name fails before the long read.
+  read.group = readGroupFile(files.group);
+  const std::string base = populationBaseFor(files.populationBase, read.group.populationTotal);
+  read.input.distances = readDistanceFile(files.distance, threadCount, control);
+  const int32_t fingerprintCount = read.input.distances.fingerprintCount();
+  for (int32_t number = 1; number <= read.group.populationTotal; ++number) {
+    if (control != nullptr) throwIfCancelled(*control);
+    read.populations.push_back(readPopulationFile(populationFilePath(base, number), number, fingerprintCount));
+  }
+  read.input.design = buildDesign(read.group, files.group, read.populations, fingerprintCount);
+  return read;
+}
+
 AmovaInput loadAmovaInput(const std::string& distancePath, const std::string& groupPath,
                           const std::string& populationBase, unsigned threadCount, const AnalysisControl* control) {
-  // The small group file first, so that a wrong name fails before the long read.
-  const GroupFile group = readGroupFile(groupPath);
-  const std::string base = populationBaseFor(populationBase, group.populationTotal);
-  AmovaInput input;
-  input.distances = readDistanceFile(distancePath, threadCount, control);
-  std::vector<PopulationFile> populations;
-  for (int32_t number = 1; number <= group.populationTotal; ++number) {
-    if (control != nullptr) throwIfCancelled(*control);
-    populations.push_back(readPopulationFile(populationFilePath(base, number), number,
-                                             input.distances.fingerprintCount()));
-  }
-  input.design = buildDesign(group, groupPath, populations, input.distances.fingerprintCount());
-  return input;
+  return std::move(readRunFiles({distancePath, groupPath, populationBase, {}}, threadCount, control).input);
 }
 
 AmovaDesign checkAmovaFiles(const std::string& distancePath, const std::string& groupPath,

@@ -8,7 +8,7 @@
 // - population files BASE1.pop .. BASEP.pop: " n fingerprints in population k ",
 //   then one line "fingerprint count" per fingerprint found in the population.
 //
-// Every reader throws AmovaFileError naming the file and line for anything
+// Every reader throws FileError naming the file and line for anything
 // malformed; loadAmovaInput() also checks that the files agree with each other
 // and keeps only the populations and regions that hold individuals.
 #pragma once
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "runfiles/distance_triangle.h"
+#include "runfiles/run_files.h"
 
 namespace velmora {
 struct AnalysisControl;
@@ -94,6 +95,19 @@ PopulationFile readPopulationFile(const std::string& path, int32_t number, int32
 // names the group file in messages.
 AmovaDesign buildDesign(const GroupFile& group, const std::string& groupPath,
                         const std::vector<PopulationFile>& populations, int32_t fingerprintCount);
+
+// The files of a run as read: the group file, the population files by
+// number, and the input of the analyses they make.
+struct RunFilesRead {
+  GroupFile group;
+  std::vector<PopulationFile> populations;  // population k at k - 1
+  AmovaInput input;
+};
+
+// Returns the run whose distance file, group file and population files'
+// base (populationBaseFor) `files` name, read and checked against each
+// other; `control` as for readDistanceFile().
+RunFilesRead readRunFiles(const RunFiles& files, unsigned threadCount, const AnalysisControl* control = nullptr);
 
 // Returns all three kinds of file read, checked against each other; `control`
 // as for readDistanceFile().

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "base/amova_file_error.h"
+#include "base/file_error.h"
 #include "runfiles/labels.h"
 
 namespace velmora {
@@ -55,10 +55,10 @@ std::string populationBaseFor(const std::string& given, int32_t populationTotal)
     listed += (k == 0 ? "" : k + 1 == named.size() ? " and " : ", ") + filesOf(named[k], populationTotal);
   }
   if (fitting.empty()) {
-    throw AmovaFileError(given, 0, "names a population file, but no set of population files fits it: looked for " +
+    throw FileError(given, 0, "names a population file, but no set of population files fits it: looked for " +
                                        listed);
   }
-  throw AmovaFileError(given, 0, "fits more than one set of population files: " + listed +
+  throw FileError(given, 0, "fits more than one set of population files: " + listed +
                                      "; give the base of the one meant (the path without the number and \".pop\")");
 }
 

@@ -28,7 +28,7 @@ std::string populationFilePath(const std::string& base, int32_t number);
 // `populationTotal` (0 when not known: B1.pop must exist). The candidates are
 // `given` itself and every B that `given` without ".pop" and some of its last
 // digits leaves, so that a base ending in digits (p2015) is found too.
-// Throws AmovaFileError naming `given` and the candidates when none or more
+// Throws FileError naming `given` and the candidates when none or more
 // than one fits.
 std::string populationBaseFor(const std::string& given, int32_t populationTotal);
 

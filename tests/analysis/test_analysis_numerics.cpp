@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Eigenvalues>
+#include <bit>
 #include <cmath>
 #include <random>
 #include <stop_token>
@@ -15,6 +16,7 @@
 #include "analysis/euclidean/euclidean_check.h"
 #include "analysis/linalg/tiled_cholesky.h"
 #include "analysis/linalg/triangle_product.h"
+#include "prep/distances.h"
 
 namespace velmora::amova {
 namespace {
@@ -48,6 +50,52 @@ DistanceTriangle randomTriangle(int32_t size, int dimensions, unsigned seed) {
     }
   }
   return triangle;
+}
+
+// Returns the Huff et al. distances of `size` random fingerprints of 200
+// markers, each state missing with probability `missingShare`, every pair
+// compared on the markers scored in both, as a run with a missing code
+// compares them. The same seed gives the same triangle on every platform.
+DistanceTriangle missingDataTriangle(int32_t size, double missingShare, uint64_t seed) {
+  constexpr int markers = 200;
+  constexpr int words = 4;
+  std::mt19937_64 random(seed);
+  const auto uniform = [&random] { return static_cast<double>(random() >> 11) * 0x1p-53; };
+  std::vector<uint64_t> present(static_cast<std::size_t>(size) * words, 0);
+  std::vector<uint64_t> scored(present.size(), 0);
+  for (std::size_t f = 0; f < static_cast<std::size_t>(size); ++f) {
+    for (int k = 0; k < markers; ++k) {
+      if (uniform() < missingShare) continue;
+      const uint64_t bit = uint64_t{1} << (k % 64);
+      scored[f * words + k / 64] |= bit;
+      if (uniform() < 0.5) present[f * words + k / 64] |= bit;
+    }
+  }
+  DistanceTriangle triangle(size);
+  for (int32_t b = 1; b < size; ++b) {
+    for (int32_t a = 0; a < b; ++a) {
+      int32_t both = 0;
+      int32_t inA = 0;
+      int32_t inB = 0;
+      for (std::size_t w = 0; w < words; ++w) {
+        const std::size_t wa = static_cast<std::size_t>(a) * words + w;
+        const std::size_t wb = static_cast<std::size_t>(b) * words + w;
+        const uint64_t common = scored[wa] & scored[wb];
+        both += std::popcount(present[wa] & present[wb] & common);
+        inA += std::popcount(present[wa] & common);
+        inB += std::popcount(present[wb] & common);
+      }
+      triangle.row(b)[a] = distanceFor(DistanceMeasure::huff, both, inA, inB, markers);
+    }
+  }
+  return triangle;
+}
+
+// Returns the ratio a note gives after "a ratio of about ", or NaN.
+double ratioInNote(const std::string& note) {
+  const std::string lead = "a ratio of about ";
+  const std::size_t at = note.find(lead);
+  return at == std::string::npos ? std::nan("") : std::stod(note.substr(at + lead.size()));
 }
 
 TEST(TriangleProduct, EqualsTheSumsAndIsTheSameOnAnyThreadCount) {
@@ -92,21 +140,24 @@ TEST(TiledCholesky, DecidesDefinitenessAroundTheSmallestEigenvalue) {
 
 struct CheckCase {
   const char* name;
-  int dimensions;  // 0: not Euclidean
+  DistanceTriangle triangle;
+  bool euclidean;
 };
 
 TEST(EuclideanCheck, PathsAgreeWithTheDenseEigenvalues) {
-  const std::vector<CheckCase> cases = {{"not Euclidean", 0}, {"Euclidean, rank 3", 3}};
+  // 400 fingerprints, and limits lowered so that each path takes them: the
+  // paths are the same code at every size, and the sanitizer build stays quick.
+  CheckCase cases[] = {{"not Euclidean", randomTriangle(400, 0, 5), false},
+                       {"missing data", missingDataTriangle(400, 0.03, 8), false},
+                       {"Euclidean, rank 3", randomTriangle(400, 3, 5), true}};
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
-    // 400 fingerprints, and limits lowered so that each path takes them: the
-    // paths are the same code at every size, and the sanitizer build stays quick.
-    const DistanceTriangle triangle = randomTriangle(400, c.dimensions, 5);
+    const DistanceTriangle& triangle = c.triangle;
     EuclideanSettings dense;
     dense.denseLimit = 2000;
     const EuclideanCheck exact = checkEuclidean(triangle, control(4), dense);
     ASSERT_EQ(exact.method, EigenMethod::dense);
-    EXPECT_EQ(exact.verdict, c.dimensions == 0 ? EuclideanVerdict::notEuclidean : EuclideanVerdict::euclidean);
+    EXPECT_EQ(exact.verdict, c.euclidean ? EuclideanVerdict::euclidean : EuclideanVerdict::notEuclidean);
 
     EuclideanSettings factorization;
     factorization.denseLimit = 100;
@@ -124,10 +175,56 @@ TEST(EuclideanCheck, PathsAgreeWithTheDenseEigenvalues) {
     const EuclideanCheck estimated = checkEuclidean(triangle, control(4), iterative);
     EXPECT_EQ(estimated.method, EigenMethod::iterative);
     EXPECT_FALSE(estimated.exact);
+    EXPECT_EQ(estimated.products, iterative.iterativeProducts);
+    // A Ritz value is never below the smallest eigenvalue, nor above the largest.
     EXPECT_GE(estimated.smallest, exact.smallest - 1e-9 * exact.largest);
-    EXPECT_EQ(estimated.verdict, c.dimensions == 0 ? EuclideanVerdict::notEuclidean : EuclideanVerdict::undecided);
-    EXPECT_NE(euclideanNote(estimated).find(c.dimensions == 0 ? "at most" : "not decided"), std::string::npos)
-        << euclideanNote(estimated);
+    EXPECT_LE(estimated.largest, exact.largest * (1.0 + 1e-9));
+    const std::string note = euclideanNote(estimated);
+    if (c.euclidean) {
+      EXPECT_EQ(estimated.verdict, EuclideanVerdict::noNegativeFound);
+      EXPECT_EQ(note, "");
+    } else {
+      // How close the estimate comes depends on the size (see the next test).
+      EXPECT_EQ(estimated.verdict, EuclideanVerdict::notEuclidean);
+      EXPECT_NEAR(ratioInNote(note), estimated.ratio(), 0.01 * std::fabs(estimated.ratio())) << note;
+    }
+  }
+}
+
+TEST(EuclideanCheck, AboveTheExactLimitOnlyAProvenNegativePartIsNoted) {
+  // 5200 fingerprints take the default path above 5000. The ratios are those
+  // of Eigen's dense solver on the same triangles (SelfAdjointEigenSolver of
+  // the double-centred matrix, 35 s each, too long for a test).
+  struct Case {
+    const char* name;
+    double missingShare;
+    double denseRatio;  // NaN: complete data, Euclidean up to the rounding
+  } cases[] = {
+      {"3 % missing", 0.03, -0.0095658791},
+      {"10 % missing", 0.10, -0.028096502},
+      {"complete", 0.0, std::nan("")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DistanceTriangle triangle = missingDataTriangle(5200, c.missingShare, 20261222);
+    const EuclideanCheck check = checkEuclidean(triangle, control(4));
+    EXPECT_EQ(check.method, EigenMethod::iterative);
+    EXPECT_EQ(check.products, EuclideanSettings().iterativeProducts);
+    const std::string note = euclideanNote(check);
+    if (std::isnan(c.denseRatio)) {
+      EXPECT_EQ(check.verdict, EuclideanVerdict::noNegativeFound);
+      EXPECT_EQ(note, "");
+      EXPECT_EQ(euclideanNote(check, false), "");
+    } else {
+      EXPECT_EQ(check.verdict, EuclideanVerdict::notEuclidean);
+      EXPECT_NEAR(check.ratio(), c.denseRatio, 0.02 * std::fabs(c.denseRatio));
+      EXPECT_NEAR(ratioInNote(note), c.denseRatio, 0.02 * std::fabs(c.denseRatio)) << note;
+      EXPECT_EQ(note.rfind("Note: the distances are not Euclidean: the smallest eigenvalue of their double-centred "
+                           "matrix is about ",
+                           0),
+                0u)
+          << note;
+    }
   }
 }
 

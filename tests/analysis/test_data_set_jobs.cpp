@@ -13,7 +13,7 @@
 #include "analysis/jobs/data_set_run.h"
 #include "analysis/jobs/run_files_job.h"
 #include "base/engine_error.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "prep/data_set_reader.h"
 #include "support/temporary_directory.h"
 #include "support/test_support.h"

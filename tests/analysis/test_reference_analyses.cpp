@@ -108,9 +108,9 @@ TEST(ReferenceAnalyses, EuclideanCheckOnEachPath) {
       } else {
         // A Ritz value is never below the smallest eigenvalue.
         EXPECT_GE(check.smallest, smallest - 1e-9 * largest);
-        EXPECT_EQ(check.verdict, euclidean ? EuclideanVerdict::undecided : EuclideanVerdict::notEuclidean);
+        EXPECT_EQ(check.verdict, euclidean ? EuclideanVerdict::noNegativeFound : EuclideanVerdict::notEuclidean);
       }
-      EXPECT_EQ(euclideanNote(check).empty(), check.verdict == EuclideanVerdict::euclidean);
+      EXPECT_EQ(euclideanNote(check).empty(), euclidean);
     }
   }
 }

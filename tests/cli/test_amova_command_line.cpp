@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/amova/amova_command_line.h"
+#include "analysis/euclidean/euclidean_check.h"
 #include "analysis/jobs/amova_run.h"
 #include "cli/pcoa/pcoa_command_line.h"
 #include "support/amova_test_support.h"
@@ -219,6 +220,9 @@ TEST(Program, HelpVersionAndUsageErrors) {
   ProgramRun run = runProgram("--help");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Usage: velmora-amova [--pairwise] [--permutations N] [--seed S]"), std::string::npos);
+  // The budget of the check above 5000 fingerprints, as it is in force.
+  EXPECT_NE(run.out.find("of " + std::to_string(EuclideanSettings().iterativeProducts) + " products with the distances"),
+            std::string::npos);
   run = runProgram("--version");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "velmora-amova (VELMORA) 1.01\n"

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,15 @@ TEST(ConvertCommandLine, ReadsEachKindOfConversion) {
   EXPECT_EQ(line.populationBase, "out/pop");
   EXPECT_EQ(line.output, "bundle");
   EXPECT_TRUE(line.input.empty());
+  EXPECT_EQ(line.correction, amova::DistanceCorrection::none);
+  for (const auto& [word, correction] : {std::pair{"none", amova::DistanceCorrection::none},
+                                         std::pair{"cailliez", amova::DistanceCorrection::cailliez},
+                                         std::pair{"lingoes", amova::DistanceCorrection::lingoes}}) {
+    line = parseConvertCommandLine({"--to", "r", "--distance-file", "x.dis", "--group-file", "x.grp", "--population-base",
+                                    "p", "--correction", word, "bundle"});
+    ASSERT_EQ(line.action, ConvertCommandLine::Action::run) << line.error;
+    EXPECT_EQ(line.correction, correction) << word;
+  }
 
   EXPECT_EQ(parseConvertCommandLine({"--help"}).action, ConvertCommandLine::Action::help);
   EXPECT_EQ(parseConvertCommandLine({"--to", "csv", "--version"}).action, ConvertCommandLine::Action::version);
@@ -89,6 +99,12 @@ TEST(ConvertCommandLine, RefusesWhatCannotBeMeant) {
        "--levels and --missing-code belong to data sets; --to arlequin and --to r read the files of a run"},
       {with({"--to", "arlequin", "a", "b"}, true), "expected one operand, OUTPUT.arp, got 2"},
       {with({"--to", "r"}, true), "expected one operand, OUTPUT_DIR, got 0"},
+      // velmora-amova's words for --correction.
+      {with({"--to", "r", "--correction", "quasieuclid", "out"}, true), "--correction takes none, cailliez or lingoes, not 'quasieuclid'"},
+      {with({"--to", "arlequin", "--correction", "cailliez", "out.arp"}, true),
+       "--correction belongs to --to r: the R bundle applies it to distances that are not Euclidean"},
+      {{"--from", "csv", "--correction", "none", "a", "b"},
+       "--correction belongs to --to r: the R bundle applies it to distances that are not Euclidean"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -152,14 +168,15 @@ TEST(Convert, AFailureWritesNothingAndKeepsWhatWasThere) {
   const std::string dir = directory.path().string();
   writeFile(directory.file("bad.csv"), "ind,pop,m1,m2\n1,A,1,0\n2,A,1,x\n");
   writeFile(directory.file("out.dat"), "an earlier data set");
-  writeFile(directory.file("out.labels.csv"), "earlier labels");
+  const std::string earlierLabels = "record,individual,population_name,population,region_name,region\r\n1,x,A,1,,1\r\n";
+  writeFile(directory.file("out.labels.csv"), earlierLabels);
   ProgramResult result = convert({"--from", "csv", "--labels", "out.labels.csv", "bad.csv", "out.dat"}, dir);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "velmora-convert: bad.csv: row 3, column 4: \"x\" is not a state (1 present, 0 absent; NA, -1, ? or "
                         "an empty cell missing)\n");
   EXPECT_EQ(readFile(directory.file("out.dat")), "an earlier data set");
-  EXPECT_EQ(readFile(directory.file("out.labels.csv")), "earlier labels");
+  EXPECT_EQ(readFile(directory.file("out.labels.csv")), earlierLabels);
 
   // An output over the input would destroy it.
   writeFile(directory.file("good.csv"), "ind,pop,m1\n1,A,1\n");
@@ -209,6 +226,62 @@ TEST(Convert, AFailureWritesNothingAndKeepsWhatWasThere) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "velmora-convert: g.grp: row 1: the header counts 9 populations, but population 1 is on no region line\n");
   EXPECT_FALSE(fs::exists(directory.file("x.arp")));
+}
+
+TEST(Convert, ALabelsFileReplacesOnlyALabelsFile) {
+  const std::string labelsHeader = "record,individual,population_name,population,region_name,region";
+  const std::string refused = "the file is there already and is not a labels file (it does not start with " +
+                              labelsHeader + "); it was left as it was and nothing was written: give --labels another name";
+  struct Case {
+    const char* name;
+    std::optional<std::string> there;  // what the labels name holds before; nothing: no such file
+    std::string err;                   // "": the import writes the labels
+  } cases[] = {
+      {"no such file", std::nullopt, ""},
+      {"an earlier labels file", labelsHeader + "\r\n1,old,A,1,,1\r\n", ""},
+      {"a labels file with a byte-order mark", "\xEF\xBB\xBF" + labelsHeader + "\n", ""},
+      {"a GenAlEx sheet", "1,1,1,1\r\nT,,,A\r\nInd,Pop,x\r\n1,A,1\r\n", refused},
+      {"a data set", "1 1\r\n1 0\r\n1 1\r\n", refused},
+      {"the header further down", "notes\n" + labelsHeader + "\n", refused},
+      {"an empty file", "", refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory directory;
+    const std::string dir = directory.path().string();
+    writeFile(directory.file("in.csv"), "ind,pop,m1\n1,A,1\n");
+    if (c.there) writeFile(directory.file("victim.csv"), *c.there);
+    const ProgramResult result = convert({"--from", "csv", "--labels", "victim.csv", "in.csv", "out.dat"}, dir);
+    if (c.err.empty()) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_EQ(readFile(directory.file("victim.csv")), labelsHeader + "\r\n1,1,A,1,,1\r\n");
+      EXPECT_TRUE(fs::exists(directory.file("out.dat")));
+    } else {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "velmora-convert: victim.csv: " + c.err + "\n");
+      EXPECT_EQ(readFile(directory.file("victim.csv")), *c.there);
+      EXPECT_FALSE(fs::exists(directory.file("out.dat")));
+    }
+    EXPECT_TRUE(temporaryFilesIn(directory.path()).empty());
+  }
+
+  TemporaryDirectory directory;
+  const std::string dir = directory.path().string();
+  writeFile(directory.file("in.csv"), "ind,pop,m1\n1,A,1\n");
+  fs::create_directory(directory.file("folder"));
+  ProgramResult result = convert({"--from", "csv", "--labels", "folder", "in.csv", "out.dat"}, dir);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "velmora-convert: folder: --labels names a folder; give it the name of a labels file to write\n");
+  EXPECT_FALSE(fs::exists(directory.file("out.dat")));
+
+  // The labels over the input: the message names the input, not the output.
+  result = convert({"--from", "csv", "--labels", "./in.csv", "in.csv", "out.dat"}, dir);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "velmora-convert: in.csv: --labels names the input file, which the labels would replace; "
+                        "choose another name for them\n");
+  EXPECT_EQ(readFile(directory.file("in.csv")), "ind,pop,m1\n1,A,1\n");
+  EXPECT_FALSE(fs::exists(directory.file("out.dat")));
 }
 
 TEST(Convert, HelpAndVersion) {

@@ -64,6 +64,17 @@ TEST(GenAlExImport, TheSheetBecomesTheDataSetAndItsLabels) {
             "record,individual,population_name,population,region_name,region\r\n1,Q1,Oak Hollow,1,,1\r\n");
 }
 
+TEST(GenAlExImport, AnEmptyCellBeforeNRegReadsAsNone) {
+  // Row 1 "...,nP,,nReg,r1,..." as some sheets write it, with row 2's empty cell before the region names.
+  const std::string sheet = readFile(dataDir + "/oaks_genalex.csv");
+  const std::string before = "10,24,5,5,4,6,4,5,2,15,9";
+  ASSERT_TRUE(sheet.starts_with(before));
+  const std::string withGap = "10,24,5,5,4,6,4,5,,2,15,9" + sheet.substr(before.size());
+  const ImportedDataSet result = imported(InputFormat::genalex, withGap);
+  EXPECT_EQ(result.dataSet, readFile(dataDir + "/prepared/oaks.dat"));
+  EXPECT_EQ(result.labels, readFile(dataDir + "/prepared/oaks.labels.csv"));
+}
+
 TEST(CsvImport, RegionsInterleavedWithMissingStates) {
   // North: A and C; South: B and A (another A). Regions and populations in
   // order of first appearance; NA, empty, -1 and ? are all missing.
@@ -99,24 +110,51 @@ TEST(CsvImport, RegionsInterleavedWithMissingStates) {
             crlf("14 6\n1 0\n1 0 0 0 0 0 0\n2 -1 0 1 -1 -1 0\n3 1 -1 -1 1 1 0\n4 1 0 -1 1 -1 1\n"));
 }
 
-TEST(StructureImport, BothCodingsOfTheSecondRowGiveOneTable) {
-  const std::string repeating = "m1 m2 m3\n0 0 0\na 4 1 0 -9\na 4 1 0 -9\nb 2 0 1 1\nb 2 0 1 1\nc 4 1 1 0\nc 4 1 1 0\n";
-  const std::string secondMissing =
-      "m1 m2 m3\n0 0 0\na 4 1 0 -9\na 4 -9 -9 -9\nb 2 0 1 1\nb 2 -9 -9 -9\nc 4 1 1 0\nc 4 -9 -9 -9\n";
-  const std::string withoutNames = "0 0 0\r\na 4 1 0 -9\r\na 4 1 0 -9\r\nb 2 0 1 1\r\nb 2 -9 -9 -9\r\nc 4 1 1 0\r\nc 4 1 1 0\r\n";
-  const std::string expected = crlf("3 3\n1 0\n1 1 0 -1\n2 0 1 1\n1 1 1 0\n");
-  for (const std::string* text : {&repeating, &secondMissing, &withoutNames}) {
-    SCOPED_TRACE(*text);
-    const ImportedDataSet result = imported(InputFormat::structure, *text);
-    EXPECT_EQ(result.dataSet, expected);
+TEST(StructureImport, TheWidthsOfTheFirstRowsTellTheOptionalRows) {
+  // Three individuals a, b, c of three markers; the rows before them and the
+  // rows per individual vary as the files in circulation vary.
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> markerNames;
+  } cases[] = {
+      {"names, recessive alleles, second rows repeating",
+       "m1 m2 m3\n0 0 0\na 4 1 0 -9\na 4 1 0 -9\nb 2 0 1 1\nb 2 0 1 1\nc 4 1 1 0\nc 4 1 1 0\n", {"m1", "m2", "m3"}},
+      {"names, recessive alleles, second rows -9",
+       "m1 m2 m3\n0 0 0\na 4 1 0 -9\na 4 -9 -9 -9\nb 2 0 1 1\nb 2 -9 -9 -9\nc 4 1 1 0\nc 4 -9 -9 -9\n", {"m1", "m2", "m3"}},
+      {"names and recessive alleles of numbers, one row each", "1 2 3\n0 0 0\na 4 1 0 -9\nb 2 0 1 1\nc 4 1 1 0\n",
+       {"1", "2", "3"}},
+      {"recessive alleles alone, CR LF, both second-row codings",
+       "0 0 0\r\na 4 1 0 -9\r\na 4 1 0 -9\r\nb 2 0 1 1\r\nb 2 -9 -9 -9\r\nc 4 1 1 0\r\nc 4 1 1 0\r\n", {}},
+      {"recessive alleles of 0, 1 and -9, one row each", "-9 1 0\na 4 1 0 -9\nb 2 0 1 1\nc 4 1 1 0\n", {}},
+      {"names alone, two rows each", "m1 m2 m3\na 4 1 0 -9\na 4 -9 -9 -9\nb 2 0 1 1\nb 2 0 1 1\nc 4 1 1 0\nc 4 -9 -9 -9\n",
+       {"m1", "m2", "m3"}},
+      {"names alone, one a number that is no allele", "m1 2 m3\na 4 1 0 -9\nb 2 0 1 1\nc 4 1 1 0\n", {"m1", "2", "m3"}},
+      {"neither row, two rows each", "a 4 1 0 -9\na 4 1 0 -9\nb 2 0 1 1\nb 2 -9 -9 -9\nc 4 1 1 0\nc 4 1 1 0\n", {}},
+      {"neither row, one row each", "a 4 1 0 -9\nb 2 0 1 1\nc 4 1 1 0\n", {}},
+      {"neither row, one row each, tabs and blank lines", "\na\t4\t1\t0\t-9\n\nb\t2\t0\t1\t1\nc\t4\t1\t1\t0\n\n", {}},
+      {"one row for some, two for others", "0 0 0\na 4 1 0 -9\nb 2 0 1 1\nb 2 -9 -9 -9\nc 4 1 1 0\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportedDataSet result;
+    ASSERT_NO_THROW(result = imported(InputFormat::structure, c.text)) << errorOf([&] { imported(InputFormat::structure, c.text); });
+    EXPECT_EQ(result.dataSet, crlf("3 3\n1 0\n1 1 0 -1\n2 0 1 1\n1 1 1 0\n"));
     EXPECT_EQ(result.labels, crlf("record,individual,population_name,population,region_name,region\n"
                                   "1,a,4,1,,1\n2,b,2,2,,1\n3,c,4,1,,1\n"));
+    EXPECT_EQ(result.table.markerNames, c.markerNames);
   }
-  EXPECT_EQ(importText(InputFormat::structure, repeating, "x").markerNames, (std::vector<std::string>{"m1", "m2", "m3"}));
-  EXPECT_TRUE(importText(InputFormat::structure, withoutNames, "x").markerNames.empty());
+}
+
+TEST(StructureImport, NumericLabelsWithoutOptionalRowsAreIndividuals) {
+  // Rows as wide as an individual's are individuals, whatever they hold: a
+  // first row "1 1 1 0" is individual 1, not a row of marker names or alleles.
+  const std::string text = "1 1 1 0\n1 1 1 0\n2 1 0 -9\n3 2 1 1\n3 2 -9 -9\n";
+  const ImportedDataSet result = imported(InputFormat::structure, text);
+  EXPECT_EQ(result.dataSet, crlf("3 2\n1 0\n1 1 0\n1 0 -1\n2 1 1\n"));
+  EXPECT_TRUE(result.table.markerNames.empty());
   // STRUCTURE has no regions; three levels put every population into region 1.
-  EXPECT_EQ(imported(InputFormat::structure, repeating, {3, -1}).dataSet,
-            crlf("3 3\n1 0\n1 1 1 0 -1\n1 2 0 1 1\n1 1 1 1 0\n"));
+  EXPECT_EQ(imported(InputFormat::structure, text, {3, -1}).dataSet, crlf("3 2\n1 0\n1 1 1 0\n1 1 0 -1\n1 2 1 1\n"));
 }
 
 TEST(Import, SpreadsheetFormsReadAlike) {
@@ -185,7 +223,11 @@ TEST(Import, MalformedInputsNameFileRowAndColumn) {
       {InputFormat::genalex, "2,3,2,2,1,2,1,1\n", "in.csv: row 1, column 6: the region sizes of columns 7 to 8 add up to 2, not to nInd 3"},
       {InputFormat::genalex, "2,3,2,2,1,2,1,2\n",
        "in.csv: row 1, column 7: region 1 ends after individual 1, inside population 1 (individuals 1 to 2); a region holds whole populations"},
-      {InputFormat::genalex, "2,3,2,2,1,,,7\n", "in.csv: row 1, column 6: the number of regions (nReg, at most nPop) is missing"},
+      {InputFormat::genalex, "2,3,2,2,1,,,7\n", "in.csv: row 1, column 7: the number of regions (nReg, at most nPop) is missing"},
+      // An empty cell before nReg moves the columns of the regions by one.
+      {InputFormat::genalex, "2,3,2,2,1,,2,1,1\n", "in.csv: row 1, column 7: the region sizes of columns 8 to 9 add up to 2, not to nInd 3"},
+      {InputFormat::genalex, "2,3,2,2,1,,2,1,2\n",
+       "in.csv: row 1, column 8: region 1 ends after individual 1, inside population 1 (individuals 1 to 2); a region holds whole populations"},
       {InputFormat::genalex, "2,3,2,2,1,1,3,7\n", "in.csv: row 1, column 8: \"7\" stands after the region sizes that nReg counts"},
       {InputFormat::genalex, "2,3,2,2,1\n", "in.csv: row 2: the file ends after row 1; row 2 must name the populations"},
       {InputFormat::genalex, "2,3,2,2,1\nT,,,A\n", "in.csv: row 2, column 5: population 2 has no name"},
@@ -225,27 +267,50 @@ TEST(Import, MalformedInputsNameFileRowAndColumn) {
       {InputFormat::csv, "ind,pop,region,y\n1,A,,0\n", "in.csv: row 2, column 3: the individual has no region"},
       {InputFormat::csv, "ind,pop,region\n1,A,N\n", "in.csv: row 1: the third column holds regions, so the header needs a fourth column for a marker"},
       // STRUCTURE.
-      {InputFormat::structure, " \n", "in.csv: the file is empty; it must start with the recessive-allele row"},
+      {InputFormat::structure, " \n",
+       "in.csv: the file is empty; it must hold the individuals' rows (a label, a population number and the states), "
+       "after the marker names and the recessive-allele row where it has them"},
       {InputFormat::structure, "0 0\n", "in.csv: row 1: the file ends after its first row; the individuals' rows must follow"},
       {InputFormat::structure, "x y\n0 0\n", "in.csv: row 2: the file ends after the recessive-allele row; the individuals' rows must follow"},
       {InputFormat::structure, "0 0\na 1 1\n",
-       "in.csv: row 2: the row has 3 values, but after the recessive-allele row of 2 numbers an individual's row holds its label, its population number and 2 states"},
-      {InputFormat::structure, "x y\n0 0\na 1 1\n",
-       "in.csv: row 3: the row has 3 values, but after the 2 marker names and the recessive-allele row an individual's row holds its label, its population number and 2 states"},
-      {InputFormat::structure, "0 r\na 1 1 0\n", "in.csv: row 1, column 2: \"r\" is not a whole number (the recessive-allele row holds one per marker)"},
+       "in.csv: the first rows fit no STRUCTURE layout: row 1 has 2 values (the names or recessive alleles of 2 markers); "
+       "row 2 has 3 values (the names or recessive alleles of 3 markers, or an individual with 1 state). The individuals' "
+       "rows hold a label, a population number and M states (M + 2 values), after at most two rows of M values: the "
+       "marker names, then the recessive-allele row, or either alone"},
+      {InputFormat::structure, "x y\n\n0 0\na 1 1\n",
+       "in.csv: the first rows fit no STRUCTURE layout: row 1 has 2 values (the names or recessive alleles of 2 markers); "
+       "row 3 has 2 values (the names or recessive alleles of 2 markers); row 4 has 3 values (the names or recessive "
+       "alleles of 3 markers, or an individual with 1 state). The individuals' rows hold a label, a population number "
+       "and M states (M + 2 values), after at most two rows of M values: the marker names, then the recessive-allele "
+       "row, or either alone"},
+      {InputFormat::structure, "a 1 1 0\na 1 1 0\nb 1\n",
+       "in.csv: the first rows fit no STRUCTURE layout: row 1 has 4 values (the names or recessive alleles of 4 markers, "
+       "or an individual with 2 states); row 2 has 4 values (the names or recessive alleles of 4 markers, or an "
+       "individual with 2 states); row 3 has 2 values (the names or recessive alleles of 2 markers). The individuals' "
+       "rows hold a label, a population number and M states (M + 2 values), after at most two rows of M values: the "
+       "marker names, then the recessive-allele row, or either alone"},
+      {InputFormat::structure, "a 1\nb 1\nc 1\n",
+       "in.csv: the first rows fit no STRUCTURE layout: row 1 has 2 values (the names or recessive alleles of 2 markers); "
+       "row 2 has 2 values (the names or recessive alleles of 2 markers); row 3 has 2 values (the names or recessive "
+       "alleles of 2 markers). The individuals' rows hold a label, a population number and M states (M + 2 values), "
+       "after at most two rows of M values: the marker names, then the recessive-allele row, or either alone"},
+      {InputFormat::structure, "x y\n0 r\na 1 1 0\n",
+       "in.csv: row 2, column 2: \"r\" is not a whole number (the recessive-allele row holds one per marker)"},
       {InputFormat::structure, "0 0\na one 1 0\n", "in.csv: row 2, column 2: \"one\" is not a population number (a whole number)"},
       {InputFormat::structure, "0 0\na 1 1 2\n", "in.csv: row 2, column 4: \"2\" is not a state (1 present, 0 absent, -9 missing)"},
-      {InputFormat::structure, "0 0\na 1 1 0\n", "in.csv: row 3: the file ends after the first row of \"a\"; each individual has two rows"},
       {InputFormat::structure, "0 0\na 1 1 0\na 1 1\n",
        "in.csv: row 3: the row has 3 values; an individual's rows hold its label, its population number and 2 states"},
-      {InputFormat::structure, "0 0\na 1 1 0\nb 1 1 0\n",
-       "in.csv: row 3, column 1: the label \"b\" differs from \"a\" of the row above; each individual has two rows"},
+      {InputFormat::structure, "0 0\na 1 1 0\nb 1 1 0\nc 1 1\n",
+       "in.csv: row 4: the row has 3 values; an individual's rows hold its label, its population number and 2 states"},
       {InputFormat::structure, "0 0\na 1 1 0\na 2 1 0\n",
-       "in.csv: row 3, column 2: the population \"2\" differs from \"1\" of the individual's first row"},
+       "in.csv: row 3, column 2: the population \"2\" differs from \"1\" of the row above; two consecutive rows with "
+       "one label are the two rows of one individual"},
       {InputFormat::structure, "0 0\na 1 1 0\na 1 1 1\n",
-       "in.csv: row 3, column 4: \"1\" where the first row has \"0\"; the second row of an individual repeats the first or is -9 throughout"},
+       "in.csv: row 3, column 4: \"1\" where the row above has \"0\"; the second row of an individual repeats the first "
+       "or is -9 throughout; two consecutive rows with one label are the two rows of one individual"},
       {InputFormat::structure, "0 0\na 1 1 0\na 1 -9 0\n",
-       "in.csv: row 3, column 3: \"-9\" where the first row has \"1\"; the second row of an individual repeats the first or is -9 throughout"},
+       "in.csv: row 3, column 3: \"-9\" where the row above has \"1\"; the second row of an individual repeats the first "
+       "or is -9 throughout; two consecutive rows with one label are the two rows of one individual"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

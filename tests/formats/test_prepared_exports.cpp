@@ -33,8 +33,8 @@ using testing::writeFile;
 
 const std::string prepared = dataDir + "/prepared";
 
-PreparedFiles oaks(const std::string& distanceFile = "oaks.dis") {
-  return {prepared + "/" + distanceFile, prepared + "/oaks.grp", prepared + "/oak"};
+RunFiles oaks(const std::string& distanceFile = "oaks.dis") {
+  return {prepared + "/" + distanceFile, prepared + "/oaks.grp", prepared + "/oak", {}};
 }
 
 // An Arlequin project as read back: the fields of its sections.
@@ -117,9 +117,9 @@ Project parseProject(const std::string& text) {
 }
 
 // Checks `project` against the files it was made from, the sample names being `names` by population number.
-void expectProjectOfFiles(const Project& project, const PreparedFiles& files, const fs::path& projectPath,
+void expectProjectOfFiles(const Project& project, const RunFiles& files, const fs::path& projectPath,
                           const std::map<int32_t, std::string>& names) {
-  const amova::AmovaInput input = amova::loadAmovaInput(files.distancePath, files.groupPath, files.populationBase, 1);
+  const amova::AmovaInput input = amova::loadAmovaInput(files.distance, files.group, files.populationBase, 1);
   const amova::AmovaDesign& design = input.design;
   EXPECT_EQ(project.sectionOrder,
             (std::vector<std::string>{"[Profile]", "[Data]", "[[DistanceMatrix]]", "[[Samples]]", "[[Structure]]"}));
@@ -133,7 +133,7 @@ void expectProjectOfFiles(const Project& project, const PreparedFiles& files, co
   const std::string& data = project.matrix.at("MatrixData");
   ASSERT_TRUE(data.starts_with(externPrefix) && data.back() == '"') << data;
   const fs::path named = projectPath.parent_path() / data.substr(externPrefix.size(), data.size() - externPrefix.size() - 1);
-  EXPECT_TRUE(fs::equivalent(named, files.distancePath)) << named;
+  EXPECT_TRUE(fs::equivalent(named, files.distance)) << named;
 
   ASSERT_EQ(project.samples.size(), design.populations.size());
   for (std::size_t p = 0; p < design.populations.size(); ++p) {
@@ -150,7 +150,7 @@ void expectProjectOfFiles(const Project& project, const PreparedFiles& files, co
     }
   }
 
-  EXPECT_EQ(project.structure.at("StructureName"), "\"" + fs::path(files.groupPath).filename().string() + "\"");
+  EXPECT_EQ(project.structure.at("StructureName"), "\"" + fs::path(files.group).filename().string() + "\"");
   EXPECT_EQ(project.structure.at("NbGroups"), std::to_string(design.regions.size()));
   ASSERT_EQ(project.groups.size(), design.regions.size());
   for (std::size_t g = 0; g < design.regions.size(); ++g) {
@@ -191,7 +191,7 @@ TEST(ArlequinProject, EmptyPopulationsAndRegionsAreLeftOut) {
   writeFile(directory.file("p2.pop"), crlf(" 0 fingerprints in population 2 \n"));
   writeFile(directory.file("p3.pop"), crlf(" 0 fingerprints in population 3 \n"));
   writeFile(directory.file("p4.pop"), crlf(" 3 fingerprints in population 4 \n3 3\n"));
-  const PreparedFiles files{directory.file("d.dis"), directory.file("g.grp"), directory.file("p")};
+  const RunFiles files{directory.file("d.dis"), directory.file("g.grp"), directory.file("p"), {}};
   std::vector<std::string> notes;
   const std::string text = arlequinProject(files, directory.file("x.arp"), nullptr, &notes);
   expectProjectOfFiles(parseProject(text), files, directory.path() / "x.arp", {{1, "pop1"}, {4, "pop4"}});
@@ -216,7 +216,7 @@ TEST(PreparedExports, FaultsOfTheFilesOrTheLabelsNameTheirPlace) {
   EXPECT_FALSE(fs::exists(directory.file("r/samples.csv")));
   // The AMOVA's readers name the file and line.
   writeFile(directory.file("g.grp"), crlf(" 2 regions containing a total of 5 populations \n 1  2 \n"));
-  EXPECT_EQ(errorOf([&] { arlequinProject({prepared + "/oaks.dis", directory.file("g.grp"), prepared + "/oak"},
+  EXPECT_EQ(errorOf([&] { arlequinProject({prepared + "/oaks.dis", directory.file("g.grp"), prepared + "/oak", {}},
                                           directory.file("x.arp"), nullptr, nullptr); }),
             directory.file("g.grp") + ": row 1: the header counts 5 populations, but population 3 is on no region line");
 }
@@ -258,11 +258,11 @@ TEST(RBundle, IsTheBundleAde4RanAndGivesVelmorasFigures) {
     for (const char* name : {rSamplesFile, rStructuresFile, rDistancesFile, rScriptFile}) {
       EXPECT_EQ(readFile(folder + "/" + name), readFile(expectedDir + "/r_bundle/" + bundle + "/" + name)) << name;
     }
-    EXPECT_EQ(readFile(folder + "/" + rScriptFile), rScript());
+    EXPECT_EQ(readFile(folder + "/" + rScriptFile), rScript(amova::DistanceCorrection::none, oaks(distanceFile)));
 
     // ade4 on the bundle agrees with VELMORA's AMOVA of the run's files.
-    const PreparedFiles files = oaks(distanceFile);
-    const amova::AmovaInput input = amova::loadAmovaInput(files.distancePath, files.groupPath, files.populationBase, 1);
+    const RunFiles files = oaks(distanceFile);
+    const amova::AmovaInput input = amova::loadAmovaInput(files.distance, files.group, files.populationBase, 1);
     const amova::AmovaLayout layout = amova::layoutOf(input.design);
     const amova::AmovaTable table = amova::amovaTable(
         amova::amovaCoefficients(layout), amova::sumsOfSquares(amova::crossSums(input.design, input.distances, 1), layout));
@@ -280,6 +280,32 @@ TEST(RBundle, IsTheBundleAde4RanAndGivesVelmorasFigures) {
       EXPECT_NEAR(value, want.at(name), b.tolerance * std::max(1.0, std::fabs(want.at(name)))) << name;
     }
   }
+}
+
+TEST(RBundle, TheScriptTakesTheCorrectionChosenAndNamesTheCommandOfTheSameFigures) {
+  // The golden scripts are those of --correction none; another correction
+  // changes the chosen word and the command the comment names, nothing else.
+  const std::string none = readFile(expectedDir + "/r_bundle/excoffier/" + rScriptFile);
+  for (const auto& [word, correction] : {std::pair{"cailliez", amova::DistanceCorrection::cailliez},
+                                         std::pair{"lingoes", amova::DistanceCorrection::lingoes}}) {
+    SCOPED_TRACE(word);
+    TemporaryDirectory directory;
+    writeRBundle(oaks(), directory.file("r"), nullptr, nullptr, correction);
+    std::string script = readFile(directory.file(std::string("r/") + rScriptFile));
+    const std::string command = std::string("velmora-amova --correction ") + word + " oaks.dis oaks.grp oak\n";
+    const std::string chosen = std::string("correction <- \"") + word + "\"\n";
+    for (const std::string& line : {command, chosen}) {
+      const std::size_t at = script.find(line);
+      ASSERT_NE(at, std::string::npos) << line;
+      script.replace(at, line.size(), line == command ? "velmora-amova --correction none oaks.dis oaks.grp oak\n"
+                                                      : "correction <- \"none\"\n");
+    }
+    EXPECT_EQ(script, none);
+  }
+  // Names a shell would split are quoted; the folders are left out (the command runs where the files are).
+  EXPECT_NE(rScript(amova::DistanceCorrection::none, {"/runs/my run.dis", "out/x.grp", "out/it's", {}})
+                .find("velmora-amova --correction none 'my run.dis' x.grp 'it'\\''s'\n"),
+            std::string::npos);
 }
 
 }  // namespace

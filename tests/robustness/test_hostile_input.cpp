@@ -176,7 +176,7 @@ TEST(HostileInput, ImportsEndWithAClearMessageInBoundedMemory) {
       {"a STRUCTURE file of 100 MB of digits without separators", "structure",
        [](const fs::path& p) { writeRepeated(p, "", "1234567890", hundredMegabytes); }, 1, "row 1: the row is longer than 4 MiB"},
       {"a STRUCTURE row of 40000 markers", "structure",
-       [](const fs::path& p) { writeRepeated(p, "", "0 ", 80000); }, 1, "row 1: the file ends after its first row"},
+       [](const fs::path& p) { writeRepeated(p, "", "0 ", 80000); }, 1, "row 1: more than 32767 markers; a data set holds at most 32767"},
       {"binary garbage", "csv", [](const fs::path& p) { writeGarbage(p, 16u << 20); }, 1, "in.csv: row "},
       {"UTF-16 with a byte-order mark", "csv",
        [](const fs::path& p) { testing::writeFile(p.string(), utf16("ind,pop,a\n1,A,1\n", true, false)); }, 1,

@@ -268,7 +268,8 @@ TEST(ConvertOutputFaults, AFileTooLargeLeavesEveryOutputAsItWas) {
   for (int i = 0; i < 3000; ++i) csv += "i" + std::to_string(i) + ",P" + std::to_string(i % 7) + ",1,0,1,0,1,0,1,0,1,0,1,0,1,1\n";
   writeFile(home.file("in.csv"), csv);
   writeFile(home.file("out.dat"), "earlier data set\n");
-  writeFile(home.file("out.labels.csv"), "earlier labels\n");
+  const std::string earlierLabels = "record,individual,population_name,population,region_name,region\r\n1,i0,P0,1,,1\r\n";
+  writeFile(home.file("out.labels.csv"), earlierLabels);
   testing::ProgramResult result =
       testing::runProgramLimited(VELMORA_BIN_DIR "/velmora-convert", {"--from", "csv", "--labels", "out.labels.csv", "in.csv", "out.dat"},
                                  home.path().string(), ChildLimits{0, 64 * 1024});
@@ -277,7 +278,7 @@ TEST(ConvertOutputFaults, AFileTooLargeLeavesEveryOutputAsItWas) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "velmora-convert: out.dat: cannot write the file: File too large\n");
   EXPECT_EQ(readFile(home.file("out.dat")), "earlier data set\n");
-  EXPECT_EQ(readFile(home.file("out.labels.csv")), "earlier labels\n");
+  EXPECT_EQ(readFile(home.file("out.labels.csv")), earlierLabels);
   EXPECT_EQ(temporaryFilesIn(home.path()), std::vector<std::string>{});
 
   // An R bundle whose square of distances does not fit: no file of the bundle appears.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "runfiles/individuals_file.h"
 
 namespace velmora {
@@ -70,7 +70,7 @@ TEST(IndividualsFile, FaultsNameTheirPlace) {
     try {
       parseIndividualsFile(c.text, "who.csv");
       ADD_FAILURE() << "no error";
-    } catch (const FormatError& error) {
+    } catch (const FileError& error) {
       EXPECT_EQ(std::string(error.what()), c.message);
     }
   }

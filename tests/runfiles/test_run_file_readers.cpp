@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/amova_file_error.h"
+#include "base/file_error.h"
 #include "runfiles/run_file_readers.h"
 #include "base/analysis_control.h"
 #include "support/amova_test_support.h"
@@ -23,14 +23,14 @@ const std::string dataDir = VELMORA_AMOVA_DATA_DIR;
 
 // Returns the error that `read` throws; fails the test when it throws none.
 template <class Read>
-AmovaFileError errorOf(Read&& read) {
+FileError errorOf(Read&& read) {
   try {
     read();
-  } catch (const AmovaFileError& error) {
+  } catch (const FileError& error) {
     return error;
   }
-  ADD_FAILURE() << "no AmovaFileError thrown";
-  return AmovaFileError("", 0, "");
+  ADD_FAILURE() << "no FileError thrown";
+  return FileError("", 0, "");
 }
 
 struct BadFileCase {
@@ -99,7 +99,7 @@ TEST(DistanceFile, MalformedFilesNameTheLine) {
   for (const BadFileCase& c : cases) {
     SCOPED_TRACE(c.name);
     writeFile(directory.file("dist"), c.text);
-    const AmovaFileError error = errorOf([&] { readDistanceFile(directory.file("dist"), 3); });
+    const FileError error = errorOf([&] { readDistanceFile(directory.file("dist"), 3); });
     EXPECT_EQ(error.path(), directory.file("dist"));
     EXPECT_EQ(error.line(), c.line);
     EXPECT_NE(error.problem().find(c.problem), std::string::npos) << error.what();
@@ -108,7 +108,7 @@ TEST(DistanceFile, MalformedFilesNameTheLine) {
 
 TEST(DistanceFile, MissingFile) {
   TemporaryDirectory directory;
-  const AmovaFileError error = errorOf([&] { readDistanceFile(directory.file("none"), 1); });
+  const FileError error = errorOf([&] { readDistanceFile(directory.file("none"), 1); });
   EXPECT_EQ(error.line(), 0);
   EXPECT_NE(error.problem().find("cannot open"), std::string::npos);
 }
@@ -165,7 +165,7 @@ TEST(DistanceFile, ChunksReadSideBySideGiveTheSameValuesAndLines) {
   }
   // A file cut in the middle of its rows.
   writeFile(directory.file("cut"), largeDistanceFile(count).substr(0, rowStart(3000)));
-  const AmovaFileError cut = errorOf([&] { readDistanceFile(directory.file("cut"), 8); });
+  const FileError cut = errorOf([&] { readDistanceFile(directory.file("cut"), 8); });
   EXPECT_EQ(cut.line(), 3001);
   EXPECT_NE(cut.problem().find("ends after row 2999"), std::string::npos) << cut.what();
 }
@@ -231,7 +231,7 @@ TEST(GroupFile, MalformedFilesNameTheLine) {
   for (const BadFileCase& c : cases) {
     SCOPED_TRACE(c.name);
     writeFile(directory.file("groups"), c.text);
-    const AmovaFileError error = errorOf([&] { readGroupFile(directory.file("groups")); });
+    const FileError error = errorOf([&] { readGroupFile(directory.file("groups")); });
     EXPECT_EQ(error.path(), directory.file("groups"));
     EXPECT_EQ(error.line(), c.line);
     EXPECT_NE(error.problem().find(c.problem), std::string::npos) << error.what();
@@ -271,7 +271,7 @@ TEST(PopulationFile, MalformedOrInconsistentFilesNameTheLine) {
   for (const BadFileCase& c : cases) {
     SCOPED_TRACE(c.name);
     writeFile(directory.file("pop2.pop"), c.text);
-    const AmovaFileError error = errorOf([&] { readPopulationFile(directory.file("pop2.pop"), 2, 8); });
+    const FileError error = errorOf([&] { readPopulationFile(directory.file("pop2.pop"), 2, 8); });
     EXPECT_EQ(error.path(), directory.file("pop2.pop"));
     EXPECT_EQ(error.line(), c.line);
     EXPECT_NE(error.problem().find(c.problem), std::string::npos) << error.what();
@@ -341,8 +341,8 @@ TEST(Design, FilesThatDisagreeNameTheFileAtFault) {
   // The quick check before an analysis meets every fault of these files first, in the same words.
   auto check = [&] { checkAmovaFiles(directory.file("dist"), directory.file("groups"), directory.file("pop")); };
   auto expectSameFault = [&] {
-    const AmovaFileError loaded = errorOf(load);
-    const AmovaFileError checked = errorOf(check);
+    const FileError loaded = errorOf(load);
+    const FileError checked = errorOf(check);
     EXPECT_STREQ(checked.what(), loaded.what());
     return loaded;
   };
@@ -350,7 +350,7 @@ TEST(Design, FilesThatDisagreeNameTheFileAtFault) {
   writeFile(directory.file("dist"), crlf({"1   2 ", " 0 ", "1   0 "}));
   writeFile(directory.file("pop1.pop"), crlf({" 2 fingerprints in population 1 ", "1 2"}));
   // Population 2 missing.
-  AmovaFileError error = expectSameFault();
+  FileError error = expectSameFault();
   EXPECT_EQ(error.path(), directory.file("pop2.pop"));
   EXPECT_NE(error.problem().find("cannot open"), std::string::npos);
   // A fingerprint the distance file does not have.

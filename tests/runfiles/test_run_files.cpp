@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/amova_file_error.h"
+#include "base/file_error.h"
 #include "runfiles/run_files.h"
 #include "support/temporary_directory.h"
 #include "support/test_support.h"
@@ -53,7 +53,7 @@ TEST(PopulationBase, IsFoundFromAPopulationFile) {
     try {
       populationBaseFor(c.given, c.populations);
       ADD_FAILURE() << "no error";
-    } catch (const AmovaFileError& error) {
+    } catch (const FileError& error) {
       EXPECT_EQ(error.path(), c.given);
       EXPECT_EQ(error.problem(), c.problem);
     }

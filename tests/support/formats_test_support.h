@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "formats/importers.h"
 #include "support/test_support.h"
 
@@ -17,12 +17,12 @@ using velmora::testing::writeFile;
 inline const std::string dataDir = VELMORA_FORMATS_DATA_DIR;
 inline const std::string expectedDir = VELMORA_FORMATS_EXPECTED_DIR;
 
-// Returns the message of the FormatError that `read` throws, or "" when it throws none.
+// Returns the message of the FileError that `read` throws, or "" when it throws none.
 template <class Read>
 std::string errorOf(Read&& read) {
   try {
     read();
-  } catch (const FormatError& error) {
+  } catch (const FileError& error) {
     return error.what();
   }
   return "";

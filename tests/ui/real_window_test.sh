@@ -12,7 +12,8 @@
 # Analysis > AMOVA... (Alt+A, A): the dialog holds the run's files, so OK with
 # 99 permutations opens a results window titled with them, whose Save Table
 # writes what velmora-amova --csv prints; the same for Analysis > PCoA...
-# (Alt+A, C) and velmora-pcoa --csv; Ctrl+W closes each. Pictures of the
+# (Alt+A, C) and velmora-pcoa --csv, whose Save Figure with PNG in its list
+# writes SVG under a typed figure.svg; Ctrl+W closes each. Pictures of the
 # dialogs and the results windows go into SHOTS_DIR for a person to look at
 # (VELMORA_REAL_WINDOW_SHOTS names another folder; a failure leaves a picture
 # of the screen there too). Then
@@ -229,7 +230,7 @@ done
 
 mkdir -p "$work/home" "$work/cwd" "$work/data" "$work/expected" "$work/tables" "$shots"
 # No picture of an earlier run may pass for one of this run.
-rm -f "$shots"/{amova_dialog,amova_results,pcoa_dialog,pcoa_results,failure}.png
+rm -f "$shots"/{amova_dialog,amova_results,pcoa_dialog,pcoa_results,figure_dialog,figure_save_as,failure}.png
 cp "$source_dir/examples/two_level.dat" "$work/data/"
 data_file="$work/data/two_level.dat"
 
@@ -457,6 +458,33 @@ save_table "$pcoa_window" "$work/tables/pcoa.csv"
   >"$work/expected_pcoa.csv" 2>/dev/null
 cmp -s "$work/expected_pcoa.csv" "$work/tables/pcoa.csv" ||
   fail "the PCoA window's Save Table differs from velmora-pcoa --csv: $(diff "$work/expected_pcoa.csv" "$work/tables/pcoa.csv" | head -n 5)"
+
+# Save Figure (Alt+F) with "PNG image" left in the list and figure.svg typed:
+# the typed name says SVG, and an SVG drawing is written under it.
+focus_window "$pcoa_window"
+xdotool key --clearmodifiers alt+f
+figure_dialog=$(wait_for_window '^Save Figure$')
+focus_window "$figure_dialog"
+sleep 0.3
+shoot_window "$figure_dialog" figure_dialog
+xdotool key Return
+file_dialog=$(wait_for_window '^(Save As|Save|Save File)$')
+focus_window "$file_dialog"
+sleep 0.5
+xdotool type --delay 20 "$work/tables/figure.svg"
+sleep 0.3
+shoot_window "$file_dialog" figure_save_as
+xdotool key Return
+wait_for_window_gone '^(Save As|Save|Save File)$'
+end=$((SECONDS + deadline_seconds))
+until [ -s "$work/tables/figure.svg" ]; do
+  [ "$SECONDS" -lt "$end" ] || fail "Save Figure wrote no figure.svg"
+  sleep 0.2
+done
+sleep 0.5
+head -c 512 "$work/tables/figure.svg" | grep -q '<svg' || fail "figure.svg is no SVG drawing: $(head -c 8 "$work/tables/figure.svg" | od -c | head -n 1)"
+[ ! -e "$work/tables/figure.svg.png" ] || fail "Save Figure wrote figure.svg.png too"
+if [ -n "${VELMORA_REAL_WINDOW_FIGURE:-}" ]; then cp "$work/tables/figure.svg" "$VELMORA_REAL_WINDOW_FIGURE"; fi
 
 close_results "$pcoa_window" "^PCoA: "
 close_results "$amova_window" "^AMOVA: "

@@ -3,7 +3,7 @@
 // against what velmora-amova and velmora-pcoa print for the same files and
 // options, the notes of the run, the histograms, the shaded matrix and the
 // scatter, population names from a labels file, and Save Figure writing PNG
-// and SVG files that open at the size asked for.
+// and SVG files that open at the size asked for, in the format the typed name says.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -156,6 +156,8 @@ class TestResultsWindows : public QObject {
   void everyWindowFitsItsScreen();
   void savedFiguresOpenAtTheAskedSize_data();
   void savedFiguresOpenAtTheAskedSize();
+  void theTypedNameDecidesTheFormat_data();
+  void theTypedNameDecidesTheFormat();
   void helpAndClose();
 
  private:
@@ -672,6 +674,52 @@ void TestResultsWindows::savedFiguresOpenAtTheAskedSize() {
   MessageBox::queueAnswer(MessageBox::Answer::yes);
   saveFigure(window, figure, 0, QSize(300, 200), png);
   QCOMPARE(QImage(png).size(), QSize(300, 200));
+}
+
+void TestResultsWindows::theTypedNameDecidesTheFormat_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("chosen");  // in the Save Figure dialog: 0 PNG, 1 SVG
+  QTest::addColumn<QString>("written");
+  QTest::addColumn<bool>("svg");
+  QTest::newRow(".svg under PNG") << "figure.svg" << 0 << "figure.svg" << true;
+  QTest::newRow(".png under SVG") << "figure.png" << 1 << "figure.png" << false;
+  QTest::newRow(".SVG in capitals") << "FIGURE.SVG" << 0 << "FIGURE.SVG" << true;
+  QTest::newRow(".Png mixed") << "Figure.Png" << 1 << "Figure.Png" << false;
+  QTest::newRow("no extension, PNG") << "figure" << 0 << "figure.png" << false;
+  QTest::newRow("no extension, SVG") << "figure" << 1 << "figure.svg" << true;
+  QTest::newRow("another extension keeps it") << "figure.jpg" << 0 << "figure.jpg.png" << false;
+  QTest::newRow("a dot inside the name") << "run.v2" << 1 << "run.v2.svg" << true;
+  QTest::newRow("a trailing dot") << "figure." << 0 << "figure.png" << false;
+}
+
+void TestResultsWindows::theTypedNameDecidesTheFormat() {
+  QFETCH(QString, typed);
+  QFETCH(int, chosen);
+  QFETCH(QString, written);
+  QFETCH(bool, svg);
+  ResultsWindow* window = runThroughTheDialog("pcoaAction", "pcoaDialog", "pcoaResultsWindow", testSet("two_level"), Options());
+  QVERIFY(window != nullptr);
+  const QDir folder(m_directory->path());
+  saveFigure(window, 0, chosen, QSize(300, 200), folder.filePath(typed));
+  QCOMPARE(folder.entryList(QDir::Files), QStringList{written});
+  const QByteArray bytes = fileBytes(folder.filePath(written));
+  if (svg) {
+    QVERIFY2(bytes.left(256).contains("<svg"), bytes.left(64).constData());
+    QSvgRenderer renderer(bytes);
+    QCOMPARE(renderer.defaultSize(), QSize(300, 200));
+  } else {
+    QVERIFY2(bytes.startsWith("\x89PNG"), bytes.left(8).toHex().constData());
+    QCOMPARE(QImage::fromData(bytes).size(), QSize(300, 200));
+  }
+  QVERIFY(MessageBox::shown().isEmpty());
+
+  // The next Save As starts with the name of the file written.
+  QTimer::singleShot(0, this, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) child<QPushButton>(modal, "okButton")->click();
+  });
+  FileDialog::queueCancel();
+  child<QPushButton>(window, "saveFigureButton")->click();
+  QCOMPARE(FileDialog::requests().constLast().fileName, folder.filePath(written));
 }
 
 void TestResultsWindows::helpAndClose() {

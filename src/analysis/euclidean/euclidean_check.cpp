@@ -96,6 +96,55 @@ double exactSmallest(const DistanceTriangle& distances, double estimate, double 
   return 0.5 * (low + high);
 }
 
+// The extreme Ritz values of one Lanczos run.
+struct RitzExtremes {
+  double smallest = 0.0;
+  double largest = 0.0;
+  double largestResidual = 0.0;  // an eigenvalue lies this close to `largest`
+};
+
+// Returns the extreme Ritz values of G after at most `budget` products: one
+// Lanczos run, never restarted, so that one Krylov space serves both ends of
+// the spectrum; every vector is orthogonalized against all before it (twice),
+// which keeps found eigenvalues from coming back as copies.
+RitzExtremes lanczosExtremes(const CentredOperator& op, int budget) {
+  const Eigen::Index n = op.rows();
+  // The centred vectors span n - 1 dimensions.
+  const Eigen::Index steps = std::max<Eigen::Index>(1, std::min<Eigen::Index>(budget, n - 1));
+  Eigen::MatrixXd basis(n, steps + 1);
+  basis.col(0) = centredStart(n).normalized();
+  std::vector<double> alpha;
+  std::vector<double> beta;
+  Eigen::VectorXd w(n);
+  double scale = 0.0;
+  for (Eigen::Index k = 0; k < steps; ++k) {
+    op.perform_op(basis.col(k).data(), w.data());
+    alpha.push_back(basis.col(k).dot(w));
+    for (int pass = 0; pass < 2; ++pass) {
+      const auto done = basis.leftCols(k + 1);
+      w.noalias() -= done * (done.transpose() * w);
+    }
+    const double next = w.norm();
+    beta.push_back(next);
+    scale = std::max({scale, std::fabs(alpha.back()), next});
+    // An invariant subspace: its Ritz values are eigenvalues.
+    if (next <= 1e-12 * scale) break;
+    basis.col(k + 1) = w / next;
+  }
+  const auto m = static_cast<Eigen::Index>(alpha.size());
+  Eigen::MatrixXd tridiagonal = Eigen::MatrixXd::Zero(m, m);
+  for (Eigen::Index i = 0; i < m; ++i) {
+    tridiagonal(i, i) = alpha[static_cast<std::size_t>(i)];
+    if (i + 1 < m) tridiagonal(i, i + 1) = tridiagonal(i + 1, i) = beta[static_cast<std::size_t>(i)];
+  }
+  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> ritz(tridiagonal);
+  RitzExtremes extremes;
+  extremes.smallest = ritz.eigenvalues()(0);
+  extremes.largest = ritz.eigenvalues()(m - 1);
+  extremes.largestResidual = beta.back() * std::fabs(ritz.eigenvectors()(m - 1, m - 1));
+  return extremes;
+}
+
 // Returns `value` in a short form for a note.
 std::string shortNumber(double value) {
   char buffer[32];
@@ -129,6 +178,30 @@ EuclideanCheck checkEuclidean(const DistanceTriangle& distances, const AnalysisC
   }
 
   const TriangleProduct<float> product(distances.row(0), n, control);
+  if (n > settings.exactLimit) {
+    check.method = EigenMethod::iterative;
+    check.exact = false;
+    ProgressMeter meter(control, "checking the distances", settings.iterativeProducts);
+    CentredOperator op(product, &meter);
+    const RitzExtremes extremes = lanczosExtremes(op, settings.iterativeProducts);
+    meter.report();
+    check.products = op.products();
+    check.largest = extremes.largest;
+    check.smallest = extremes.smallest;
+    if (!(check.largest > 0.0)) {
+      // Every value zero: one point, Euclidean.
+      check.smallest = check.largest = 0.0;
+      check.exact = true;
+      return check;
+    }
+    // Every Ritz value is at least the smallest eigenvalue, so one below the
+    // threshold proves it; the largest is taken at the top of its residual.
+    check.verdict = check.smallest < euclideanThreshold * (check.largest + extremes.largestResidual)
+                        ? EuclideanVerdict::notEuclidean
+                        : EuclideanVerdict::noNegativeFound;
+    return check;
+  }
+
   ProgressMeter meter(control, "checking the distances", 0);
   CentredOperator op(product, &meter);
   const Extreme largest = extremeEigenvalue(op, true, 0.0, 20, 100, 1e-12);
@@ -143,32 +216,19 @@ EuclideanCheck checkEuclidean(const DistanceTriangle& distances, const AnalysisC
     return check;
   }
 
-  if (n <= settings.exactLimit) {
-    check.method = EigenMethod::factorization;
-    const double threshold = euclideanThreshold * check.largest;
-    const bool euclidean = allAbove(distances, threshold, control);
-    check.verdict = euclidean ? EuclideanVerdict::euclidean : EuclideanVerdict::notEuclidean;
-    if (!euclidean || settings.needSmallest) {
-      const Extreme smallest = extremeEigenvalue(op, false, check.largest, 80, 40, 1e-11);
-      // G - threshold·I is not positive definite when the distances are not
-      // Euclidean; otherwise G - 0·I is not (its eigenvalue for 1 is 0).
-      const double upper = euclidean ? 0.0 : threshold;
-      check.smallest = exactSmallest(distances, smallest.value, upper, check.largest, control);
-      check.exact = true;
-    }
-    check.products = op.products();
-    return check;
+  check.method = EigenMethod::factorization;
+  const double threshold = euclideanThreshold * check.largest;
+  const bool euclidean = allAbove(distances, threshold, control);
+  check.verdict = euclidean ? EuclideanVerdict::euclidean : EuclideanVerdict::notEuclidean;
+  if (!euclidean || settings.needSmallest) {
+    const Extreme smallest = extremeEigenvalue(op, false, check.largest, 80, 40, 1e-11);
+    // G - threshold·I is not positive definite when the distances are not
+    // Euclidean; otherwise G - 0·I is not (its eigenvalue for 1 is 0).
+    const double upper = euclidean ? 0.0 : threshold;
+    check.smallest = exactSmallest(distances, smallest.value, upper, check.largest, control);
+    check.exact = true;
   }
-
-  check.method = EigenMethod::iterative;
-  const Extreme smallest =
-      extremeEigenvalue(op, false, check.largest, settings.smallestKrylov, settings.iterativeRestarts, 1e-11);
-  check.smallest = smallest.value;
   check.products = op.products();
-  // The largest eigenvalue has converged to 1e-12 of itself; the margin keeps
-  // that from deciding.
-  check.verdict = check.smallest < euclideanThreshold * check.largest * (1.0 + 1e-9) ? EuclideanVerdict::notEuclidean
-                                                                                     : EuclideanVerdict::undecided;
   return check;
 }
 
@@ -176,20 +236,18 @@ std::string euclideanNote(const EuclideanCheck& check, bool suggestCorrection) {
   const std::string threshold = shortNumber(euclideanThreshold);
   switch (check.verdict) {
     case EuclideanVerdict::euclidean:
+    case EuclideanVerdict::noNegativeFound:
       return {};
-    case EuclideanVerdict::notEuclidean:
+    case EuclideanVerdict::notEuclidean: {
+      // An iterative estimate is close, not proven to the last digit.
+      const std::string about = check.exact ? "" : "about ";
       return "Note: the distances are not Euclidean: the smallest eigenvalue of their double-centred matrix is " +
-             std::string(check.exact ? "" : "at most ") + shortNumber(check.smallest) + " and the largest " +
-             shortNumber(check.largest) + ", a ratio of " + std::string(check.exact ? "" : "at most ") +
-             shortNumber(check.ratio()) + " (below " + threshold +
+             about + shortNumber(check.smallest) + " and the largest " + about + shortNumber(check.largest) +
+             ", a ratio of " + about + shortNumber(check.ratio()) + " (below " + threshold +
              "); variance components and Phi-statistics may come out negative" +
              std::string(suggestCorrection ? ", and a correction (Cailliez or Lingoes) makes the distances Euclidean."
                                            : ".");
-    case EuclideanVerdict::undecided:
-      return "Note: whether the distances of the " + std::to_string(check.fingerprintCount) +
-             " fingerprints are Euclidean was not decided: " + std::to_string(check.products) +
-             " products of the iterative solver found no ratio of the smallest to the largest eigenvalue below " +
-             threshold + " (the least was " + shortNumber(check.ratio()) + "), but cannot rule one out.";
+    }
   }
   return {};
 }

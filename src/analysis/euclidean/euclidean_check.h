@@ -17,10 +17,13 @@
 //   or when the smallest eigenvalue itself is asked for, Lanczos finds it and
 //   a second factorization proves that nothing lies below (else bisection
 //   with factorizations finds it);
-// - above: the Lanczos solver alone, with a fixed number of restarts. Any
-//   Ritz value is at least the smallest eigenvalue, so a Ritz value below
-//   -1e-5·λ_max proves the distances non-Euclidean; finding none decides
-//   nothing, and the result says so.
+// - above: one Lanczos run with a fixed budget of products, whose Krylov space
+//   gives Ritz values at both ends of the spectrum. Any Ritz value is at
+//   least the smallest eigenvalue, so one below -1e-5·λ_max proves the
+//   distances non-Euclidean, with the ratio estimated; finding none is not a
+//   proof, and a small negative part can be missed. Complete data under the
+//   three measures have none (Gower & Legendre 1986), so they stay silent
+//   however small the budget.
 #pragma once
 
 #include <cstdint>
@@ -37,19 +40,19 @@ inline constexpr double euclideanThreshold = -1e-5;
 struct EuclideanSettings {
   int32_t denseLimit = 1000;
   int32_t exactLimit = 5000;
-  // Restarts of the Lanczos solver for the smallest eigenvalue above exactLimit
-  // (40 products first, then 20 per restart).
-  int iterativeRestarts = 8;
-  int smallestKrylov = 40;  // vectors of the Krylov space for the smallest eigenvalue there
+  // Products of the Lanczos run above exactLimit: missing data with a ratio
+  // near -1e-2 come within about 1 % of it by then, and at 32767 fingerprints
+  // the run takes about as long as reading the distance file.
+  int iterativeProducts = 60;
   // Find the smallest eigenvalue exactly even when the distances are Euclidean
   // (for the Lingoes correction); up to exactLimit only.
   bool needSmallest = false;
 };
 
 enum class EuclideanVerdict {
-  euclidean,     // the ratio is not below the threshold
-  notEuclidean,  // the ratio is below the threshold (proven)
-  undecided,     // the iterative solver found no ratio below the threshold within its budget
+  euclidean,        // the ratio is not below the threshold
+  notEuclidean,     // the ratio is below the threshold (proven)
+  noNegativeFound,  // above exactLimit: no Ritz value below the threshold within the budget (no note)
 };
 
 enum class EigenMethod { dense, factorization, iterative };
@@ -58,9 +61,9 @@ struct EuclideanCheck {
   EuclideanVerdict verdict = EuclideanVerdict::euclidean;
   EigenMethod method = EigenMethod::dense;
   int32_t fingerprintCount = 0;
-  double largest = 0.0;
+  double largest = 0.0;  // above exactLimit the largest Ritz value of the same run
   // The smallest eigenvalue when `exact`; otherwise the least Ritz value found
-  // (at least the smallest eigenvalue), or NaN when it was not looked for.
+  // (at least the smallest eigenvalue, and close to it), or NaN when it was not looked for.
   double smallest = 0.0;
   bool exact = true;
   int64_t products = 0;  // products of the iterative solvers
@@ -74,7 +77,8 @@ EuclideanCheck checkEuclidean(const DistanceTriangle& distances, const AnalysisC
                               const EuclideanSettings& settings = {});
 
 // Returns the note for the user ("Note: ..."), or "" when the distances are
-// Euclidean; it mentions the corrections when `suggestCorrection`.
+// Euclidean or no negative part was found; an estimated ratio is "about" one.
+// It mentions the corrections when `suggestCorrection`.
 std::string euclideanNote(const EuclideanCheck& check, bool suggestCorrection = true);
 
 }  // namespace velmora::amova

@@ -57,8 +57,8 @@ struct PcoaJobResults {
   std::string reportText;  // the report as velmora-pcoa prints it
 };
 
-// Each returns its analysis of the request's run. Throws FormatError (the
-// labels file), AmovaFileError (the run's files), AnalysisRefused,
+// Each returns its analysis of the request's run. Throws FileError (the
+// labels file), FileError (the run's files), AnalysisRefused,
 // AnalysisCancelled.
 AmovaJobResults runAmovaJob(const AmovaRequest& request, const AnalysisControl& control);
 PairwiseJobResults runPairwiseJob(const AmovaRequest& request, const AnalysisControl& control);

@@ -43,7 +43,7 @@ struct PreparedDataSet {
 
 // Returns the data set of `source`, read, filtered and fingerprinted as a
 // run of velmora-prep does it. Throws EngineError (the reader's and the
-// filters' failures, with the run's kinds), FormatError (the labels file, or
+// filters' failures, with the run's kinds), FileError (the labels file, or
 // records named at odds with their numbers), std::invalid_argument (records
 // whose states do not fit them), AnalysisCancelled (a stop asked through
 // `control` between the stages).

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "prep/data_set_reader.h"
 
 namespace velmora::jobs {
@@ -53,19 +53,19 @@ DataSetRecords readDataSetRecords(const std::string& path, bool twoLevelAnalysis
 
   const std::vector<LabelRecord>& rows = labels->records();
   if (rows.size() != n) {
-    throw FormatError(labels->path(), 0, 0, "the labels list " + std::to_string(rows.size()) +
+    throw FileError(labels->path(), 0, 0, "the labels list " + std::to_string(rows.size()) +
                                                 " records, but the data set " + path + " has " + std::to_string(n));
   }
   for (std::size_t i = 0; i < n; ++i) {
     const LabelRecord& row = rows[i];
     const int32_t population = dataSet.populationNumberOf(static_cast<int32_t>(i) + 1);
     if (row.population != population) {
-      throw FormatError(labels->path(), row.row, 4,
+      throw FileError(labels->path(), row.row, 4,
                         "record " + std::to_string(i + 1) + " is in population " + std::to_string(population) +
                             " of the data set, not in " + std::to_string(row.population));
     }
     if (!twoLevelAnalysis && row.region != dataSet.regionOf[i]) {
-      throw FormatError(labels->path(), row.row, 6,
+      throw FileError(labels->path(), row.row, 6,
                         "record " + std::to_string(i + 1) + " is in region " + std::to_string(dataSet.regionOf[i]) +
                             " of the data set, not in " + std::to_string(row.region));
     }

@@ -45,7 +45,7 @@ struct DataSetRecords {
 // Returns the records of the data file at `path`, read by the engine's reader
 // as a run reads it (no filter applied), named by the labels file at
 // `labelsPath` (none when empty). Throws EngineError (the reader's
-// failures), FormatError (a labels file that cannot be read or describes
+// failures), FileError (a labels file that cannot be read or describes
 // other records).
 DataSetRecords readDataSetRecords(const std::string& path, bool twoLevelAnalysis,
                                   std::optional<int32_t> missingCode, const std::string& labelsPath = {});
@@ -58,7 +58,7 @@ std::string dataSetTextOf(const DataSetRecords& records);
 
 // Returns the labels of `records`, named as they are, for `dataSet` read from
 // their text (whose layout gives the populations' running numbers); `path`
-// names them in messages. Throws FormatError (one population with two names
+// names them in messages. Throws FileError (one population with two names
 // or in two regions). Precondition: records.named().
 Labels labelsOfRecords(const DataSetRecords& records, const DataSet& dataSet, const std::string& path);
 

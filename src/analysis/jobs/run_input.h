@@ -39,11 +39,11 @@ amova::AmovaInput runInMemory(const FingerprintTable& fingerprints, const Popula
 
 // Returns the distances and design of `input`: the run in memory, or its
 // files read under `control` as velmora-amova reads them. Throws
-// AmovaFileError, AnalysisCancelled.
+// FileError, AnalysisCancelled.
 std::shared_ptr<const amova::AmovaInput> loadRunInput(const RunInput& input, const AnalysisControl& control);
 
 // Returns the names of the populations in the labels file `labelsPath`
-// (none without one). A labels file that cannot be read throws FormatError,
+// (none without one). A labels file that cannot be read throws FileError,
 // or, with a `note`, leaves the names out and says why in *note.
 amova::PopulationNames populationNamesOf(const std::string& labelsPath, std::string* note = nullptr);
 

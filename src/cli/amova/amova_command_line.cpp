@@ -1,5 +1,6 @@
 #include "cli/amova/amova_command_line.h"
 
+#include "analysis/euclidean/euclidean_check.h"
 #include "analysis/jobs/option_rules.h"
 #include "cli/common/option_scan.h"
 
@@ -87,8 +88,12 @@ std::string usageText() {
          "\n"
          "A note on standard error says when the distances are not Euclidean (the\n"
          "smallest eigenvalue of their double-centred matrix below -1e-05 times the\n"
-         "largest); above 5000 fingerprints an iterative solver with a fixed budget\n"
-         "decides, and the note says when it could not.\n"
+         "largest). Up to 5000 fingerprints the check is exact. Above, one Lanczos run\n"
+         "of " + std::to_string(EuclideanSettings().iterativeProducts) +
+         " products with the distances estimates both eigenvalues: the note comes\n"
+         "when it proves the ratio below -1e-05 and gives the ratio it found (\"about\");\n"
+         "it can miss a small negative part (complete data under the three measures\n"
+         "have none; missing data near -0.01 come within about 1 %).\n"
          "\n"
          "Options:\n"
          "  --pairwise        Phi_PT of every pair of populations instead: the matrix\n"

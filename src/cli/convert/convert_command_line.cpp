@@ -8,11 +8,11 @@
 #include "cli/common/option_scan.h"
 #include "formats/data_set_import.h"
 #include "formats/data_set_source.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "runfiles/labels.h"
+#include "runfiles/run_files.h"
 #include "formats/output_files.h"
 #include "formats/prepared_exports.h"
-#include "base/stop_check.h"
 #include "formats/table_exports.h"
 
 namespace velmora::formats {
@@ -43,15 +43,33 @@ bool sameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, error) && !error;
 }
 
+// Throws unless the labels file of an import may be written at `path`: a
+// labels file is replaced, anything else there is the user's and stays.
+void checkLabelsTarget(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status)) return;
+  if (std::filesystem::is_directory(status)) {
+    throw FileError(path, 0, 0, "--labels names a folder; give it the name of a labels file to write");
+  }
+  if (!isLabelsFile(path)) {
+    throw FileError(path, 0, 0,
+                      "the file is there already and is not a labels file (it does not start with " +
+                          std::string(labelsHeader) +
+                          "); it was left as it was and nothing was written: give --labels another name");
+  }
+}
+
 }  // namespace
 
 ConvertCommandLine parseConvertCommandLine(const std::vector<std::string>& arguments) {
   ConvertCommandLine commandLine;
   bool missingGiven = false;
+  bool correctionGiven = false;
   const cli::OptionScan scan = cli::scanOptions(
       arguments, {},
       {"--from", "--to", "--levels", "--missing-code", "--labels", "--distance-file", "--group-file",
-       "--population-base"},
+       "--population-base", "--correction"},
       [&](const std::string& name, const std::string& value) -> std::string {
         if (name == "--from") {
           commandLine.from = inputFormatNamed(value);
@@ -70,6 +88,9 @@ ConvertCommandLine parseConvertCommandLine(const std::vector<std::string>& argum
           }
           commandLine.missingCode = static_cast<int32_t>(code);
           missingGiven = true;
+        } else if (name == "--correction") {
+          correctionGiven = true;
+          return jobs::readCorrection(value, commandLine.correction);
         } else if (value.empty()) {
           return "option '" + name + "' needs a file name";
         } else if (name == "--labels") {
@@ -91,6 +112,9 @@ ConvertCommandLine parseConvertCommandLine(const std::vector<std::string>& argum
 
   if (commandLine.from.has_value() == commandLine.to.has_value()) {
     return usageError("give either --from FORMAT (an import) or --to FORMAT (an export)");
+  }
+  if (correctionGiven && commandLine.to != ExportFormat::r) {
+    return usageError("--correction belongs to --to r: the R bundle applies it to distances that are not Euclidean");
   }
   const bool prepared = commandLine.to && fromPreparedFiles(*commandLine.to);
   const bool filesGiven = !commandLine.distancePath.empty() || !commandLine.groupPath.empty() ||
@@ -137,7 +161,8 @@ std::string convertUsageText() {
          "       velmora-convert --to arlequin --distance-file X.dis --group-file X.grp\n"
          "                       --population-base BASE [--labels LABELS.csv] OUTPUT.arp\n"
          "       velmora-convert --to r --distance-file X.dis --group-file X.grp\n"
-         "                       --population-base BASE [--labels LABELS.csv] OUTPUT_DIR\n"
+         "                       --population-base BASE [--labels LABELS.csv]\n"
+         "                       [--correction none|cailliez|lingoes] OUTPUT_DIR\n"
          "\n"
          "Imports a GenAlEx binary sheet saved as CSV, a CSV or TSV table with a header\n"
          "(ind,pop[,region],m1,...) or a STRUCTURE file of dominant markers into a VELMORA\n"
@@ -153,10 +178,15 @@ std::string convertUsageText() {
          "  --missing-code C   the code of a missing state in the data set (default -1 for\n"
          "                     an import; give velmora-prep the same --missing-code)\n"
          "  --labels FILE      import: also write the names, as\n"
-         "                     record,individual,population_name,population,region_name,region;\n"
+         "                     record,individual,population_name,population,region_name,region\n"
+         "                     (an existing FILE is replaced only when it is such a file);\n"
          "                     export: take the names from such a file\n"
          "  --distance-file X, --group-file X, --population-base BASE\n"
          "                     the files of a run (BASE1.pop, BASE2.pop, ...)\n"
+         "  --correction C     --to r: none (default), cailliez or lingoes, as\n"
+         "                     velmora-amova --correction: what amova.R applies when the\n"
+         "                     distances are not Euclidean (a ratio of the smallest to\n"
+         "                     the largest eigenvalue below -1e-05); with none it stops\n"
          "  --help             show this text\n"
          "  --version          show the version\n"
          "\n"
@@ -164,49 +194,58 @@ std::string convertUsageText() {
          "MISSING=-9 LABEL=1 POPDATA=1 MARKERNAMES=1. The R bundle (samples.csv,\n"
          "structures.csv, distances.csv, amova.R) runs ade4::amova on sqrt(D): the\n"
          "distance file holds squared distances and ade4 squares what it is given.\n"
+         "Distances short of Euclidean by the rounding of their 7 digits alone get\n"
+         "quasieuclid(), which changes Phi only in the 7th digit.\n"
          "\n"
          "Exit status: 0 done, 1 malformed input (the message names the file, row and\n"
          "column) or a file that cannot be written, 2 bad command line.\n";
 }
 
-int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE* err) {
+int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE* err, const StopFlag* stop) {
   std::vector<std::string> notes;
   const auto printNotes = [&] {
     for (const std::string& note : notes) std::fprintf(err, "velmora-convert: note: %s\n", note.c_str());
   };
   try {
     if (commandLine.from) {
-      if (sameFile(commandLine.input, commandLine.output) ||
-          (!commandLine.labelsPath.empty() && sameFile(commandLine.input, commandLine.labelsPath))) {
-        throw FormatError(commandLine.output, 0, 0, "this would replace the input file; choose another name");
+      if (sameFile(commandLine.input, commandLine.output)) {
+        throw FileError(commandLine.output, 0, 0, "this would replace the input file; choose another name");
+      }
+      if (!commandLine.labelsPath.empty()) {
+        if (sameFile(commandLine.input, commandLine.labelsPath)) {
+          throw FileError(commandLine.input, 0, 0,
+                            "--labels names the input file, which the labels would replace; choose another name for them");
+        }
+        checkLabelsTarget(commandLine.labelsPath);
       }
       ImportOptions options;
       options.levels = commandLine.levels;
       if (commandLine.missingCode) options.missingCode = *commandLine.missingCode;
+      options.stop = stop;
       const ImportedDataSet imported = importDataSet(*commandLine.from, commandLine.input, options);
       std::vector<std::pair<std::string, std::string>> files{{commandLine.output, imported.dataSet}};
       if (!commandLine.labelsPath.empty()) files.emplace_back(commandLine.labelsPath, imported.labels);
-      writeTextFiles(files);
+      writeTextFiles(files, stop);
       std::fprintf(out, "%s: %s\n", commandLine.output.c_str(), importSummary(imported).c_str());
       if (!commandLine.labelsPath.empty()) std::fprintf(out, "%s: the names of the records\n", commandLine.labelsPath.c_str());
     } else if (*commandLine.to == ExportFormat::arlequin || *commandLine.to == ExportFormat::r) {
       std::optional<Labels> labels;
       if (!commandLine.labelsPath.empty()) labels = Labels::read(commandLine.labelsPath);
-      const PreparedFiles files{commandLine.distancePath, commandLine.groupPath, commandLine.populationBase};
+      const RunFiles files{commandLine.distancePath, commandLine.groupPath, commandLine.populationBase, {}};
       if (*commandLine.to == ExportFormat::arlequin) {
         // The project is written after the files are read: over one of them it would destroy the run.
-        if (isPreparedFile(files, commandLine.output) ||
+        if (isRunFile(files, commandLine.output) ||
             (!commandLine.labelsPath.empty() && sameFile(commandLine.output, commandLine.labelsPath))) {
-          throw FormatError(commandLine.output, 0, 0, "this would replace a file the project is made from; choose another name");
+          throw FileError(commandLine.output, 0, 0, "this would replace a file the project is made from; choose another name");
         }
-        writeArlequinProject(files, commandLine.output, labels ? &*labels : nullptr, &notes);
+        writeArlequinProject(files, commandLine.output, labels ? &*labels : nullptr, &notes, stop);
       } else {
-        writeRBundle(files, commandLine.output, labels ? &*labels : nullptr, &notes);
+        writeRBundle(files, commandLine.output, labels ? &*labels : nullptr, &notes, commandLine.correction, stop);
       }
       printNotes();
     } else {
       if (sameFile(commandLine.input, commandLine.output)) {
-        throw FormatError(commandLine.output, 0, 0, "this would replace the data file; choose another name");
+        throw FileError(commandLine.output, 0, 0, "this would replace the data file; choose another name");
       }
       std::optional<Labels> labels;
       if (!commandLine.labelsPath.empty()) labels = Labels::read(commandLine.labelsPath);
@@ -225,7 +264,7 @@ int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE*
           text = csvText(table);
           break;
       }
-      writeTextFile(commandLine.output, text);
+      writeTextFile(commandLine.output, text, stop);
       printNotes();
       if (*commandLine.to == ExportFormat::structure) {
         std::fprintf(out, "%s: read it in STRUCTURE with\n%s", commandLine.output.c_str(), structureSettings(table).c_str());
@@ -238,7 +277,7 @@ int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE*
     return 0;
   } catch (const Interrupted&) {
     return 1;  // the caller says so and ends by the signal; no output was renamed into place
-  } catch (const FormatError& error) {
+  } catch (const FileError& error) {
     printNotes();
     std::fprintf(err, "velmora-convert: %s\n", error.what());
     return 1;

@@ -6,6 +6,7 @@
 //                   [--labels LABELS.csv] DATAFILE OUTPUT
 //   velmora-convert --to arlequin|r --distance-file X.dis --group-file X.grp
 //                   --population-base BASE [--labels LABELS.csv] OUTPUT
+//                   (--to r also [--correction none|cailliez|lingoes])
 //
 // With --from, --labels names the labels file to write; with --to, the one to read.
 #pragma once
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "cli/common/program.h"
+#include "analysis/euclidean/distance_correction.h"
+#include "base/stop_flag.h"
 #include "formats/importers.h"
 
 namespace velmora::formats {
@@ -35,6 +38,7 @@ struct ConvertCommandLine {
   std::string distancePath;
   std::string groupPath;
   std::string populationBase;
+  amova::DistanceCorrection correction = amova::DistanceCorrection::none;  // --to r
   std::string input;   // INPUT or DATAFILE; empty for --to arlequin|r
   std::string output;  // OUTPUT, OUTPUT.arp or OUTPUT_DIR
 };
@@ -47,7 +51,9 @@ std::string convertUsageText();
 
 // Runs the conversion `commandLine` asks for (action run), writing what it
 // made to `out` and notes and errors to `err`; returns the exit status: 0
-// done, 1 malformed input or a file that cannot be written.
-int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE* err);
+// done, 1 malformed input or a file that cannot be written, or a stop asked
+// through `stop` (may be null), which leaves no output in place.
+int runConvert(const ConvertCommandLine& commandLine, std::FILE* out, std::FILE* err,
+               const StopFlag* stop = nullptr);
 
 }  // namespace velmora::formats

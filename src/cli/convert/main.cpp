@@ -11,7 +11,6 @@
 #include "base/stop_signals.h"
 #include "cli/common/program.h"
 #include "cli/convert/convert_command_line.h"
-#include "base/stop_check.h"
 
 int main(int argc, char** argv) {
   const velmora::cli::Program program("velmora-convert");
@@ -21,8 +20,7 @@ int main(int argc, char** argv) {
     return *status;
   }
   velmora::installStopSignalHandlers();
-  velmora::watchStopFlag(&velmora::stopSignalFlag());
-  const int status = velmora::formats::runConvert(commandLine, stdout, stderr);
+  const int status = velmora::formats::runConvert(commandLine, stdout, stderr, &velmora::stopSignalFlag());
   if (velmora::caughtStopSignal() != 0) {
     std::fprintf(stderr, "velmora-convert: interrupted by SIG%s; no temporary file is left\n",
                  velmora::platform::signalName(velmora::caughtStopSignal()).c_str());

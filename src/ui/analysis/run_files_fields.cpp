@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <exception>
 
-#include "base/amova_file_error.h"
+#include "base/file_error.h"
 #include "ui/platform/file_paths.h"
 
 namespace velmora::ui {
@@ -90,7 +90,7 @@ std::optional<RunFiles> RunFilesFields::read(const QString& labelsPath, Analysis
 std::optional<amova::AmovaDesign> RunFilesFields::check(const RunFiles& files, AnalysisForm::Refusal& refusal) const {
   try {
     return amova::checkAmovaFiles(files.distance, files.group, files.populationBase);
-  } catch (const velmora::AmovaFileError& error) {
+  } catch (const velmora::FileError& error) {
     QWidget* field = m_populationField;
     if (error.path() == files.distance) field = m_distanceField;
     if (error.path() == files.group) field = m_groupField;

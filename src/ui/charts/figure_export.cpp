@@ -18,10 +18,21 @@ namespace {
 
 const QString programTitle = QStringLiteral("VELMORA");
 
-// Returns `path` with the extension of `format` added when it has none.
-QString withExtension(const QString& path, FigureFormat format) {
-  if (!QFileInfo(path).suffix().isEmpty()) return path;
-  return path + (format == FigureFormat::png ? QStringLiteral(".png") : QStringLiteral(".svg"));
+// The file a typed name stands for, and the format it is written in.
+struct FigureFile {
+  QString path;
+  FigureFormat format;
+};
+
+// The extension the user typed decides the format: .png or .svg in any case;
+// any other name keeps what it has and gets the chosen format's extension.
+FigureFile figureFileFor(const QString& typed, FigureFormat chosen) {
+  const QString suffix = QFileInfo(typed).suffix();
+  if (suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0) return {typed, FigureFormat::png};
+  if (suffix.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) return {typed, FigureFormat::svg};
+  const QString extension = chosen == FigureFormat::png ? QStringLiteral("png") : QStringLiteral("svg");
+  // "figure." would become "figure..png".
+  return {typed + (typed.endsWith(QLatin1Char('.')) ? extension : QLatin1Char('.') + extension), chosen};
 }
 
 }  // namespace
@@ -73,13 +84,15 @@ void saveFigureInteractively(QWidget* owner, const QList<Figure>& figures, FileD
   if (figures.isEmpty()) return;
   FigureExportDialog dialog(figures, owner);
   if (dialog.exec() != QDialog::Accepted) return;
-  const FigureFormat format = dialog.format();
-  fileDialog.setFilter(format == FigureFormat::png ? QStringLiteral("PNG Images (*.png)|*.png|All Files (*.*)|*.*")
-                                                   : QStringLiteral("SVG Images (*.svg)|*.svg|All Files (*.*)|*.*"));
+  const FigureFormat chosenFormat = dialog.format();
+  fileDialog.setFilter(chosenFormat == FigureFormat::png ? QStringLiteral("PNG Images (*.png)|*.png|All Files (*.*)|*.*")
+                                                         : QStringLiteral("SVG Images (*.svg)|*.svg|All Files (*.*)|*.*"));
   fileDialog.setFilterIndex(1);
   const std::optional<QString> chosen = fileDialog.showSaveAs(owner);
   if (!chosen) return;
-  const QString path = withExtension(*chosen, format);
+  const auto [path, format] = figureFileFor(*chosen, chosenFormat);
+  // The next Save As starts with the file's real name.
+  fileDialog.setFileName(path);
   const QFileInfo info(path);
   if (info.exists() && !info.isDir()) {
     const auto answer = MessageBox::show(owner, QStringLiteral("Overwrite existing file?"), programTitle,

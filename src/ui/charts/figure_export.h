@@ -5,7 +5,9 @@
 // the same drawing goes to the screen, to an image and to Qt SVG's
 // generator. The Save Figure dialog asks which figure (when the window has
 // several), its width and height in pixels and the format, then the Save As
-// dialog asks where; an existing file is replaced only after "Overwrite
+// dialog asks where. The name typed there decides the format when it ends in
+// .png or .svg (in any case); any other name gets the chosen format's
+// extension appended. An existing file is replaced only after "Overwrite
 // existing file?" is answered Yes. Files are written whole or not at all.
 #pragma once
 

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QWidget>
 
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "formats/output_files.h"
 #include "ui/main/data_set_editor.h"
 #include "ui/main/data_set_file.h"
@@ -284,7 +284,7 @@ void DataSetDocument::importTooLarge(const ImportedDocument& imported) {
     return;
   try {
     formats::writeTextFile(QFile::encodeName(*path).toStdString(), imported.data.dataSet);
-  } catch (const velmora::FormatError& error) {
+  } catch (const velmora::FileError& error) {
     MessageBox::show(m_window, QStringLiteral("Error occurred trying to close file, please retry."), programTitle,
                      MessageBox::Buttons::ok, MessageBox::Icon::exclamation,
                      QFile::decodeName(QByteArray(error.what())));

@@ -1,23 +1,20 @@
 #include "ui/main/document_labels.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <exception>
 #include <utility>
 
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "runfiles/labels.h"
+#include "runfiles/run_files.h"
 #include "formats/output_files.h"
 
 namespace velmora::ui {
 
 QString DocumentLabels::pathBeside(const QString& dataFilePath) {
-  const QFileInfo data(dataFilePath);
-  const QString name = data.completeBaseName() + QStringLiteral(".labels.csv");
-  // A bare name such as "Untitled" stays bare, as the data file's own path is.
-  if (!dataFilePath.contains(QLatin1Char('/'))) return name;
-  return QDir(data.path()).filePath(name);
+  // The rule of the run files, which the command lines follow too.
+  return QFile::decodeName(QByteArray::fromStdString(labelsPathBeside(QFile::encodeName(dataFilePath).toStdString())));
 }
 
 QString DocumentLabels::existingBeside(const QString& dataFilePath) {
@@ -26,11 +23,8 @@ QString DocumentLabels::existingBeside(const QString& dataFilePath) {
 }
 
 bool DocumentLabels::isLabelsFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  QByteArray start = file.read(static_cast<qint64>(velmora::labelsHeader.size()) + 3);
-  if (start.startsWith("\xEF\xBB\xBF")) start.remove(0, 3);
-  return start.startsWith(QByteArray(velmora::labelsHeader.data(), static_cast<qsizetype>(velmora::labelsHeader.size())));
+  // The rule velmora-convert follows too.
+  return velmora::isLabelsFile(QFile::encodeName(path).toStdString());
 }
 
 void DocumentLabels::readBeside(const QString& dataFilePath) {
@@ -52,7 +46,7 @@ QString DocumentLabels::writeBeside(const QString& dataFilePath) const {
   try {
     formats::writeTextFile(QFile::encodeName(path).toStdString(), m_text.toStdString());
     return {};
-  } catch (const velmora::FormatError& error) {
+  } catch (const velmora::FileError& error) {
     return QFile::decodeName(QByteArray(error.what()));
   } catch (const std::exception& error) {
     return path + QStringLiteral(": ") + QString::fromUtf8(error.what());

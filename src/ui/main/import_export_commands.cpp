@@ -9,7 +9,7 @@
 #include <string>
 
 #include "prep/messages.h"
-#include "base/format_error.h"
+#include "base/file_error.h"
 #include "runfiles/labels.h"
 #include "formats/prepared_exports.h"
 #include "ui/main/data_set_file.h"
@@ -127,7 +127,7 @@ std::optional<ImportedDocument> ImportExportCommands::importDataSet(QWidget* par
       if (chosen && format != *chosen) continue;
       try {
         return ImportedDocument{formats::importDataSet(format, encoded(*path), options), *path, format};
-      } catch (const velmora::FormatError& error) {
+      } catch (const velmora::FileError& error) {
         reasons.append(chosen ? decoded(error.what())
                               : QStringLiteral("As %1: %2").arg(formatDescription(format), decoded(error.what())));
       }
@@ -166,7 +166,6 @@ bool ImportExportCommands::exportArlequinProject(QWidget* parent, const RunFiles
   m_projectDialog.setFileName(QDir(distance.path()).filePath(distance.completeBaseName() + QStringLiteral(".arp")));
   const std::optional<QString> path = m_projectDialog.showSaveAs(parent);
   if (!path) return false;
-  const formats::PreparedFiles prepared{files.distance, files.group, files.populationBase};
   if (isFileOfRun(*path, files)) {
     showError(parent, QStringLiteral("%1 is a file of the run the project is made from; choose another name.")
                           .arg(*path));
@@ -184,8 +183,8 @@ bool ImportExportCommands::exportArlequinProject(QWidget* parent, const RunFiles
     BusyPointer busy(parent);
     std::optional<velmora::Labels> labels;
     if (!files.labels.empty()) labels = velmora::Labels::read(files.labels);
-    formats::writeArlequinProject(prepared, encoded(*path), labels ? &*labels : nullptr, &notes);
-  } catch (const velmora::FormatError& error) {
+    formats::writeArlequinProject(files, encoded(*path), labels ? &*labels : nullptr, &notes);
+  } catch (const velmora::FileError& error) {
     showError(parent, QStringLiteral("The Arlequin project could not be written."), decoded(error.what()));
     return false;
   } catch (const std::bad_alloc&) {

@@ -11,7 +11,7 @@
 // GenAlEx, STRUCTURE and CSV/TSV that it fits (every importer checks its
 // whole input, so a file of one format never passes as another); when none
 // fits, the message gives each one's reason. Errors name the file, the row
-// and the column (velmora::FormatError::what()).
+// and the column (velmora::FileError::what()).
 #pragma once
 
 #include <QString>
