@@ -10,17 +10,24 @@ namespace velmora::amova {
 // Returns `value` printed with printf `format`, "undefined" for NaN and "inf"/"-inf".
 std::string formatNumber(const char* format, double value);
 
-// Returns `value` printed with printf `format`, or `missing` when it is not finite.
+// Returns `value` printed with printf `format`, or `missing` when it is not
+// finite. A value that prints as zero carries no sign: never "-0.0000".
 std::string formatNumberOr(const char* format, double value, const std::string& missing);
 
 // Returns `value` for CSV as the shortest text that reads back to the same
-// double, or "NA" when it is not finite.
+// double ("0" for -0), or "NA" when it is not finite.
 std::string csvNumber(double value);
 
-// Returns `text` right-aligned in `width` columns (whole when longer).
+// Returns the number of characters (code points) of UTF-8 `text`.
+std::size_t characterCount(const std::string& text);
+
+// Returns the first `count` characters of UTF-8 `text` (all of it when shorter).
+std::string firstCharacters(const std::string& text, std::size_t count);
+
+// Returns `text` right-aligned in `width` characters (whole when longer).
 std::string alignRight(const std::string& text, std::size_t width);
 
-// Returns `text` left-aligned in `width` columns (whole when longer).
+// Returns `text` left-aligned in `width` characters (whole when longer).
 std::string alignLeft(const std::string& text, std::size_t width);
 
 }  // namespace velmora::amova

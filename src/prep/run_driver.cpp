@@ -20,6 +20,7 @@
 #include "prep/number_format.h"
 #include "prep/output_writers.h"
 #include "runfiles/run_files.h"
+#include "runfiles/run_fit.h"
 
 namespace velmora {
 
@@ -146,7 +147,17 @@ RunReport runStages(RunHost& host, const RunSettings& settings, const RunInputs&
     host.setStageCaption(messages::extractingFingerprints);
     rowCaption.clear();
     fingerprints = extractFingerprints(dataSet, [&](int32_t row, int32_t total) { rowCaption.show(row, total); });
-    if (places) individualsText = individualsFileText(individualRowsOf(*places, dataSet, fingerprints, labels ? &*labels : nullptr));
+    if (places) {
+      const std::vector<IndividualRow> rows = individualRowsOf(*places, dataSet, fingerprints, labels ? &*labels : nullptr);
+      if (labels && options.labelsMustFit) {
+        try {
+          checkLabelsFit(*labels, rows, settings.dataFilePath);
+        } catch (const FileError& error) {
+          throw EngineError(ErrorKind::malformedInput, error.what());
+        }
+      }
+      individualsText = individualsFileText(rows);
+    }
     layout = std::move(dataSet.layout);
     report.notes = std::move(dataSet.notes);
   }

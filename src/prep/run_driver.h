@@ -44,6 +44,10 @@ struct RunOptions {
   std::string* individualsTable = nullptr;
   // The labels file whose names the individuals file shows; empty: no names.
   std::string labelsPath = {};
+  // Whether a labels file whose records are not the data set's (run_fit.h)
+  // ends the run before anything is written (velmora-prep), rather than
+  // naming the records it has.
+  bool labelsMustFit = false;
 };
 
 // Runs the Start command against `host` with the shared `settings`; returns how it ended.

@@ -1,6 +1,7 @@
 // The names of the populations, by running number, as a labels file gives
 // them (velmora-amova and velmora-pcoa --labels FILE, the desktop program's
-// imported documents). The text reports show them; the CSV tables never do.
+// imported documents). The text reports show them; the CSV tables have them
+// in name columns beside the numbers, empty without names.
 #pragma once
 
 #include <cstdint>

@@ -172,6 +172,7 @@ TEST(AmovaReport, CsvNumbersAreTheShortestTextThatReadsBack) {
       {1.0 / 3.0, "0.3333333333333333"},
       {100, "100"},
       {-0.125, "-0.125"},
+      {-0.0, "0"},
       {1e-20, "1e-20"},
       {std::nan(""), "NA"},
       {INFINITY, "NA"},

@@ -75,9 +75,9 @@ TEST(DataSetRecords, AreTheRecordsTheReaderReadsNamedByTheLabels) {
     std::string message;
   } cases[] = {
       {"record,individual,population_name,population,region_name,region\n1,a,A,1,N,1\n",
-       "the labels list 1 records, but the data set " + directory.file("set.dat") + " has 10"},
+       "it lists 1 records, " + directory.file("set.dat") + " 10; the labels file does not fit the run"},
       {std::string(threeLevelLabels).replace(std::string(threeLevelLabels).find("9,f1,Fir,7"), 10, "9,f1,Fir,6"),
-       "row 10, column 4: record 9 is in population 7 of the data set, not in 6"},
+       "row 10, column 4: record 9 is in population 6, but in population 7 in " + directory.file("set.dat")},
   };
   for (const Case& c : cases) {
     writeFile(directory.file("other.labels.csv"), c.labels);

@@ -11,8 +11,10 @@
 #include "analysis/jobs/run_input.h"
 #include "analysis/amova/amova_report.h"
 #include "analysis/pcoa/pcoa_report.h"
+#include "base/file_error.h"
 #include "prep/distance_file_writer.h"
 #include "prep/distances.h"
+#include "prep/individuals_table.h"
 #include "prep/output_writers.h"
 #include "support/temporary_directory.h"
 #include "support/test_support.h"
@@ -128,6 +130,72 @@ TEST(RunJobs, ALabelsFileThatCannotBeReadEndsTheJobOrCostsTheNames) {
   EXPECT_NE(results.notes.namesNote.find("could not be read"), std::string::npos) << results.notes.namesNote;
 }
 
+TEST(RunJobs, ALabelsFileMustFitTheRunUnlessNamesMayFail) {
+  TemporaryDirectory directory;
+  const RunOnDisk run = writeRun(directory, threeLevelSet, DistanceMeasure::excoffier);
+  // Six populations of two records; the labels give population 6 one record only.
+  std::string labels = "record,individual,population_name,population,region_name,region\r\n";
+  for (int record = 1; record <= 11; ++record) {
+    const int population = (record + 1) / 2;
+    labels += std::to_string(record) + ",i,P" + std::to_string(population) + "," + std::to_string(population) + ",R," +
+              std::to_string((population + 1) / 2) + "\r\n";
+  }
+  writeFile(directory.file("set.labels.csv"), labels);
+  velmora::jobs::AmovaRequest request;
+  request.input.files = run.files;
+  request.input.files.labels = directory.file("set.labels.csv");
+  request.options.permutations = 0;
+  velmora::jobs::AmovaRequest held = request;
+  held.input.inMemory = std::make_shared<const velmora::amova::AmovaInput>(velmora::jobs::runInMemory(
+      run.prepared.fingerprints, run.prepared.dataSet.layout, DistanceMeasure::excoffier, AnalysisControl{}));
+  for (const velmora::jobs::AmovaRequest* asked : {&request, &held}) {
+    SCOPED_TRACE(asked->input.inMemory ? "in memory" : "from the files");
+    try {
+      velmora::jobs::runPairwiseJob(*asked, {});
+      ADD_FAILURE() << "taken";
+    } catch (const velmora::FileError& error) {
+      EXPECT_NE(std::string(error.what()).find("population 6 has 1 record, fewer than the 2 individuals"),
+                std::string::npos)
+          << error.what();
+    }
+    velmora::jobs::PcoaRequest pcoa{asked->input, 2, false};
+    EXPECT_THROW(velmora::jobs::runPcoaJob(pcoa, {}), velmora::FileError);
+    // The desktop program's rule: the names of a labels file it can read.
+    velmora::jobs::AmovaRequest lenient = *asked;
+    lenient.namesMayFail = true;
+    const velmora::jobs::PairwiseJobResults results = velmora::jobs::runPairwiseJob(lenient, {});
+    EXPECT_EQ(results.report.populationNames.at(6), "P6");
+    EXPECT_EQ(results.notes.namesNote, "");
+  }
+}
+
+TEST(RunJobs, ThePcoaGivesEveryIndividualItsCoordinates) {
+  TemporaryDirectory directory;
+  const RunOnDisk run = writeRun(directory, threeLevelSet, DistanceMeasure::excoffier);
+  std::vector<velmora::IndividualRow> rows =
+      velmora::individualRowsOf(velmora::recordPlacesOf(run.prepared.dataSet), run.prepared.dataSet,
+                                run.prepared.fingerprints, nullptr);
+  for (velmora::IndividualRow& row : rows) row.populationName = "P" + std::to_string(row.population);
+  writeFile(directory.file("who.csv"), velmora::individualsFileText(rows));
+  velmora::jobs::PcoaRequest fromFile;
+  fromFile.input.files = run.files;
+  fromFile.axes = 2;
+  fromFile.individualsPath = directory.file("who.csv");
+  velmora::jobs::PcoaRequest held = fromFile;
+  held.individualsPath.clear();
+  held.heldIndividuals = std::make_shared<const std::vector<velmora::IndividualRow>>(rows);
+  const velmora::jobs::PcoaJobResults read = velmora::jobs::runPcoaJob(fromFile, {});
+  const velmora::jobs::PcoaJobResults kept = velmora::jobs::runPcoaJob(held, {});
+  ASSERT_EQ(read.individuals.size(), 12u);
+  EXPECT_EQ(read.names.at(3), "P3");
+  const std::string table = velmora::amova::formatPcoaIndividualsCsv(read.result, read.individuals);
+  EXPECT_EQ(table, velmora::amova::formatPcoaIndividualsCsv(kept.result, kept.individuals));
+  EXPECT_NE(table.find("\nrecord,individual,population,population_name,fingerprint,axis_1,axis_2\n1,,1,P1,"),
+            std::string::npos)
+      << table;
+  EXPECT_EQ(read.reportText, kept.reportText);
+}
+
 TEST(OptionRules, RefuseInTheCommandLinesWords) {
   int64_t permutations = 7;
   EXPECT_EQ(velmora::jobs::readPermutations("100000001", permutations),
@@ -145,6 +213,11 @@ TEST(OptionRules, RefuseInTheCommandLinesWords) {
             "--correction takes none, cailliez or lingoes, not 'Cailliez'");
   EXPECT_EQ(velmora::jobs::readCorrection("lingoes", correction), "");
   EXPECT_EQ(correction, velmora::amova::DistanceCorrection::lingoes);
+  velmora::amova::PValueAdjustment adjustment = velmora::amova::PValueAdjustment::holm;
+  EXPECT_EQ(velmora::jobs::readAdjustment("BH", adjustment), "--adjust takes none, bonferroni, holm or fdr, not 'BH'");
+  EXPECT_EQ(adjustment, velmora::amova::PValueAdjustment::holm);
+  EXPECT_EQ(velmora::jobs::readAdjustment("fdr", adjustment), "");
+  EXPECT_EQ(adjustment, velmora::amova::PValueAdjustment::fdr);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +102,7 @@ struct AnalysisParseCase {
   int64_t permutations;
   bool cloneCorrect;
   DistanceCorrection correction;
+  PValueAdjustment adjustment = PValueAdjustment::holm;
 };
 
 TEST(CommandLineParsing, PairwiseAndCorrections) {
@@ -126,6 +129,16 @@ TEST(CommandLineParsing, PairwiseAndCorrections) {
       {"none", {"--correction", "none", "d", "g", "p"}, true, false, 9999, false, none},
       {"unknown correction", {"--correction", "sqrt", "d", "g", "p"}, false, false, 0, false, none},
       {"correction without value", {"d", "g", "p", "--correction"}, false, false, 0, false, none},
+      {"pairwise: holm by default", {"--pairwise", "d", "g", "p"}, true, true, 999, false, none,
+       PValueAdjustment::holm},
+      {"adjust none", {"--pairwise", "--adjust", "none", "d", "g", "p"}, true, true, 999, false, none,
+       PValueAdjustment::none},
+      {"adjust bonferroni", {"--adjust=bonferroni", "--pairwise", "d", "g", "p"}, true, true, 999, false, none,
+       PValueAdjustment::bonferroni},
+      {"adjust fdr", {"--pairwise", "--adjust", "fdr", "d", "g", "p"}, true, true, 999, false, none,
+       PValueAdjustment::fdr},
+      {"adjust BH is no word of it", {"--pairwise", "--adjust", "BH", "d", "g", "p"}, false, true, 0, false, none},
+      {"adjust without pairwise", {"--adjust", "holm", "d", "g", "p"}, false, false, 0, false, none},
   };
   for (const AnalysisParseCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,7 +153,11 @@ TEST(CommandLineParsing, PairwiseAndCorrections) {
     EXPECT_EQ(line.permutations, c.permutations);
     EXPECT_EQ(line.cloneCorrect, c.cloneCorrect);
     EXPECT_EQ(line.correction, c.correction);
+    EXPECT_EQ(line.adjustment, c.adjustment);
   }
+  EXPECT_EQ(parseCommandLine({"--pairwise", "--adjust", "BH", "d", "g", "p"}).error,
+            "--adjust takes none, bonferroni, holm or fdr, not 'BH'");
+  EXPECT_EQ(parseCommandLine({"--adjust", "holm", "d", "g", "p"}).error, "--adjust needs --pairwise");
 }
 
 struct PcoaParseCase {
@@ -164,6 +181,7 @@ TEST(CommandLineParsing, PcoaOptionsAndOperands) {
       {"no axes", {"--axes", "0", "d", "g", "p"}, error, 0, 0, false},
       {"too many axes", {"--axes", "101", "d", "g", "p"}, error, 0, 0, false},
       {"amova option", {"--permutations", "9", "d", "g", "p"}, error, 0, 0, false},
+      {"individuals without a file", {"--individuals=", "d", "g", "p"}, error, 0, 0, false},
       {"two operands", {"d", "g"}, error, 0, 0, false},
   };
   for (const PcoaParseCase& c : cases) {
@@ -180,6 +198,7 @@ TEST(CommandLineParsing, PcoaOptionsAndOperands) {
     EXPECT_EQ(line.distancePath, "d");
     EXPECT_EQ(line.populationBase, "p");
   }
+  EXPECT_EQ(parsePcoaCommandLine({"--individuals", "who.csv", "d", "g", "p"}).individualsPath, "who.csv");
 }
 
 struct ProgramRun {
@@ -219,7 +238,7 @@ std::string setOperands(const std::string& name) {
 TEST(Program, HelpVersionAndUsageErrors) {
   ProgramRun run = runProgram("--help");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("Usage: velmora-amova [--pairwise] [--permutations N] [--seed S]"), std::string::npos);
+  EXPECT_NE(run.out.find("Usage: velmora-amova [--pairwise [--adjust none|bonferroni|holm|fdr]]\n"), std::string::npos);
   // The budget of the check above 5000 fingerprints, as it is in force.
   EXPECT_NE(run.out.find("of " + std::to_string(EuclideanSettings().iterativeProducts) + " products with the distances"),
             std::string::npos);
@@ -346,14 +365,63 @@ TEST(Program, PairwiseMatrixInBlocksOfEightyColumns) {
     }
   }
   EXPECT_EQ(headers, 2) << run.out;  // populations 1..8, then 9..11
-  EXPECT_NE(run.out.find("Phi_PT below the diagonal, p-values above (99 permutations per pair, seed 1)"),
+  EXPECT_NE(run.out.find("Phi_PT below the diagonal, p-values above (99 permutations per pair, seed 1)\n"
+                         "The p-values are adjusted for the 55 pairs tested (Holm).\n"),
             std::string::npos);
-  // Row 1 of the first block: the diagonal, then p-values of 99 permutations (three decimals).
+  // Row 1 of the first block: the diagonal, then the Holm-adjusted p-values of
+  // 99 permutations (three decimals); as they are with --adjust none.
   const auto row =
       std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("       1 ", 0) == 0; });
   ASSERT_NE(row, lines.end());
   EXPECT_EQ(row->substr(8, 9), "        -");
-  EXPECT_EQ(row->substr(17, 9), "    0.010");
+  const std::vector<std::string> csv = linesOf(runProgram("--pairwise --csv --permutations 99 " + setOperands("larger")).out);
+  ASSERT_GT(csv.size(), 1u);
+  ASSERT_EQ(csv[1].rfind("1,,2,,", 0), 0u) << csv[1];
+  const double adjusted = std::stod(csv[1].substr(csv[1].rfind(',', csv[1].rfind(',') - 1) + 1));
+  char cell[16];
+  std::snprintf(cell, sizeof cell, "%9.3f", adjusted);
+  EXPECT_EQ(row->substr(17, 9), cell);
+  const ProgramRun none = runProgram("--pairwise --adjust none --permutations 99 " + setOperands("larger"));
+  ASSERT_EQ(none.status, 0) << none.err;
+  EXPECT_NE(none.out.find("\n       1        -    0.010 "), std::string::npos) << none.out;
+  EXPECT_NE(none.out.find("The p-values are not adjusted for multiple tests.\n"), std::string::npos);
+}
+
+TEST(Program, PairwiseAdjustmentsAsTheCsvGivesThem) {
+  // Each method's p_adjusted is that method applied to the p_value column, and
+  // the text's upper triangle shows it.
+  for (PValueAdjustment method : pValueAdjustments) {
+    SCOPED_TRACE(adjustmentWord(method));
+    const std::string arguments =
+        std::string("--pairwise --permutations 199 --seed 3 --adjust ") + adjustmentWord(method) + " ";
+    const ProgramRun csv = runProgram(arguments + "--csv " + setOperands("three_level"));
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const std::vector<std::string> lines = linesOf(csv.out);
+    ASSERT_EQ(lines.size(), 1u + 36u);
+    std::vector<double> pValues, adjusted;
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+      std::vector<std::string> cells;
+      std::stringstream row(lines[k]);
+      for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+      ASSERT_EQ(cells.size(), 8u) << lines[k];
+      pValues.push_back(std::stod(cells[5]));
+      adjusted.push_back(std::stod(cells[6]));
+    }
+    EXPECT_EQ(adjusted, adjustPValues(pValues, method));
+    const ProgramRun text = runProgram(arguments + setOperands("three_level"));
+    ASSERT_EQ(text.status, 0) << text.err;
+    char cell[16];
+    std::snprintf(cell, sizeof cell, "%9.3f", adjusted[0]);  // pair (1, 2): row 1, column 2
+    const auto row = text.out.find("\n       1        -");
+    ASSERT_NE(row, std::string::npos) << text.out;
+    EXPECT_EQ(text.out.substr(row + 1 + 17, 9), cell) << text.out;
+    EXPECT_NE(text.out.find(method == PValueAdjustment::none
+                                ? std::string("The p-values are not adjusted for multiple tests.\n")
+                                : std::string("The p-values are adjusted for the 36 pairs tested (") +
+                                      adjustmentTitle(method) + ").\n"),
+              std::string::npos)
+        << text.out;
+  }
 }
 
 TEST(Program, PairwiseCsvAndNotes) {
@@ -361,8 +429,8 @@ TEST(Program, PairwiseCsvAndNotes) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = linesOf(run.out);
   ASSERT_EQ(lines.size(), 7u) << run.out;
-  EXPECT_EQ(lines[0], "population_1,population_2,phi_pt,p_value,permutations");
-  const char* pairs[] = {"1,3,", "1,4,", "1,5,", "3,4,", "3,5,", "4,5,"};
+  EXPECT_EQ(lines[0], "population_1,name_1,population_2,name_2,phi_pt,p_value,p_adjusted,permutations");
+  const char* pairs[] = {"1,,3,,", "1,,4,,", "1,,5,,", "3,,4,,", "3,,5,,", "4,,5,,"};
   for (std::size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(lines[i + 1].rfind(pairs[i], 0), 0u) << lines[i + 1];
     EXPECT_EQ(lines[i + 1].substr(lines[i + 1].size() - 3), ",49");
@@ -424,7 +492,11 @@ TEST(Program, CorrectionsAreRefusedAboveTheirLimit) {
 TEST(Program, Pcoa) {
   ProgramRun run = runProgram("--help", pcoaProgram);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind("Usage: velmora-pcoa [--axes K] [--threads T] [--labels LABELS.csv] [--csv]", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("Usage: velmora-pcoa [--axes K] [--threads T] [--labels LABELS.csv]\n"
+                          "                    [--individuals FILE] [--csv]\n",
+                          0),
+            0u)
+      << run.out;
   run = runProgram("--version", pcoaProgram);
   EXPECT_EQ(run.out, "velmora-pcoa (VELMORA) 1.01\n"
             "License GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>.\n"
@@ -465,12 +537,26 @@ TEST(Program, Pcoa) {
   EXPECT_TRUE(run.out.empty());
 }
 
-TEST(Program, ALabelsFileNamesThePopulationsInTheTextAlone) {
+// Returns a labels file of the two_level set (populations of 5, 8, 3 and 6
+// individuals) with `records` records per population and these names.
+std::string twoLevelLabels(const std::vector<int>& records = {5, 8, 3, 6}) {
+  const char* const names[] = {"North slope", "\"Creek, lower\"", "Ridge", "Valley", "Fen"};
+  std::string text = "record,individual,population_name,population,region_name,region\r\n";
+  int record = 0;
+  for (std::size_t p = 0; p < records.size(); ++p) {
+    for (int k = 0; k < records[p]; ++k) {
+      ++record;
+      text += std::to_string(record) + ",i" + std::to_string(record) + "," + names[p] + "," + std::to_string(p + 1) +
+              ",,1\r\n";
+    }
+  }
+  return text;
+}
+
+TEST(Program, ALabelsFileNamesThePopulationsInTheTextAndTheNameColumns) {
   TemporaryDirectory directory;
   const std::string labels = directory.file("set.labels.csv");
-  testing::writeFile(labels,
-                     "record,individual,population_name,population,region_name,region\r\n"
-                     "1,a,North slope,1,,1\r\n2,b,\"Creek, lower\",2,,1\r\n3,c,Ridge,3,,1\r\n4,d,Valley,4,,1\r\n");
+  testing::writeFile(labels, twoLevelLabels());
   const std::string withLabels = "--labels '" + labels + "' ";
   struct Case {
     const char* name;
@@ -481,7 +567,10 @@ TEST(Program, ALabelsFileNamesThePopulationsInTheTextAlone) {
       {"AMOVA", "--permutations 9 ", program,
        {"Populations: 1 North slope, 2 Creek, lower, 3 Ridge, 4 Valley\n"}},
       {"pairwise", "--pairwise --permutations 9 ", program,
-       {"Populations: 1 North slope, 2 Creek, lower, 3 Ridge, 4 Valley\n"}},
+       {"Populations: 1 North slope, 2 Creek, lower, 3 Ridge, 4 Valley\n",
+        "         North s.   Creek.    Ridge   Valley\n", "Heads shortened to fit the columns:\n"
+                                                          "  North s.  1 North slope\n"
+                                                          "  Creek.    2 Creek, lower\n"}},
       {"PCoA", "--axes 2 ", pcoaProgram, {"  North slope\n", "  Valley\n"}},
   };
   for (const Case& c : cases) {
@@ -489,15 +578,158 @@ TEST(Program, ALabelsFileNamesThePopulationsInTheTextAlone) {
     const ProgramRun named = runProgram(withLabels + c.arguments + setOperands("two_level"), c.executable);
     ASSERT_EQ(named.status, 0) << named.err;
     for (const std::string& text : c.texts) EXPECT_NE(named.out.find(text), std::string::npos) << named.out;
-    // The CSV tables stay as they are.
-    const ProgramRun csv = runProgram(withLabels + "--csv " + c.arguments + setOperands("two_level"), c.executable);
-    EXPECT_EQ(csv.out, runProgram("--csv " + c.arguments + setOperands("two_level"), c.executable).out);
+  }
+  // The CSV tables with population numbers have their name columns always,
+  // empty without labels: a script's columns never depend on a file beside the data.
+  const std::string pairwise = "--pairwise --csv --permutations 9 " + setOperands("two_level");
+  const std::vector<std::string> named = linesOf(runProgram(withLabels + pairwise).out);
+  const std::vector<std::string> plain = linesOf(runProgram(pairwise).out);
+  ASSERT_EQ(named.size(), 7u);
+  ASSERT_EQ(plain.size(), named.size());
+  EXPECT_EQ(named[0], plain[0]);
+  EXPECT_EQ(named[1].rfind("1,North slope,2,\"Creek, lower\",", 0), 0u) << named[1];
+  EXPECT_EQ(plain[1].rfind("1,,2,,", 0), 0u) << plain[1];
+  EXPECT_EQ(named[1].substr(named[1].find(",\"Creek, lower\",") + 16), plain[1].substr(6));
+  // The tables without population numbers stay as they are.
+  for (const auto& [arguments, executable] : {std::pair<std::string, std::string>{"--permutations 9 ", program},
+                                              std::pair<std::string, std::string>{"--axes 2 ", pcoaProgram}}) {
+    const std::string csv = "--csv " + arguments + setOperands("two_level");
+    EXPECT_EQ(runProgram(withLabels + csv, executable).out, runProgram(csv, executable).out);
   }
   // A labels file that cannot be read ends the run before the analysis, naming it.
   testing::writeFile(labels, "record,name\r\n");
   const ProgramRun bad = runProgram(withLabels + setOperands("two_level"));
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.err.find(labels), std::string::npos) << bad.err;
+}
+
+TEST(Program, ALabelsFileThatDoesNotFitTheRunIsAnError) {
+  TemporaryDirectory directory;
+  const std::string labels = directory.file("set.labels.csv");
+  const std::string pop = dataDir + "/two_level/pop";
+  struct Case {
+    const char* name;
+    std::string labels;
+    std::string fault;  // "" when it fits
+  } cases[] = {
+      {"the records of the run", twoLevelLabels(), ""},
+      {"more records than individuals: the filter left some out", twoLevelLabels({6, 8, 4, 6}), ""},
+      {"a population with fewer records than individuals", twoLevelLabels({5, 7, 3, 6}),
+       labels + ": row 7, column 4: population 2 has 7 records, fewer than the 8 individuals its population file " +
+           pop + "2.pop counts; the labels file does not fit the run"},
+      {"a population the group file does not have", twoLevelLabels({5, 8, 3, 6, 1}),
+       labels + ": row 24, column 4: population 5 is not in the group file " + dataDir +
+           "/two_level/groups; the labels file does not fit the run"},
+      {"a population of the run without records", twoLevelLabels({5, 8, 3}),
+       labels + ": no record is in population 4, but its population file " + pop +
+           "4.pop counts 6 individuals; the labels file does not fit the run"},
+  };
+  const std::pair<std::string, std::string> programs[] = {{"--permutations 9 ", program},
+                                                          {"--pairwise --csv --permutations 9 ", program},
+                                                          {"--axes 2 ", pcoaProgram}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::writeFile(labels, c.labels);
+    for (const auto& [arguments, executable] : programs) {
+      SCOPED_TRACE(arguments);
+      const ProgramRun run = runProgram("--labels '" + labels + "' " + arguments + setOperands("two_level"), executable);
+      if (c.fault.empty()) {
+        EXPECT_EQ(run.status, 0) << run.err;
+        continue;
+      }
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, "");
+      const std::string name = executable == program ? "velmora-amova: " : "velmora-pcoa: ";
+      EXPECT_EQ(run.err, name + c.fault + "\n");
+    }
+  }
+}
+
+// Splits a CSV line without quoted commas.
+std::vector<std::string> cellsOf(const std::string& line) {
+  std::vector<std::string> cells;
+  std::stringstream stream(line);
+  for (std::string cell; std::getline(stream, cell, ',');) cells.push_back(cell);
+  if (!line.empty() && line.back() == ',') cells.emplace_back();
+  return cells;
+}
+
+TEST(Program, PcoaPerIndividualWithTheRunsIndividualsFile) {
+  TemporaryDirectory directory;
+  // Three levels; records 1 and 2 share a fingerprint, record 3 has half its
+  // markers missing and is left out at 25 %.
+  testing::writeFile(directory.file("data.dat"), "7 4\n1 0\n"
+                                                 "1 1 1 1 0 0\n1 1 1 1 0 0\n1 2 9 9 1 1\n1 2 0 1 1 0\n"
+                                                 "2 1 0 1 1 1\n2 1 1 1 0 1\n2 1 0 0 1 1\n");
+  const std::string labelsHeader = "record,individual,population_name,population,region_name,region\r\n";
+  testing::writeFile(directory.file("data.labels.csv"),
+                     labelsHeader + "1,a,Bern,1,North,1\r\n2,b,Bern,1,North,1\r\n3,c,Thun,2,North,1\r\n"
+                                    "4,d,Thun,2,North,1\r\n5,e,Sion,3,South,2\r\n6,f,Sion,3,South,2\r\n"
+                                    "7,g,Sion,3,South,2\r\n");
+  const std::string prep = "cd '" + directory.path().string() + "' && '" VELMORA_BIN_DIR "/velmora-prep' --levels 3 " +
+                           "--distance-file d.dis --group-file g.grp --population-name pop --missing-code 9 " +
+                           "--max-missing 50 --max-missing-individual 25 --individuals-file who.csv --quiet " +
+                           "data.dat >/dev/null 2>&1";
+  ASSERT_EQ(std::system(prep.c_str()), 0);
+  const std::string operands =
+      "'" + directory.file("d.dis") + "' '" + directory.file("g.grp") + "' '" + directory.file("pop") + "'";
+  const std::string who = "--individuals '" + directory.file("who.csv") + "' ";
+
+  // The coordinates of each individual are those of its fingerprint.
+  const std::vector<std::string> byFingerprint = linesOf(runProgram("--csv --axes 2 " + operands, pcoaProgram).out);
+  std::map<std::string, std::string> coordinatesOf;  // fingerprint -> ",axis_1,axis_2"
+  for (auto line = std::find(byFingerprint.begin(), byFingerprint.end(), "fingerprint,weight,axis_1,axis_2");
+       line != byFingerprint.end() && ++line != byFingerprint.end();) {
+    const std::vector<std::string> cells = cellsOf(*line);
+    ASSERT_EQ(cells.size(), 4u);
+    coordinatesOf[cells[0]] = "," + cells[2] + "," + cells[3];
+  }
+  ASSERT_EQ(coordinatesOf.size(), 5u);
+  const ProgramRun run = runProgram(who + "--csv --axes 2 " + operands, pcoaProgram);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = linesOf(run.out);
+  const auto table = std::find(lines.begin(), lines.end(),
+                               "record,individual,population,population_name,fingerprint,axis_1,axis_2");
+  ASSERT_NE(table, lines.end()) << run.out;
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), table), std::vector<std::string>(byFingerprint.begin(), byFingerprint.begin() + 4));
+  const std::vector<std::string> individuals(table + 1, lines.end());
+  const std::vector<std::string> expected = {"1,a,1,Bern,1", "2,b,1,Bern,1", "4,d,2,Thun,2",
+                                             "5,e,3,Sion,3", "6,f,3,Sion,4", "7,g,3,Sion,5"};
+  ASSERT_EQ(individuals.size(), expected.size()) << run.out;
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(individuals[k], expected[k] + coordinatesOf[cellsOf(expected[k])[4]]);
+  }
+  // The text takes the names from the individuals file.
+  const ProgramRun text = runProgram(who + "--axes 2 " + operands, pcoaProgram);
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("  Sion\n"), std::string::npos) << text.out;
+
+  // A labels file that fits names them in its stead; one that does not, or
+  // an individuals file of another run, ends the run with nothing written.
+  const std::string labels = directory.file("other.labels.csv");
+  testing::writeFile(labels, labelsHeader + "1,A,BE,1,N,1\r\n2,B,BE,1,N,1\r\n3,C,TH,2,N,1\r\n4,D,TH,2,N,1\r\n"
+                                            "5,E,SI,3,S,2\r\n6,F,SI,3,S,2\r\n7,G,SI,3,S,2\r\n");
+  const ProgramRun renamed = runProgram(who + "--labels '" + labels + "' --csv --axes 2 " + operands, pcoaProgram);
+  ASSERT_EQ(renamed.status, 0) << renamed.err;
+  EXPECT_NE(renamed.out.find("\n4,D,2,TH,2,"), std::string::npos) << renamed.out;
+  testing::writeFile(labels, labelsHeader + "1,A,BE,1,N,1\r\n2,B,BE,1,N,1\r\n3,C,TH,2,N,1\r\n4,D,SI,3,S,2\r\n"
+                                            "5,E,SI,3,S,2\r\n6,F,SI,3,S,2\r\n7,G,SI,3,S,2\r\n");
+  ProgramRun refused = runProgram(who + "--labels '" + labels + "' --csv " + operands, pcoaProgram);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "velmora-pcoa: " + labels + ": row 5, column 4: record 4 is in population 3, but in population 2 in " +
+                             directory.file("who.csv") + "; the labels file does not fit the run\n");
+  std::string whoText = slurp(directory.file("who.csv"));
+  const std::string second = "\r\n2,b,1,Bern,1,North,1\r\n";
+  ASSERT_NE(whoText.find(second), std::string::npos) << whoText;
+  whoText.replace(whoText.find(second), second.size(), "\r\n2,b,1,Bern,1,North,2\r\n");
+  testing::writeFile(directory.file("who.csv"), whoText);
+  refused = runProgram(who + "--csv " + operands, pcoaProgram);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "velmora-pcoa: " + directory.file("who.csv") +
+                             ": row 2: population 1 has 1 individual with fingerprint 1 here, 2 in " +
+                             directory.file("pop1.pop") + "; the individuals file is not that of the run\n");
 }
 
 }  // namespace

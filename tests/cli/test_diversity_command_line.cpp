@@ -256,6 +256,44 @@ TEST(DiversityProgram, LabelsNameThePopulationsAndRegions) {
   EXPECT_EQ(linesOf(outcome.out).at(1).substr(0, 16), "1,North,2,South,") << outcome.out;
 }
 
+TEST(DiversityProgram, ALabelsFileThatDoesNotFitTheDataSetIsAnError) {
+  const std::string fitting = testing::readFile(source + "/tests/data/diversity/three_level_labels.csv");
+  // Returns the fitting labels with every `from` replaced by `to`.
+  auto changed = [&](const std::string& from, const std::string& to) {
+    std::string text = fitting;
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+      text.replace(at, from.size(), to);
+    }
+    return text;
+  };
+  const std::string data = source + "/examples/three_level.dat";
+  struct Case {
+    const char* name;
+    std::string labels;
+    std::string fault;
+  } cases[] = {
+      {"a record fewer", changed("16,d4,Dry Wash,4,South,2\n", ""),
+       "it lists 15 records, " + data + " 16; the labels file does not fit the run"},
+      {"a record in another population", changed("8,b4,Birch Creek,2,North,1", "8,b4,Cedar Flats,3,South,2"),
+       "row 9, column 4: record 8 is in population 3, but in population 2 in " + data +
+           "; the labels file does not fit the run"},
+      {"a population in another region", changed("Cedar Flats,3,South,2", "Cedar Flats,3,South,1"),
+       "row 10, column 6: record 9 is in region 1, but in region 2 in " + data + "; the labels file does not fit the run"},
+  };
+  TemporaryDirectory directory;
+  const std::string path = directory.file("labels.csv");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::writeFile(path, c.labels);
+    for (const char* table : {"", "--csv bands "}) {
+      const ProgramRun outcome = run("--levels 3 --permutations 0 " + std::string(table) + "--labels '" + path + "' " + threeLevel);
+      EXPECT_EQ(outcome.status, 1);
+      EXPECT_EQ(outcome.out, "");
+      EXPECT_EQ(outcome.err, "velmora-diversity: " + path + ": " + c.fault + "\n");
+    }
+  }
+}
+
 TEST(DiversityProgram, TextNamesTheRulesAndTheFilter) {
   ProgramRun outcome = run("--levels 3 --permutations 99 " + threeLevel);
   ASSERT_EQ(outcome.status, 0) << outcome.err;

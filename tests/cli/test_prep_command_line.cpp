@@ -92,6 +92,8 @@ TEST(PrepCommandLine, ExitStatusesAndMessages) {
        "velmora-prep: --max-missing needs --missing-code\n"},
       {"a report without a missing code", sampleData, "--levels 2 --missing-report r.csv " + names + "data.dat", 2, "",
        "velmora-prep: --missing-report needs --missing-code\n"},
+      {"labels without an individuals file", sampleData, "--levels 2 --labels l.csv " + names + "data.dat", 2, "",
+       "velmora-prep: --labels needs --individuals-file\n"},
       {"a missing code equal to a marker code", sampleData, "--levels 2 --missing-code 0 " + names + "data.dat", 1, "",
        std::string(messages::generalError) + "\nthe missing-value code 0 is also the absence code of the data set\n"},
       {"no marker left", "2 2\n1 0\n1 9 1\n1 0 9\n", "--levels 2 --missing-code 9 " + names + "data.dat", 1, "",
@@ -195,6 +197,51 @@ TEST(PrepCommandLine, IndividualsFileListsEveryRecord) {
   EXPECT_NE(result.err.find("bad.csv: row 1: the header must read"), std::string::npos) << result.err;
   EXPECT_FALSE(std::filesystem::exists(directory.path() / "who3.csv"));
   EXPECT_FALSE(std::filesystem::exists(directory.path() / "e.dis"));
+}
+
+// A labels file whose records are not the data file's ends the run before
+// anything is written, whether beside the data file or named by --labels.
+TEST(PrepCommandLine, ALabelsFileThatDoesNotFitTheDataFileIsAnError) {
+  const std::string header = "record,individual,population_name,population,region_name,region\r\n";
+  // Three levels: records 1-2 in population 1 of region 1, 3-4 in population 2 of region 2.
+  const char* data = "4 2\n1 0\n1 1 1 0\n1 1 0 1\n2 1 1 1\n2 1 0 0\n";
+  struct Case {
+    const char* name;
+    std::string labels;
+    std::string fault;  // "" when it fits
+  } cases[] = {
+      {"the data file's records", "1,a,P,1,R,1\r\n2,b,P,1,R,1\r\n3,c,Q,2,S,2\r\n4,d,Q,2,S,2\r\n", ""},
+      {"a record fewer", "1,a,P,1,R,1\r\n2,b,P,1,R,1\r\n3,c,Q,2,S,2\r\n",
+       "LABELS: it lists 3 records, data.dat 4; the labels file does not fit the run"},
+      {"a record in another population", "1,a,P,1,R,1\r\n2,b,Q,2,S,2\r\n3,c,Q,2,S,2\r\n4,d,Q,2,S,2\r\n",
+       "LABELS: row 3, column 4: record 2 is in population 2, but in population 1 in data.dat; the labels file does "
+       "not fit the run"},
+      {"a population in another region", "1,a,P,1,R,1\r\n2,b,P,1,R,1\r\n3,c,Q,2,S,1\r\n4,d,Q,2,S,1\r\n",
+       "LABELS: row 4, column 6: record 3 is in region 1, but in region 2 in data.dat; the labels file does not fit "
+       "the run"},
+  };
+  for (const Case& c : cases) {
+    for (const bool beside : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (beside ? ", beside the data file" : ", by --labels"));
+      TemporaryDirectory directory;
+      writeFile(directory.file("data.dat"), data);
+      const std::string labels = beside ? "data.labels.csv" : "names.csv";
+      writeFile(directory.file(labels), header + c.labels);
+      Result result = runProgram(directory, "--levels 3 " + names + "--individuals-file who.csv " +
+                                                (beside ? "" : "--labels names.csv ") + "data.dat");
+      if (c.fault.empty()) {
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(readFile(directory.file("who.csv")).find("\r\n4,d,2,Q,2,S,"), std::string::npos);
+        continue;
+      }
+      EXPECT_EQ(result.status, 1);
+      std::string fault = c.fault;
+      fault.replace(0, 6, labels);
+      EXPECT_EQ(result.err, std::string(messages::generalError) + "\n" + fault + "\n");
+      std::vector<std::string> left = directory.fileNames();
+      EXPECT_EQ(left, (std::vector<std::string>{"data.dat", labels}));
+    }
+  }
 }
 
 // A failure with a plain next step says it after the where-line, in the

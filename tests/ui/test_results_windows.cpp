@@ -152,6 +152,7 @@ class TestResultsWindows : public QObject {
   void pcoaEqualsTheCommandLine_data();
   void pcoaEqualsTheCommandLine();
   void aLabelsFileNamesThePopulations();
+  void copyKeepsEachNameInOneCell();
   void everyWindowFitsItsScreen_data();
   void everyWindowFitsItsScreen();
   void savedFiguresOpenAtTheAskedSize_data();
@@ -345,13 +346,21 @@ void TestResultsWindows::pairwiseEqualsTheCommandLine() {
   QVERIFY(window != nullptr);
   expectTheCommandLine(window, "velmora-amova", amovaArguments(options, true) + files.operands());
 
-  // The cells name both populations with Phi_PT and p, as the CSV gives them.
+  // The cells name both populations with Phi_PT and p, as the CSV gives them
+  // (population_1,name_1,population_2,name_2,phi_pt,p_value,p_adjusted,permutations).
   const ProgramRun csv = runProgram("velmora-amova", QStringList{"--csv"} + amovaArguments(options, true) + files.operands());
   const QStringList first = QString::fromUtf8(csv.out).split('\n').value(1).split(',');
-  QCOMPARE(first.size(), 5);
+  QCOMPARE(first.size(), 8);
   auto* matrix = child<velmora::ui::PairwiseMatrixView>(window, "pairwiseMatrix");
   const QString below = matrix->cellText(1, 0);
-  QVERIFY2(below.startsWith(QString("Phi_PT of %1 and %2: ").arg(first[0], first[1])), qPrintable(below));
+  QVERIFY2(below.startsWith(QString("Phi_PT of %1 and %2: ").arg(first[0], first[2])), qPrintable(below));
+  // The p-value as it is, and adjusted as the matrix of the text shows it.
+  if (options.permutations != "0") {
+    const int decimals = static_cast<int>(std::ceil(std::log10(options.permutations.toDouble() + 1.0)));
+    QVERIFY2(below.contains(QString("(p = %1, Holm-adjusted p = %2, ").arg(first[5].toDouble(), 0, 'f', decimals)
+                                .arg(first[6].toDouble(), 0, 'f', decimals)),
+             qPrintable(below));
+  }
   QCOMPARE(matrix->cellText(0, 1), below);
   QVERIFY(below.contains(QString("%1 permutations").arg(options.permutations)));
   QCOMPARE(matrix->cellText(0, 0), QString());
@@ -554,6 +563,16 @@ void TestResultsWindows::aLabelsFileNamesThePopulations() {
   const QString note = child<QLabel>(numbered, "notesLabel")->text();
   QVERIFY2(note.startsWith("The population names could not be read (" + labels), qPrintable(note));
   QVERIFY(child<QLabel>(numbered, "notesLabel")->isVisibleTo(numbered));
+}
+
+void TestResultsWindows::copyKeepsEachNameInOneCell() {
+  // The pairwise table quotes a name with a comma; the clipboard's cells are split by tabs alone.
+  const std::string csv = "population_1,name_1,population_2,name_2,phi_pt\n"
+                          "1,\"Creek, lower\",2,\"Say \"\"two\"\"\",0.25\n"
+                          "1,\"Creek, lower\",3,,NA\n";
+  QCOMPARE(ResultsWindow::tabSeparated(csv), QString("population_1\tname_1\tpopulation_2\tname_2\tphi_pt\n"
+                                                     "1\tCreek, lower\t2\t\"Say \"\"two\"\"\"\t0.25\n"
+                                                     "1\tCreek, lower\t3\t\tNA\n"));
 }
 
 void TestResultsWindows::saveFigure(ResultsWindow* window, int figure, int format, const QSize& size,

@@ -159,6 +159,21 @@ double permutedPhi(const PairSetup& setup, const DistanceTriangle& distances, ui
 
 }  // namespace
 
+int64_t distinctArrangements(int64_t firstSize, int64_t secondSize, int64_t limit) {
+  const int64_t k = std::min(firstSize, secondSize);
+  const int64_t n = firstSize + secondSize;
+  const bool halved = firstSize == secondSize;
+  // C(n - k + i, i) grows with i, so the count may stop once past the limit.
+  const auto past = static_cast<unsigned __int128>(limit) * (halved ? 2 : 1) + 1;
+  unsigned __int128 count = 1;
+  for (int64_t i = 1; i <= k; ++i) {
+    count = count * static_cast<unsigned __int128>(n - k + i) / static_cast<unsigned __int128>(i);
+    if (count > past) return limit + 1;
+  }
+  if (halved) count /= 2;
+  return count > static_cast<unsigned __int128>(limit) ? limit + 1 : static_cast<int64_t>(count);
+}
+
 uint64_t pairStream(int32_t first, int32_t second) noexcept {
   // Population numbers start at 1, so this never meets the tests' own streams 1..3.
   return (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) | static_cast<uint32_t>(second);

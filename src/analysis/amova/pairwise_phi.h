@@ -48,6 +48,12 @@ struct PairwiseResult {
   std::vector<PairOutcome> pairs;    // (1,2), (1,3), ..., (2,3), ... by population number
 };
 
+// Returns the number of distinct ways a permutation can share the
+// individuals of two populations of `firstSize` and `secondSize` between
+// them: C(n_p + n_q, n_p), or half of it when n_p = n_q (swapping the two
+// groups gives the same Phi_PT); limit + 1 when there are more than `limit`.
+int64_t distinctArrangements(int64_t firstSize, int64_t secondSize, int64_t limit);
+
 // Returns the stream number of the permutations of the pair (first, second).
 uint64_t pairStream(int32_t first, int32_t second) noexcept;
 

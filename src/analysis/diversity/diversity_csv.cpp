@@ -5,23 +5,13 @@
 #include <cmath>
 
 #include "analysis/report_text.h"
+#include "base/delimited_reader.h"
 
 namespace velmora::diversity {
 
 namespace {
 
 using amova::csvNumber;
-
-// Returns `text` as one CSV field: quoted when it holds a comma, a quote or a line break.
-std::string field(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
 
 // Appends "," and `cell` to `line` (one append each, which GCC 12's -Wrestrict does not misread).
 void add(std::string& line, const std::string& cell) {
@@ -37,7 +27,8 @@ std::string distance(double value) {
 
 // Returns "NUMBER,NAME" of group `g`.
 std::string groupCells(const DiversityReport& report, std::size_t g) {
-  return std::to_string(report.counts.groups[g]) + "," + field(report.groupNames[g]);
+  // Quoted as every CSV table of the analyses quotes a name.
+  return std::to_string(report.counts.groups[g]) + "," + csvCell(report.groupNames[g]);
 }
 
 std::string bandsCsv(const DiversityReport& report) {

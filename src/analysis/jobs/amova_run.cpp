@@ -118,6 +118,7 @@ PairwiseReport runPairwise(const AmovaInput& input, const std::string& distanceP
   report.cloneCorrection = prepared.cloneCorrectionLine();
   report.distanceCorrection = prepared.distanceCorrectionLine();
   report.check = prepared.check;
+  report.adjustment = options.adjustment;
   PairwiseSettings settings;
   settings.permutations = options.permutations;
   settings.seed = options.seed;

@@ -16,6 +16,7 @@
 #include "analysis/euclidean/analysis_distances.h"
 #include "analysis/euclidean/distance_correction.h"
 #include "analysis/euclidean/euclidean_check.h"
+#include "analysis/amova/p_value_adjustment.h"
 #include "analysis/amova/pairwise_report.h"
 #include "analysis/amova/permutation_test.h"
 
@@ -31,6 +32,8 @@ struct AnalysisOptions {
   // How many permuted values of each AMOVA test the report keeps (those of
   // permutations 0, 1, ...), for a histogram; 0: none (the command line).
   int64_t keptPermutedValues = 0;
+  // How pairwise Phi_PT's p-values are adjusted for the number of pairs tested.
+  PValueAdjustment adjustment = PValueAdjustment::holm;
 };
 
 // The input as an analysis uses it.

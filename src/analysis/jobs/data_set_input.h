@@ -43,10 +43,11 @@ struct PreparedDataSet {
 
 // Returns the data set of `source`, read, filtered and fingerprinted as a
 // run of velmora-prep does it. Throws EngineError (the reader's and the
-// filters' failures, with the run's kinds), FileError (the labels file, or
-// records named at odds with their numbers), std::invalid_argument (records
-// whose states do not fit them), AnalysisCancelled (a stop asked through
-// `control` between the stages).
+// filters' failures, with the run's kinds), FileError (a labels file that
+// cannot be read or whose records are not the data set's: run_fit.h; records
+// named at odds with their numbers), std::invalid_argument (records whose
+// states do not fit them), AnalysisCancelled (a stop asked through `control`
+// between the stages).
 PreparedDataSet prepareDataSet(const DataSetSource& source, const AnalysisControl& control);
 
 }  // namespace velmora::jobs

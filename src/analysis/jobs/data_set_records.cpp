@@ -6,8 +6,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "base/file_error.h"
 #include "prep/data_set_reader.h"
+#include "runfiles/individuals_file.h"
+#include "runfiles/run_fit.h"
 
 namespace velmora::jobs {
 
@@ -51,24 +52,15 @@ DataSetRecords readDataSetRecords(const std::string& path, bool twoLevelAnalysis
   }
   if (!labels) return records;
 
-  const std::vector<LabelRecord>& rows = labels->records();
-  if (rows.size() != n) {
-    throw FileError(labels->path(), 0, 0, "the labels list " + std::to_string(rows.size()) +
-                                                " records, but the data set " + path + " has " + std::to_string(n));
-  }
+  // The one check of a labels file against the records it names.
+  std::vector<IndividualRow> places(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const LabelRecord& row = rows[i];
-    const int32_t population = dataSet.populationNumberOf(static_cast<int32_t>(i) + 1);
-    if (row.population != population) {
-      throw FileError(labels->path(), row.row, 4,
-                        "record " + std::to_string(i + 1) + " is in population " + std::to_string(population) +
-                            " of the data set, not in " + std::to_string(row.population));
-    }
-    if (!twoLevelAnalysis && row.region != dataSet.regionOf[i]) {
-      throw FileError(labels->path(), row.row, 6,
-                        "record " + std::to_string(i + 1) + " is in region " + std::to_string(dataSet.regionOf[i]) +
-                            " of the data set, not in " + std::to_string(row.region));
-    }
+    places[i].record = static_cast<int32_t>(i) + 1;
+    places[i].population = dataSet.populationNumberOf(static_cast<int32_t>(i) + 1);
+    places[i].region = twoLevelAnalysis ? 0 : dataSet.regionOf[i];
+  }
+  checkLabelsFit(*labels, places, path);
+  for (const LabelRecord& row : labels->records()) {
     records.individualNames.push_back(row.individual);
     records.populationNames.push_back(row.populationName);
     records.regionNames.push_back(twoLevelAnalysis ? std::string() : row.regionName);

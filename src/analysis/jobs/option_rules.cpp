@@ -1,5 +1,7 @@
 #include "analysis/jobs/option_rules.h"
 
+#include <optional>
+
 #include "analysis/pcoa/pcoa.h"
 
 namespace velmora::jobs {
@@ -35,6 +37,13 @@ std::string readCorrection(const std::string& text, amova::DistanceCorrection& v
   } else {
     return "--correction takes none, cailliez or lingoes, not '" + text + "'";
   }
+  return {};
+}
+
+std::string readAdjustment(const std::string& text, amova::PValueAdjustment& value) {
+  const std::optional<amova::PValueAdjustment> method = amova::adjustmentNamed(text);
+  if (!method) return "--adjust takes none, bonferroni, holm or fdr, not '" + text + "'";
+  value = *method;
   return {};
 }
 

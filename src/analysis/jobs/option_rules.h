@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/amova/p_value_adjustment.h"
 #include "analysis/euclidean/distance_correction.h"
 
 namespace velmora::jobs {
@@ -32,6 +33,7 @@ std::string readSeed(const std::string& text, uint64_t& value);
 std::string readThreads(const std::string& text, unsigned& value);
 std::string readAxes(const std::string& text, int& value);
 std::string readCorrection(const std::string& text, amova::DistanceCorrection& value);
+std::string readAdjustment(const std::string& text, amova::PValueAdjustment& value);
 
 // The largest number of permutations an analysis takes.
 inline constexpr int64_t largestPermutationCount = 100000000;

@@ -1,8 +1,10 @@
 #include "analysis/pcoa/pcoa_report.h"
 
 #include <algorithm>
+#include <map>
 
 #include "analysis/report_text.h"
+#include "base/delimited_reader.h"
 
 namespace velmora::amova {
 
@@ -85,21 +87,56 @@ std::string formatPcoaReport(const PcoaResult& result, const std::string& distan
   return text;
 }
 
-std::string formatPcoaCsv(const PcoaResult& result) {
+namespace {
+
+// Returns the eigenvalue table, its line ends included.
+std::string eigenvalueCsv(const PcoaResult& result) {
   std::string text = "axis,eigenvalue,percent\n";
   for (std::size_t k = 0; k < result.axisCount(); ++k) {
     text += std::to_string(k + 1) + "," + csvNumber(result.eigenvalues[k]) + "," + csvNumber(result.percent(k)) + "\n";
   }
-  text += "\nfingerprint,weight";
+  return text;
+}
+
+// Returns ",axis_1,...,axis_K".
+std::string axisHeads(const PcoaResult& result) {
+  std::string text;
   for (std::size_t k = 0; k < result.axisCount(); ++k) text += ",axis_" + std::to_string(k + 1);
-  text += "\n";
+  return text;
+}
+
+// Returns ",c_1,...,c_K" of fingerprint row `f`.
+std::string coordinateCells(const PcoaResult& result, std::size_t f) {
+  std::string text;
+  for (std::size_t k = 0; k < result.axisCount(); ++k) {
+    text += ',';
+    text += csvNumber(result.coordinate(f, k));
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string formatPcoaCsv(const PcoaResult& result) {
+  std::string text = eigenvalueCsv(result) + "\nfingerprint,weight" + axisHeads(result) + "\n";
   for (std::size_t f = 0; f < result.fingerprints.size(); ++f) {
     text += std::to_string(result.fingerprints[f].number) + "," + csvNumber(result.fingerprints[f].weight);
-    for (std::size_t k = 0; k < result.axisCount(); ++k) {
-      text += ',';
-      text += csvNumber(result.coordinate(f, k));
-    }
-    text += "\n";
+    text += coordinateCells(result, f) + "\n";
+  }
+  return text;
+}
+
+std::string formatPcoaIndividualsCsv(const PcoaResult& result, const std::vector<IndividualRow>& individuals) {
+  std::map<int32_t, std::size_t> rowOf;  // fingerprint number -> row of the coordinates
+  for (std::size_t f = 0; f < result.fingerprints.size(); ++f) rowOf[result.fingerprints[f].number] = f;
+  std::string text =
+      eigenvalueCsv(result) + "\nrecord,individual,population,population_name,fingerprint" + axisHeads(result) + "\n";
+  for (const IndividualRow& individual : individuals) {
+    const auto found = rowOf.find(individual.fingerprint);
+    if (individual.fingerprint == 0 || found == rowOf.end()) continue;
+    text += std::to_string(individual.record) + "," + csvCell(individual.individual) + "," +
+            std::to_string(individual.population) + "," + csvCell(individual.populationName) + "," +
+            std::to_string(individual.fingerprint) + coordinateCells(result, found->second) + "\n";
   }
   return text;
 }

@@ -1,7 +1,9 @@
 // The printed forms of a PCoA: for people, the eigenvalues with percent and
 // cumulative percent, then the coordinates of each fingerprint with the
 // populations it occurs in; for scripts, two CSV tables
-// (axis,eigenvalue,percent and fingerprint,weight,axis_1,...,axis_K).
+// (axis,eigenvalue,percent and fingerprint,weight,axis_1,...,axis_K), or
+// with the run's individuals file the second per individual:
+// record,individual,population,population_name,fingerprint,axis_1,...,axis_K.
 //
 // The desktop program shows and saves exactly these texts.
 #pragma once
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "analysis/pcoa/pcoa.h"
+#include "runfiles/individuals_file.h"
 #include "runfiles/population_names.h"
 
 namespace velmora::amova {
@@ -20,6 +23,11 @@ std::string formatPcoaReport(const PcoaResult& result, const std::string& distan
 
 // Returns the two CSV tables, separated by an empty line (notes are not part of it).
 std::string formatPcoaCsv(const PcoaResult& result);
+
+// Returns the two CSV tables with the coordinates per individual of
+// `individuals` (the run's individuals file); the individuals the
+// missing-data filter left out have none and are left out.
+std::string formatPcoaIndividualsCsv(const PcoaResult& result, const std::vector<IndividualRow>& individuals);
 
 // Returns the notes of `result` for the output: those of its input and, for
 // distances that are not Euclidean, what the percents are of.

@@ -24,9 +24,10 @@ CommandLine usageError(std::string message) {
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine commandLine;
   bool permutationsGiven = false;
+  bool adjustmentGiven = false;
   const OptionScan scan = scanOptions(
       arguments, {"--csv", "--pairwise", "--clone-correct"},
-      {"--permutations", "--seed", "--threads", "--correction", "--labels"},
+      {"--permutations", "--seed", "--threads", "--correction", "--labels", "--adjust"},
       [&](const std::string& name, const std::string& value) -> std::string {
         if (name == "--csv") {
           commandLine.csv = true;
@@ -44,6 +45,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
           permutationsGiven = true;
         } else if (name == "--correction") {
           return jobs::readCorrection(value, commandLine.correction);
+        } else if (name == "--adjust") {
+          adjustmentGiven = true;
+          return jobs::readAdjustment(value, commandLine.adjustment);
         } else if (name == "--seed") {
           return jobs::readSeed(value, commandLine.seed);
         } else {
@@ -60,6 +64,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     return usageError("expected DISTANCE_FILE GROUP_FILE POPULATION_BASE, got " + std::to_string(operands.size()) +
                       (operands.size() == 1 ? " operand" : " operands"));
   }
+  // The AMOVA's tests are no family of like tests.
+  if (adjustmentGiven && !commandLine.pairwise) return usageError("--adjust needs --pairwise");
   if (commandLine.pairwise && !permutationsGiven) commandLine.permutations = 999;
   commandLine.distancePath = operands[0];
   commandLine.groupPath = operands[1];
@@ -68,7 +74,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string usageText() {
-  return "Usage: velmora-amova [--pairwise] [--permutations N] [--seed S] [--threads T]\n"
+  return "Usage: velmora-amova [--pairwise [--adjust none|bonferroni|holm|fdr]]\n"
+         "                     [--permutations N] [--seed S] [--threads T]\n"
          "                     [--clone-correct] [--correction none|cailliez|lingoes]\n"
          "                     [--labels LABELS.csv]\n"
          "                     [--csv] DISTANCE_FILE GROUP_FILE POPULATION_BASE\n"
@@ -99,7 +106,13 @@ std::string usageText() {
          "  --pairwise        Phi_PT of every pair of populations instead: the matrix\n"
          "                    with Phi_PT below the diagonal and p-values above (each\n"
          "                    pair's individuals permuted between its two populations);\n"
-         "                    negative estimates are printed as they are\n"
+         "                    negative estimates are printed as they are. A note says\n"
+         "                    when a pair's individuals have fewer distinct arrangements\n"
+         "                    than permutations, with the smallest p-value possible\n"
+         "  --adjust METHOD   with --pairwise, adjust the p-values for the number of\n"
+         "                    pairs tested as R's p.adjust does: none, bonferroni, holm\n"
+         "                    (default) or fdr (Benjamini-Hochberg); the matrix shows\n"
+         "                    the adjusted values and says so\n"
          "  --permutations N  permutations per test, 0 to 100000000 (default 9999;\n"
          "                    999 per pair with --pairwise)\n"
          "  --seed S          seed of the permutations (default 1); the same seed gives\n"
@@ -111,16 +124,21 @@ std::string usageText() {
          "                    distance, cailliez c to every distance; up to 5000\n"
          "                    fingerprints\n"
          "  --labels FILE     the labels file of the data set (as velmora-convert writes\n"
-         "                    it): the text names the populations (CSV stays as it is)\n"
+         "                    it): the populations' names in the text and the CSV's name\n"
+         "                    columns; it must fit the run (each of its populations in\n"
+         "                    the group file, with at least as many records as the\n"
+         "                    population file counts individuals)\n"
          "  --csv             print CSV tables instead: source,df,ssd,msd,sigma2,percent\n"
          "                    and statistic,value,p_value,permutations; with --pairwise\n"
-         "                    population_1,population_2,phi_pt,p_value,permutations\n"
-         "                    (NA: undefined)\n"
+         "                    population_1,name_1,population_2,name_2,phi_pt,p_value,\n"
+         "                    p_adjusted,permutations (names empty without --labels;\n"
+         "                    NA: undefined)\n"
          "  --help            show this text\n"
          "  --version         show the version\n"
          "\n"
          "Exit status: 0 done, 1 malformed or inconsistent files (the message names the\n"
-         "file and line) or an analysis that cannot be done on them, 2 bad command line.\n";
+         "file and line), a labels file that does not fit, or an analysis that cannot be\n"
+         "done on them, 2 bad command line.\n";
 }
 
 }  // namespace velmora::amova

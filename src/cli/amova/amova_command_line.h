@@ -1,7 +1,9 @@
 // The command line of velmora-amova:
 //
-//   velmora-amova [--pairwise] [--permutations N] [--seed S] [--threads T]
-//                 [--clone-correct] [--correction none|cailliez|lingoes] [--csv]
+//   velmora-amova [--pairwise [--adjust none|bonferroni|holm|fdr]]
+//                 [--permutations N] [--seed S] [--threads T]
+//                 [--clone-correct] [--correction none|cailliez|lingoes]
+//                 [--labels LABELS.csv] [--csv]
 //                 DISTANCE_FILE GROUP_FILE POPULATION_BASE
 #pragma once
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "cli/common/program.h"
+#include "analysis/amova/p_value_adjustment.h"
 #include "analysis/euclidean/distance_correction.h"
 
 namespace velmora::amova {
@@ -25,10 +28,11 @@ struct CommandLine {
   bool csv = false;
   bool cloneCorrect = false;
   DistanceCorrection correction = DistanceCorrection::none;
+  PValueAdjustment adjustment = PValueAdjustment::holm;  // --adjust, with --pairwise
   std::string distancePath;
   std::string groupPath;
   std::string populationBase;
-  std::string labelsPath;  // --labels: population names for the text ("" : none)
+  std::string labelsPath;  // --labels: the populations' names ("" : none)
 };
 
 // Returns the command line read from `arguments` (without the program name).

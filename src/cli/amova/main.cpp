@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
         request.options.seed = commandLine.seed;
         request.options.cloneCorrect = commandLine.cloneCorrect;
         request.options.correction = commandLine.correction;
+        request.options.adjustment = commandLine.adjustment;
         velmora::AnalysisControl control;
         control.threadCount = velmora::effectiveThreadCount(static_cast<int>(commandLine.threadCount));
         control.progress = progress.callback();

@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
         request.input.files = {commandLine.distancePath, commandLine.groupPath, commandLine.populationBase,
                                commandLine.labelsPath};
         request.axes = commandLine.axes;
+        request.individualsPath = commandLine.individualsPath;
         velmora::AnalysisControl control;
         control.threadCount = velmora::effectiveThreadCount(static_cast<int>(commandLine.threadCount));
         control.progress = progress.callback();
@@ -33,7 +34,9 @@ int main(int argc, char** argv) {
         if (!commandLine.csv) return program.writeOutput(results.reportText);
         // Notes go to the error stream so that the standard output stays CSV.
         program.printLines(velmora::amova::pcoaNotes(results.result));
-        return program.writeOutput(velmora::amova::formatPcoaCsv(results.result));
+        return program.writeOutput(commandLine.individualsPath.empty()
+                                       ? velmora::amova::formatPcoaCsv(results.result)
+                                       : velmora::amova::formatPcoaIndividualsCsv(results.result, results.individuals));
       },
       [&] { progress.clear(); });
 }

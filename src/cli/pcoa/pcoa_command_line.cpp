@@ -23,13 +23,16 @@ PcoaCommandLine usageError(std::string message) {
 PcoaCommandLine parsePcoaCommandLine(const std::vector<std::string>& arguments) {
   PcoaCommandLine commandLine;
   const OptionScan scan = scanOptions(
-      arguments, {"--csv"}, {"--axes", "--threads", "--labels"},
+      arguments, {"--csv"}, {"--axes", "--threads", "--labels", "--individuals"},
       [&](const std::string& name, const std::string& value) -> std::string {
         if (name == "--csv") {
           commandLine.csv = true;
         } else if (name == "--labels") {
           if (value.empty()) return "--labels needs a file";
           commandLine.labelsPath = value;
+        } else if (name == "--individuals") {
+          if (value.empty()) return "--individuals needs a file";
+          commandLine.individualsPath = value;
         } else if (name == "--axes") {
           return jobs::readAxes(value, commandLine.axes);
         } else {
@@ -53,7 +56,8 @@ PcoaCommandLine parsePcoaCommandLine(const std::vector<std::string>& arguments) 
 }
 
 std::string pcoaUsageText() {
-  return "Usage: velmora-pcoa [--axes K] [--threads T] [--labels LABELS.csv] [--csv]\n"
+  return "Usage: velmora-pcoa [--axes K] [--threads T] [--labels LABELS.csv]\n"
+         "                    [--individuals FILE] [--csv]\n"
          "                    DISTANCE_FILE GROUP_FILE POPULATION_BASE\n"
          "\n"
          "Principal coordinates analysis (PCoA) of the individuals in the files VELMORA\n"
@@ -74,14 +78,25 @@ std::string pcoaUsageText() {
          "  --axes K      axes to keep, 1 to 100 (default 10)\n"
          "  --threads T   threads to use (default: all cores)\n"
          "  --labels FILE the labels file of the data set (as velmora-convert writes it):\n"
-         "                the text names the populations (the CSV tables stay as they are)\n"
+         "                the text names the populations; it must fit the run (each of\n"
+         "                its populations in the group file, with at least as many\n"
+         "                records as the population file counts individuals; with\n"
+         "                --individuals, the same records in the same populations)\n"
+         "  --individuals FILE\n"
+         "                the individuals file of the run (velmora-prep\n"
+         "                --individuals-file), which names the populations without\n"
+         "                --labels; with --csv the second table lists the individuals:\n"
+         "                record,individual,population,population_name,fingerprint,\n"
+         "                axis_1,...,axis_K (those the missing-data filter left out\n"
+         "                are left out)\n"
          "  --csv         print two CSV tables instead: axis,eigenvalue,percent and\n"
          "                fingerprint,weight,axis_1,...,axis_K\n"
          "  --help        show this text\n"
          "  --version     show the version\n"
          "\n"
          "Exit status: 0 done, 1 malformed or inconsistent files (the message names the\n"
-         "file and line) or an analysis that cannot be done on them, 2 bad command line.\n";
+         "file and line), a labels or individuals file that does not fit the run, or an\n"
+         "analysis that cannot be done on them, 2 bad command line.\n";
 }
 
 }  // namespace velmora::amova

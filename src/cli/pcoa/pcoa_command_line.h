@@ -1,6 +1,7 @@
 // The command line of velmora-pcoa:
 //
-//   velmora-pcoa [--axes K] [--threads T] [--csv] DISTANCE_FILE GROUP_FILE POPULATION_BASE
+//   velmora-pcoa [--axes K] [--threads T] [--labels LABELS.csv] [--individuals FILE]
+//                [--csv] DISTANCE_FILE GROUP_FILE POPULATION_BASE
 #pragma once
 
 #include <string>
@@ -20,7 +21,8 @@ struct PcoaCommandLine {
   std::string distancePath;
   std::string groupPath;
   std::string populationBase;
-  std::string labelsPath;  // --labels: population names for the text ("" : none)
+  std::string labelsPath;       // --labels: the names ("" : none)
+  std::string individualsPath;  // --individuals: the run's individuals file ("" : none)
 };
 
 // Returns the command line read from `arguments` (without the program name).

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   options.missingReportPath = commandLine.missingReportPath;
   options.individualsFilePath = commandLine.individualsFilePath;
   options.labelsPath = commandLine.labelsPath;
+  options.labelsMustFit = true;
   if (options.labelsPath.empty()) {
     const std::string beside = velmora::labelsPathBeside(commandLine.settings.dataFilePath);
     if (velmora::isLabelsFile(beside)) options.labelsPath = beside;

@@ -49,7 +49,7 @@ std::string prepUsageText() {
          "                    [--measure excoffier|huff|simple-matching]\n"
          "                    [--missing-code C [--max-missing PERCENT]\n"
          "                     [--max-missing-individual PERCENT] [--missing-report FILE]]\n"
-         "                    [--individuals-file FILE] [--labels LABELS.csv]\n"
+         "                    [--individuals-file FILE [--labels LABELS.csv]]\n"
          "                    [--output-dir DIR] [--quiet] DATAFILE\n"
          "\n"
          "Prepares the input files of an analysis of molecular variance (AMOVA) from a\n"
@@ -80,7 +80,9 @@ std::string prepUsageText() {
          "                            region,region_name,fingerprint; fingerprint empty\n"
          "                            for a record the missing-data filter left out)\n"
          "  --labels FILE             the names of the individuals file (default: the\n"
-         "                            labels file NAME.labels.csv beside the data file)\n"
+         "                            labels file NAME.labels.csv beside the data file);\n"
+         "                            its records must be the data file's: the same\n"
+         "                            count, each in the same population and region\n"
          "  --output-dir DIR          where the files go (default: the data file's directory)\n"
          "  --quiet                   no progress display\n"
          "  --help, --version\n"
@@ -162,6 +164,10 @@ PrepCommandLine parsePrepCommandLine(const std::vector<std::string>& arguments) 
   const std::vector<std::string>& positional = scan.operands;
   if (!missingOptionGiven.empty() && !result.settings.missingData.code) {
     return usageError(missingOptionGiven + " needs --missing-code");
+  }
+  // The labels name the individuals file alone.
+  if (!result.labelsPath.empty() && result.individualsFilePath.empty()) {
+    return usageError("--labels needs --individuals-file");
   }
   if (!levelsGiven) return usageError("--levels 2 or --levels 3 is required");
   if (positional.empty()) return usageError("no data file given");

@@ -5,6 +5,7 @@
 //                [--measure excoffier|huff|simple-matching]
 //                [--missing-code C [--max-missing PERCENT]
 //                 [--max-missing-individual PERCENT] [--missing-report FILE]]
+//                [--individuals-file FILE [--labels LABELS.csv]]
 //                [--output-dir DIR] [--quiet] DATAFILE
 //
 // The four names are the output-files dialog's fields, used exactly as given;

@@ -43,10 +43,51 @@ QString ResultsWindow::titleFor(const QString& analysis, const RunFiles& runFile
 }
 
 QString ResultsWindow::tabSeparated(const std::string& csv) {
-  // The CSV of the analyses quotes nothing: a comma always ends a cell.
-  QString text = QString::fromStdString(csv);
-  text.replace(QLatin1Char(','), QLatin1Char('\t'));
-  return text;
+  // The CSV of the analyses quotes only names (a comma in a name stays in
+  // its cell); a spreadsheet pasting tabs reads the same quotes, so a cell
+  // keeps them only where a tab, a line break or a quote needs them.
+  const QString text = QString::fromStdString(csv);
+  QString result;
+  QString cell;
+  bool quoted = false;
+  bool wasQuoted = false;
+  auto endCell = [&] {
+    const bool needsQuotes = wasQuoted && (cell.contains(QLatin1Char('\t')) || cell.contains(QLatin1Char('\n')) ||
+                                           cell.contains(QLatin1Char('\r')) || cell.contains(QLatin1Char('"')));
+    if (needsQuotes) {
+      result += QLatin1Char('"') + QString(cell).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+    } else {
+      result += cell;
+    }
+    cell.clear();
+    wasQuoted = false;
+  };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (quoted) {
+      if (c == QLatin1Char('"') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+        cell += c;
+        ++i;
+      } else if (c == QLatin1Char('"')) {
+        quoted = false;
+      } else {
+        cell += c;
+      }
+    } else if (c == QLatin1Char('"') && cell.isEmpty()) {
+      quoted = true;
+      wasQuoted = true;
+    } else if (c == QLatin1Char(',')) {
+      endCell();
+      result += QLatin1Char('\t');
+    } else if (c == QLatin1Char('\n')) {
+      endCell();
+      result += c;
+    } else {
+      cell += c;
+    }
+  }
+  endCell();
+  return result;
 }
 
 ResultsWindow::ResultsWindow(const QString& analysis, const ResultsCommon& common, const char* helpKeyword,

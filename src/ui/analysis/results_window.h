@@ -35,7 +35,7 @@ class ResultsWindow : public QWidget {
 
   // Returns the title of a results window of `analysis` ("AMOVA") on `files`.
   static QString titleFor(const QString& analysis, const RunFiles& files);
-  // Returns `csv` with its commas turned into tabs, for the clipboard.
+  // Returns `csv` with its cells separated by tabs, for the clipboard.
   static QString tabSeparated(const std::string& csv);
 
  protected:

@@ -30,24 +30,31 @@ const QColor lineColour(190, 190, 190);
 struct MatrixData {
   std::vector<int32_t> numbers;                      // the populations, in order
   std::vector<const amova::PairOutcome*> cells;      // row * P + column, both halves; null: no pair
+  std::vector<double> adjusted;                      // the p-values as the text's matrix shows them, alike
   double largest = 0.0;                              // the largest Phi_PT, 0 when none is above 0
 
   explicit MatrixData(const amova::PairwiseReport& report) : numbers(report.result.populations) {
     const std::size_t count = numbers.size();
     cells.assign(count * count, nullptr);
+    adjusted.assign(count * count, NAN);
+    const std::vector<double> pValues = amova::adjustedPValues(report);
     std::map<int32_t, std::size_t> place;
     for (std::size_t i = 0; i < count; ++i) place[numbers[i]] = i;
-    for (const amova::PairOutcome& pair : report.result.pairs) {
+    for (std::size_t k = 0; k < report.result.pairs.size(); ++k) {
+      const amova::PairOutcome& pair = report.result.pairs[k];
       const auto first = place.find(pair.first);
       const auto second = place.find(pair.second);
       if (first == place.end() || second == place.end()) continue;
-      cells[first->second * count + second->second] = &pair;
-      cells[second->second * count + first->second] = &pair;
+      for (std::size_t at : {first->second * count + second->second, second->second * count + first->second}) {
+        cells[at] = &pair;
+        adjusted[at] = pValues[k];
+      }
       if (pair.phiPT > largest) largest = pair.phiPT;
     }
   }
   std::size_t count() const { return numbers.size(); }
   const amova::PairOutcome* at(std::size_t row, std::size_t column) const { return cells[row * count() + column]; }
+  double adjustedAt(std::size_t row, std::size_t column) const { return adjusted[row * count() + column]; }
 };
 
 // Where everything goes, in the coordinates of the layout.
@@ -107,12 +114,18 @@ QString cellNumber(double value) {
   return QString::number(value, 'f', 3);
 }
 
-// Returns a p-value as a cell shows it: the decimals that 1 / (permutations + 1) needs.
-QString cellPValue(const amova::PermutationOutcome& test) {
-  if (test.permutations == 0 || std::isnan(test.pValue)) return QStringLiteral("NA");
+// Returns p-value `value` of `test` as a cell shows it: the decimals that 1 / (permutations + 1) needs.
+QString cellPValue(const amova::PermutationOutcome& test, double value) {
+  if (test.permutations == 0 || std::isnan(value)) return QStringLiteral("NA");
   const int decimals =
       std::clamp(static_cast<int>(std::ceil(std::log10(static_cast<double>(test.permutations) + 1.0))), 1, 8);
-  return QString::number(test.pValue, 'f', decimals);
+  return QString::number(value, 'f', decimals);
+}
+
+// Returns what the cells above the diagonal hold: "p-values", or "Holm-adjusted p-values".
+QString upperCaption(const amova::PairwiseReport& report) {
+  if (report.adjustment == amova::PValueAdjustment::none) return QStringLiteral("p-values");
+  return QStringLiteral("%1-adjusted p-values").arg(QString::fromUtf8(amova::adjustmentTitle(report.adjustment)));
 }
 
 // Draws the rich text `html` in `font` into `box`, centred on its height.
@@ -142,8 +155,8 @@ void paintMatrix(QPainter& painter, const amova::PairwiseReport& report, const M
   QFont titleFont = layout.font;
   titleFont.setBold(true);
   drawRichText(painter, layout.title,
-               QStringLiteral("%1 below the diagonal, p-values above (%2 permutations per pair, seed %3)")
-                   .arg(phiPT)
+               QStringLiteral("%1 below the diagonal, %2 above (%3 permutations per pair, seed %4)")
+                   .arg(phiPT, upperCaption(report))
                    .arg(report.permutations)
                    .arg(report.seed),
                titleFont);
@@ -167,7 +180,7 @@ void paintMatrix(QPainter& painter, const amova::PairwiseReport& report, const M
         text = cellNumber(pair->phiPT);
       } else if (row < column && pair != nullptr) {
         fill = upperColour;
-        text = cellPValue(pair->test);
+        text = cellPValue(pair->test, data.adjustedAt(row, column));
       }
       painter.fillRect(cell, fill);
       if (cellTexts && !text.isEmpty()) {
@@ -258,11 +271,17 @@ QString PairwiseMatrixView::cellText(int row, int column) const {
   if (row < 0 || column < 0 || row == column || static_cast<std::size_t>(std::max(row, column)) >= data.count()) return {};
   const amova::PairOutcome* pair = data.at(static_cast<std::size_t>(row), static_cast<std::size_t>(column));
   if (pair == nullptr) return {};
-  return QStringLiteral("Phi_PT of %1 and %2: %3 (p = %4, %5 permutations)")
+  const QString adjusted =
+      m_report.adjustment == amova::PValueAdjustment::none
+          ? QString()
+          : QStringLiteral(", %1-adjusted p = %2")
+                .arg(QString::fromUtf8(amova::adjustmentTitle(m_report.adjustment)),
+                     cellPValue(pair->test, data.adjustedAt(static_cast<std::size_t>(row), static_cast<std::size_t>(column))));
+  return QStringLiteral("Phi_PT of %1 and %2: %3 (p = %4%5, %6 permutations)")
       .arg(QString::fromStdString(amova::populationLabel(pair->first, m_report.populationNames)),
            QString::fromStdString(amova::populationLabel(pair->second, m_report.populationNames)),
            std::isnan(pair->phiPT) ? QStringLiteral("undefined") : QString::number(pair->phiPT, 'g', 6),
-           cellPValue(pair->test))
+           cellPValue(pair->test, pair->test.pValue), adjusted)
       .arg(pair->test.permutations);
 }
 
