@@ -6,8 +6,9 @@
 #   inst/extdata/meadow.dat and meadow.labels.csv: velmora-convert of
 #     inst/extdata/meadow.csv (made by R-package/data-raw/make_meadow.R);
 #   tests/testthat/expected/CASE/: the files velmora-prep writes, and the text
-#     and CSV tables of velmora-amova, --pairwise, velmora-pcoa and
-#     velmora-diversity for each case below, as tests/testthat/cases.R runs them in R.
+#     and CSV tables of velmora-amova, --pairwise, velmora-pcoa (also per
+#     individual) and velmora-diversity for each case below, as
+#     tests/testthat/helper-cases.R runs them in R.
 #
 # Run it again only when the command lines' output changes on purpose.
 set -euo pipefail
@@ -35,7 +36,7 @@ run_case() {
     "$work/$name.dat" > /dev/null
   "$bin/velmora-prep" --quiet --levels "$levels" --missing-code -1 --distance-file "$name.dis" --group-file "$name.grp" \
     --population-name pop --fingerprint-file "$name.fpr" --output-dir "$out" --measure "$measure" "${filters[@]}" \
-    "$work/$name.dat" > /dev/null 2>&1
+    --individuals-file "$work/$name.ind" --labels "$work/$name.labels.csv" "$work/$name.dat" > /dev/null 2>&1
   # The reports name their input files as given: relative names, from the case's folder.
   cd "$out"
   local files=("$name.dis" "$name.grp" "pop")
@@ -49,10 +50,12 @@ run_case() {
         local flag=()
         [ "$what" = pairwise ] && flag=(--pairwise)
         "$bin/velmora-amova" "${flag[@]}" "${options[@]}" "${labels[@]}" "${files[@]}" > "$out/$what.txt" 2> "$out/$what.notes"
-        "$bin/velmora-amova" "${flag[@]}" "${options[@]}" --csv "${files[@]}" > "$out/$what.csv" 2> /dev/null ;;
+        "$bin/velmora-amova" "${flag[@]}" "${options[@]}" "${labels[@]}" --csv "${files[@]}" > "$out/$what.csv" 2> /dev/null ;;
       pcoa)
         "$bin/velmora-pcoa" "${options[@]}" "${labels[@]}" "${files[@]}" > "$out/pcoa.txt" 2> "$out/pcoa.notes"
-        "$bin/velmora-pcoa" "${options[@]}" --csv "${files[@]}" > "$out/pcoa.csv" 2> /dev/null ;;
+        "$bin/velmora-pcoa" "${options[@]}" --csv "${files[@]}" > "$out/pcoa.csv" 2> /dev/null
+        "$bin/velmora-pcoa" "${options[@]}" "${labels[@]}" --individuals "$work/$name.ind" --csv "${files[@]}" \
+          > "$out/pcoa_individuals.csv" 2> /dev/null ;;
       diversity*)
         cp "$work/$name.dat" "$name.dat"
         local data=(--levels "$levels" --missing-code -1 "${filters[@]}" "${labels[@]}" "${options[@]}" "$name.dat")
@@ -75,7 +78,7 @@ run_case three_level 3 excoffier -- \
   "diversity_by_region --by region --ploidy haploid --polymorphic 5 --lm-min-absent 2 --permutations 49 --seed 3"
 run_case two_level_huff 2 huff --max-missing 10 --max-missing-individual 3 -- \
   "amova --permutations 499 --seed 11 --clone-correct" \
-  "pairwise --permutations 99 --correction cailliez" \
+  "pairwise --permutations 99 --correction cailliez --adjust fdr" \
   "diversity --permutations 0"
 run_case simple_matching 3 simple-matching -- \
   "amova --permutations 99 --seed 2 --correction lingoes" \

@@ -25,8 +25,8 @@ cpp_amova <- function(source, measure, missing, permutations, seed, cloneCorrect
     .Call(`_velmora_cpp_amova`, source, measure, missing, permutations, seed, cloneCorrect, correction, threads)
 }
 
-cpp_pairwise <- function(source, measure, missing, permutations, seed, cloneCorrect, correction, threads) {
-    .Call(`_velmora_cpp_pairwise`, source, measure, missing, permutations, seed, cloneCorrect, correction, threads)
+cpp_pairwise <- function(source, measure, missing, permutations, seed, cloneCorrect, correction, adjust, threads) {
+    .Call(`_velmora_cpp_pairwise`, source, measure, missing, permutations, seed, cloneCorrect, correction, adjust, threads)
 }
 
 cpp_pcoa <- function(source, measure, missing, axes, threads) {

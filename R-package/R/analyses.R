@@ -60,7 +60,7 @@ velmora_amova <- function(x, measure = "excoffier", missing = list(max_missing =
 
 print.velmora_amova <- function(x, ...) print_report(x)
 
-check_adjust <- function(adjust) check_choice(adjust, stats::p.adjust.methods, "adjust")
+check_adjust <- function(adjust) check_choice(adjust, c("none", "bonferroni", "holm", "fdr"), "adjust")
 
 velmora_pairwise <- function(x, measure = "excoffier", missing = list(max_missing = 5, max_missing_individual = 100),
                              permutations = 999, seed = 1, clone_correct = FALSE, correction = "none",
@@ -70,10 +70,9 @@ velmora_pairwise <- function(x, measure = "excoffier", missing = list(max_missin
   filters <- check_missing(if (missing(missing)) list() else missing)
   adjust <- check_adjust(adjust)
   found <- engine(cpp_pairwise(source, measure, filters, check_permutations(permutations), check_seed(seed),
-                               check_flag(clone_correct, "clone_correct"), check_correction(correction),
+                               check_flag(clone_correct, "clone_correct"), check_correction(correction), adjust,
                                check_threads(threads)))
   pairs <- read_table(found$csv)
-  pairs$p_adjusted <- stats::p.adjust(pairs$p_value, method = adjust)
   # The matrix for R: Phi_PT below the diagonal, as the text shows it.
   names <- found$population_names
   phi <- matrix(NA_real_, length(names), length(names), dimnames = list(names, names))
@@ -95,8 +94,9 @@ velmora_pcoa <- function(x, measure = "excoffier", missing = list(max_missing = 
   found <- engine(cpp_pcoa(source, measure, filters, as.integer(check_whole(axes, "axes", 1, 100)),
                            check_threads(threads)))
   tables <- read_tables(found$csv)
-  structure(list(eigenvalues = tables[[1]], coordinates = tables[[2]], points = found$points,
-                 populations = found$populations, text = found$text, notes = found$notes),
+  individuals <- if (nzchar(found$individuals_csv)) read_tables(found$individuals_csv)[[2]] else NULL
+  structure(list(eigenvalues = tables[[1]], coordinates = tables[[2]], individuals = individuals,
+                 points = found$points, populations = found$populations, text = found$text, notes = found$notes),
             class = "velmora_pcoa")
 }
 

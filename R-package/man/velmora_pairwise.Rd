@@ -18,8 +18,10 @@ velmora_pairwise(x, measure = "excoffier",
   \item{x, measure, missing, seed, clone_correct, correction, threads}{as for
     \code{\link{velmora_amova}}.}
   \item{permutations}{the permutations of each pair, 0 to 100000000.}
-  \item{adjust}{the adjustment of the p-values for the many pairs, one of
-    \code{\link[stats]{p.adjust.methods}}.}
+  \item{adjust}{the adjustment of the p-values for the number of pairs tested,
+    as \code{\link[stats]{p.adjust}} makes it: \code{"none"},
+    \code{"bonferroni"}, \code{"holm"} or \code{"fdr"} (Benjamini-Hochberg)
+    (\command{velmora-amova --adjust}); the text shows the adjusted values.}
   \item{...}{not used.}
 }
 \details{
@@ -28,9 +30,9 @@ the test permutes individuals between the two. Each pair draws from a random
 stream of its own, so its p-value does not depend on the thread count.
 }
 \value{An object of class \code{velmora_pairwise}: \code{pairs}, a data frame
-\code{population_1, population_2, phi_pt, p_value, permutations} (\code{NA}:
-undefined) with the column \code{p_adjusted} of \code{\link[stats]{p.adjust}}
-added; \code{phi_pt}, the symmetric matrix of Phi_PT named by the populations;
+\code{population_1, name_1, population_2, name_2, phi_pt, p_value, p_adjusted,
+permutations} (\code{NA}: undefined; names empty for a data set without
+them); \code{phi_pt}, the symmetric matrix of Phi_PT named by the populations;
 \code{text} and \code{notes} as for \code{\link{velmora_amova}}.}
 \examples{
 x <- velmora_read(system.file("extdata", "meadow.dat", package = "velmora"),

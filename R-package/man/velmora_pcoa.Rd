@@ -33,7 +33,11 @@ the individuals that carry it there, coloured by population.
 }
 \value{An object of class \code{velmora_pcoa}: \code{eigenvalues}, a data frame
 \code{axis, eigenvalue, percent}; \code{coordinates}, a data frame
-\code{fingerprint, weight, axis_1, ...}; \code{points}, a data frame
+\code{fingerprint, weight, axis_1, ...}; \code{individuals}, for a data set,
+a data frame \code{record, individual, population, population_name,
+fingerprint, axis_1, ...} of the individuals the filters kept
+(\command{velmora-pcoa --individuals}; \code{NULL} for a run read from its
+files); \code{points}, a data frame
 \code{fingerprint, population, individuals} of who carries each fingerprint;
 \code{populations}, their numbers and names; \code{text} and \code{notes} as
 for \code{\link{velmora_amova}}.}

@@ -91,8 +91,8 @@ BEGIN_RCPP
 END_RCPP
 }
 // cpp_pairwise
-Rcpp::List cpp_pairwise(Rcpp::List source, std::string measure, Rcpp::List missing, double permutations, double seed, bool cloneCorrect, std::string correction, int threads);
-RcppExport SEXP _velmora_cpp_pairwise(SEXP sourceSEXP, SEXP measureSEXP, SEXP missingSEXP, SEXP permutationsSEXP, SEXP seedSEXP, SEXP cloneCorrectSEXP, SEXP correctionSEXP, SEXP threadsSEXP) {
+Rcpp::List cpp_pairwise(Rcpp::List source, std::string measure, Rcpp::List missing, double permutations, double seed, bool cloneCorrect, std::string correction, std::string adjust, int threads);
+RcppExport SEXP _velmora_cpp_pairwise(SEXP sourceSEXP, SEXP measureSEXP, SEXP missingSEXP, SEXP permutationsSEXP, SEXP seedSEXP, SEXP cloneCorrectSEXP, SEXP correctionSEXP, SEXP adjustSEXP, SEXP threadsSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::traits::input_parameter< Rcpp::List >::type source(sourceSEXP);
@@ -102,8 +102,9 @@ BEGIN_RCPP
     Rcpp::traits::input_parameter< double >::type seed(seedSEXP);
     Rcpp::traits::input_parameter< bool >::type cloneCorrect(cloneCorrectSEXP);
     Rcpp::traits::input_parameter< std::string >::type correction(correctionSEXP);
+    Rcpp::traits::input_parameter< std::string >::type adjust(adjustSEXP);
     Rcpp::traits::input_parameter< int >::type threads(threadsSEXP);
-    rcpp_result_gen = Rcpp::wrap(cpp_pairwise(source, measure, missing, permutations, seed, cloneCorrect, correction, threads));
+    rcpp_result_gen = Rcpp::wrap(cpp_pairwise(source, measure, missing, permutations, seed, cloneCorrect, correction, adjust, threads));
     return rcpp_result_gen;
 END_RCPP
 }
@@ -179,7 +180,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_velmora_cpp_make_data", (DL_FUNC) &_velmora_cpp_make_data, 5},
     {"_velmora_cpp_read_run", (DL_FUNC) &_velmora_cpp_read_run, 5},
     {"_velmora_cpp_amova", (DL_FUNC) &_velmora_cpp_amova, 8},
-    {"_velmora_cpp_pairwise", (DL_FUNC) &_velmora_cpp_pairwise, 8},
+    {"_velmora_cpp_pairwise", (DL_FUNC) &_velmora_cpp_pairwise, 9},
     {"_velmora_cpp_pcoa", (DL_FUNC) &_velmora_cpp_pcoa, 5},
     {"_velmora_cpp_diversity", (DL_FUNC) &_velmora_cpp_diversity, 9},
     {"_velmora_cpp_distances", (DL_FUNC) &_velmora_cpp_distances, 4},

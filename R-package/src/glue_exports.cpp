@@ -7,6 +7,8 @@
 #include <Rcpp.h>
 
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -84,14 +86,21 @@ RunSource runSourceOf(const Rcpp::List& source, const std::string& measure, cons
   return run;
 }
 
-// Returns the run input of `source`, made or read on the job's thread.
-jobs::RunInput runInputOf(const RunSource& source, const AnalysisControl& control) {
-  if (!source.fromData) return source.files;
-  return jobs::runOfDataSet(source.data, source.measure, control).input;
+// Returns the run input of `source`, made or read on the job's thread, and
+// the individuals of a run made of a data set.
+std::pair<jobs::RunInput, std::shared_ptr<const std::vector<velmora::IndividualRow>>> runInputOf(
+    const RunSource& source, const AnalysisControl& control) {
+  if (!source.fromData) return {source.files, nullptr};
+  jobs::DataSetRun run = jobs::runOfDataSet(source.data, source.measure, control);
+  return {std::move(run.input), std::move(run.individuals)};
 }
 
-amova::AnalysisOptions optionsOf(double permutations, double seed, bool cloneCorrect, const std::string& correction) {
+amova::AnalysisOptions optionsOf(double permutations, double seed, bool cloneCorrect, const std::string& correction,
+                                 const std::string& adjustment = "holm") {
   amova::AnalysisOptions options;
+  if (const std::string refusal = jobs::readAdjustment(adjustment, options.adjustment); !refusal.empty()) {
+    throw std::invalid_argument(refusal);
+  }
   options.permutations = static_cast<int64_t>(permutations);
   options.seed = static_cast<uint64_t>(seed);
   options.cloneCorrect = cloneCorrect;
@@ -228,7 +237,7 @@ Rcpp::List cpp_amova(Rcpp::List source, std::string measure, Rcpp::List missing,
     rglue::JobRunner runner(threads);
     const jobs::AmovaJobResults results = runner.run([&](const AnalysisControl& control) {
       jobs::AmovaRequest job = request;
-      job.input = runInputOf(run, control);
+      job.input = runInputOf(run, control).first;
       return jobs::runAmovaJob(job, control);
     });
     return Rcpp::List::create(Rcpp::Named("text") = amova::formatReport(results.report),
@@ -239,15 +248,15 @@ Rcpp::List cpp_amova(Rcpp::List source, std::string measure, Rcpp::List missing,
 
 // [[Rcpp::export(rng = false)]]
 Rcpp::List cpp_pairwise(Rcpp::List source, std::string measure, Rcpp::List missing, double permutations,
-                        double seed, bool cloneCorrect, std::string correction, int threads) {
+                        double seed, bool cloneCorrect, std::string correction, std::string adjust, int threads) {
   return rglue::guarded([&] {
     const RunSource run = runSourceOf(source, measure, missing);
     jobs::AmovaRequest request;
-    request.options = optionsOf(permutations, seed, cloneCorrect, correction);
+    request.options = optionsOf(permutations, seed, cloneCorrect, correction, adjust);
     rglue::JobRunner runner(threads);
     const jobs::PairwiseJobResults results = runner.run([&](const AnalysisControl& control) {
       jobs::AmovaRequest job = request;
-      job.input = runInputOf(run, control);
+      job.input = runInputOf(run, control).first;
       return jobs::runPairwiseJob(job, control);
     });
     std::vector<std::string> names;
@@ -270,10 +279,12 @@ Rcpp::List cpp_pcoa(Rcpp::List source, std::string measure, Rcpp::List missing, 
     rglue::JobRunner runner(threads);
     const jobs::PcoaJobResults results = runner.run([&](const AnalysisControl& control) {
       jobs::PcoaRequest request;
-      request.input = runInputOf(run, control);
+      std::tie(request.input, request.heldIndividuals) = runInputOf(run, control);
       request.axes = axes;
       return jobs::runPcoaJob(request, control);
     });
+    const std::string individualsCsv =
+        results.individuals.empty() ? std::string() : amova::formatPcoaIndividualsCsv(results.result, results.individuals);
     // Who carries each fingerprint: a point per fingerprint and population, as the desktop's scatter draws it.
     std::vector<int> fingerprint;
     std::vector<int> population;
@@ -293,6 +304,7 @@ Rcpp::List cpp_pcoa(Rcpp::List source, std::string measure, Rcpp::List missing, 
     }
     return Rcpp::List::create(
         Rcpp::Named("text") = results.reportText, Rcpp::Named("csv") = amova::formatPcoaCsv(results.result),
+        Rcpp::Named("individuals_csv") = individualsCsv,
         Rcpp::Named("points") = Rcpp::DataFrame::create(Rcpp::Named("fingerprint") = fingerprint,
                                                         Rcpp::Named("population") = population,
                                                         Rcpp::Named("individuals") = individuals),

@@ -15,6 +15,7 @@
 #include "base/engine_error.h"
 #include "base/file_error.h"
 #include "prep/data_set_reader.h"
+#include "prep/run_driver.h"
 #include "support/temporary_directory.h"
 #include "support/test_support.h"
 
@@ -171,6 +172,16 @@ TEST(DataSetRun, IsTheRunOfTheDataFileWithItsFiles) {
   EXPECT_EQ(a.report.populationNames, b.report.populationNames);
   EXPECT_EQ(a.report.populationNames.at(7), "Fir");
   EXPECT_EQ(run.input.files.distance, "(huff distances of set)");
+
+  // Its individuals are those of velmora-prep's individuals file.
+  velmora::testing::RecordingHost host;
+  host.inputs = {"again.dis", "again.grp", "again", "", DistanceMeasure::huff};
+  velmora::RunOptions options;
+  options.nameLengthLimits = false;
+  options.individualsFilePath = directory.file("set.ind");
+  options.labelsPath = directory.file("set.labels.csv");
+  ASSERT_EQ(velmora::startRun(host, files.settings, options), velmora::RunOutcome::completed);
+  EXPECT_EQ(velmora::individualsFileText(*run.individuals), velmora::testing::readFile(directory.file("set.ind")));
 }
 
 TEST(DataSetRun, TheIndividualsAreAsFarApartAsTheirFingerprints) {

@@ -34,7 +34,7 @@ cases <- list(
     files = c(distance = "two_level_huff.dis", group = "two_level_huff.grp", population = "pop",
               fingerprint = "two_level_huff.fpr"),
     amova = list(permutations = 499, seed = 11, clone_correct = TRUE),
-    pairwise = list(permutations = 99, correction = "cailliez"), diversity = list(permutations = 0)),
+    pairwise = list(permutations = 99, correction = "cailliez", adjust = "fdr"), diversity = list(permutations = 0)),
   simple_matching = list(
     measure = "simple-matching", missing = list(),
     files = c(distance = "simple_matching.dis", group = "simple_matching.grp", population = "pop",

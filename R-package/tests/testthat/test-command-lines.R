@@ -4,7 +4,7 @@
 
 analyses <- list(
   amova = function(result) list(result$table, result$tests),
-  pairwise = function(result) list(result$pairs[setdiff(names(result$pairs), "p_adjusted")]),
+  pairwise = function(result) list(result$pairs),
   pcoa = function(result) list(result$eigenvalues, result$coordinates))
 
 for (name in names(cases)) {
@@ -20,6 +20,9 @@ for (name in names(cases)) {
       notes <- expected_file(name, paste0(analysis, ".notes"))
       wanted_notes <- if (file.exists(notes)) sub("^velmora-[a-z]+: ", "", readLines(notes)) else character(0)
       expect_identical(result$notes, wanted_notes)
+      if (analysis == "pcoa") {
+        expect_table(result$individuals, read_expected_tables(name, "pcoa_individuals.csv")[[2]])
+      }
     })
   }
   for (analysis in grep("^diversity", names(cases[[name]]), value = TRUE)) {

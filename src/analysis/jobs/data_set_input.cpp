@@ -36,16 +36,16 @@ PreparedDataSet prepareDataSet(const DataSetSource& source, const AnalysisContro
     prepared.dataSet = readDataSet(source.dataFilePath, source.twoLevelAnalysis, source.missingData.code);
   }
   throwIfCancelled(control);
-  // Where each record stands before the filters leave some out, for the labels' check.
-  std::optional<RecordPlaces> places;
-  if (prepared.labels) places = recordPlacesOf(prepared.dataSet);
+  // Where each record stands before the filters leave some out: the individuals' table and the labels' check.
+  prepared.places = recordPlacesOf(prepared.dataSet);
   if (source.missingData.code) prepared.tally = applyMissingDataFilters(prepared.dataSet, source.missingData);
   throwIfCancelled(control);
   if (control.progress) control.progress("extracting fingerprints", 0, 0);
   prepared.fingerprints = extractFingerprints(prepared.dataSet, [&](int32_t, int32_t) {});
   throwIfCancelled(control);
-  if (places) {
-    checkLabelsFit(*prepared.labels, individualRowsOf(*places, prepared.dataSet, prepared.fingerprints, nullptr),
+  if (prepared.labels) {
+    checkLabelsFit(*prepared.labels,
+                   individualRowsOf(prepared.places, prepared.dataSet, prepared.fingerprints, nullptr),
                    source.dataFilePath);
   }
   return prepared;

@@ -12,6 +12,7 @@
 #include "analysis/jobs/data_set_records.h"
 #include "base/analysis_control.h"
 #include "prep/data_set.h"
+#include "prep/individuals_table.h"
 #include "prep/fingerprints.h"
 #include "prep/missing_data.h"
 #include "runfiles/labels.h"
@@ -38,7 +39,8 @@ struct PreparedDataSet {
   DataSet dataSet;                // the individuals and markers the filters kept, with their rows
   FingerprintTable fingerprints;  // numbered as the run's distance and population files number them
   std::optional<MissingDataTally> tally;  // what the filters found; none when they did not run
-  std::optional<Labels> labels;           // read from the source's labelsPath
+  std::optional<Labels> labels;           // read from the source's labelsPath, or the records' names
+  RecordPlaces places;                    // where every record of the data set stands, before the filters
 };
 
 // Returns the data set of `source`, read, filtered and fingerprinted as a

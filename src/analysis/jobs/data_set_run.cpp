@@ -20,6 +20,9 @@ DataSetRun runOfDataSet(const DataSetSource& source, DistanceMeasure measure, co
   name += ")";
   run.input.files.distance = std::move(name);
   if (run.prepared.labels) run.input.names = run.prepared.labels->populationNames();
+  run.individuals = std::make_shared<const std::vector<IndividualRow>>(
+      individualRowsOf(run.prepared.places, run.prepared.dataSet, run.prepared.fingerprints,
+                       run.prepared.labels ? &*run.prepared.labels : nullptr));
   return run;
 }
 

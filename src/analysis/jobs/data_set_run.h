@@ -8,18 +8,23 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/jobs/data_set_input.h"
 #include "analysis/jobs/run_input.h"
 #include "base/analysis_control.h"
 #include "prep/distance_measure.h"
+#include "runfiles/individuals_file.h"
 
 namespace velmora::jobs {
 
 struct DataSetRun {
   PreparedDataSet prepared;
   RunInput input;  // the run in memory; its distances named after the data set
+  // Its individuals as velmora-prep's individuals file would list them, named by the data set's labels.
+  std::shared_ptr<const std::vector<IndividualRow>> individuals;
 };
 
 // Returns the data set of `source` and its run under `measure`. Throws what
