@@ -7,7 +7,7 @@
 #     inst/extdata/meadow.csv (made by R-package/data-raw/make_meadow.R);
 #   tests/testthat/expected/CASE/: the files velmora-prep writes, and the text
 #     and CSV tables of velmora-amova, --pairwise, velmora-pcoa (also per
-#     individual) and velmora-diversity for each case below, as
+#     individual), velmora-diversity and velmora-tree for each case below, as
 #     tests/testthat/helper-cases.R runs them in R.
 #
 # Run it again only when the command lines' output changes on purpose.
@@ -56,6 +56,9 @@ run_case() {
         "$bin/velmora-pcoa" "${options[@]}" --csv "${files[@]}" > "$out/pcoa.csv" 2> /dev/null
         "$bin/velmora-pcoa" "${options[@]}" "${labels[@]}" --individuals "$work/$name.ind" --csv "${files[@]}" \
           > "$out/pcoa_individuals.csv" 2> /dev/null ;;
+      tree*)
+        "$bin/velmora-tree" --levels "$levels" --missing-code -1 "${filters[@]}" "${labels[@]}" "${options[@]}" \
+          --newick "$what.nwk" "$work/$name.dat" > "$what.txt" 2> "$what.notes" ;;
       diversity*)
         cp "$work/$name.dat" "$name.dat"
         local data=(--levels "$levels" --missing-code -1 "${filters[@]}" "${labels[@]}" "${options[@]}" "$name.dat")
@@ -75,11 +78,14 @@ run_case three_level 3 excoffier -- \
   "pairwise --permutations 199 --seed 5" \
   "pcoa --axes 4" \
   "diversity --permutations 99" \
-  "diversity_by_region --by region --ploidy haploid --polymorphic 5 --lm-min-absent 2 --permutations 49 --seed 3"
+  "diversity_by_region --by region --ploidy haploid --polymorphic 5 --lm-min-absent 2 --permutations 49 --seed 3" \
+  "tree --bootstrap 20 --seed 3" \
+  "tree_nj --method nj --measure excoffier --outgroup Brook-01 --bootstrap 10"
 run_case two_level_huff 2 huff --max-missing 10 --max-missing-individual 3 -- \
   "amova --permutations 499 --seed 11 --clone-correct" \
   "pairwise --permutations 99 --correction cailliez --adjust fdr" \
-  "diversity --permutations 0"
+  "diversity --permutations 0" \
+  "tree_fingerprints --of fingerprints --method nj --measure dice --negative zero"
 run_case simple_matching 3 simple-matching -- \
   "amova --permutations 99 --seed 2 --correction lingoes" \
   "pcoa --axes 3"

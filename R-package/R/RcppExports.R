@@ -45,3 +45,7 @@ cpp_write_files <- function(source, dataPath, directory, distance, group, popula
     .Call(`_velmora_cpp_write_files`, source, dataPath, directory, distance, group, population, fingerprint, measure, missing, threads)
 }
 
+cpp_tree <- function(source, missing, of, measure, method, outgroup, bootstrap, seed, negative, threads) {
+    .Call(`_velmora_cpp_tree`, source, missing, of, measure, method, outgroup, bootstrap, seed, negative, threads)
+}
+

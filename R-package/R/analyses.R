@@ -145,3 +145,48 @@ print.velmora_diversity <- function(x, ...) {
   cat(x$text)
   invisible(x)
 }
+
+velmora_tree <- function(x, missing = list(max_missing = 5, max_missing_individual = 100), of = "individuals",
+                         measure = "jaccard", method = "upgma", outgroup = NULL, bootstrap = 0, seed = 1,
+                         negative = "keep", threads = NULL) {
+  require_data(x, "velmora_tree")
+  filters <- check_missing(if (missing(missing)) list() else missing)
+  of <- check_choice(of, c("individuals", "fingerprints"), "of")
+  measure <- check_choice(measure, c("jaccard", "dice", "simple-matching", "excoffier", "huff"), "measure")
+  method <- check_choice(method, c("upgma", "nj"), "method")
+  if (is.null(outgroup)) outgroup <- ""
+  if (!is.character(outgroup) || length(outgroup) != 1 || is.na(outgroup)) fail("outgroup must be a leaf's label")
+  negative <- check_choice(negative, c("keep", "zero"), "negative")
+  found <- engine(cpp_tree(source_of(x), filters, of, measure, method, outgroup,
+                           check_whole(bootstrap, "bootstrap", 0, 1e6), check_seed(seed), negative,
+                           check_threads(threads)))
+  structure(list(tree = ape::read.tree(text = found$newick), newick = found$newick, leaves = found$leaves,
+                 populations = found$population_names, cophenetic = found$cophenetic, bootstrap = bootstrap,
+                 text = found$text, notes = found$notes),
+            class = "velmora_tree")
+}
+
+print.velmora_tree <- function(x, ...) {
+  cat(x$text)
+  invisible(x)
+}
+
+plot.velmora_tree <- function(x, col = NULL, support = x$bootstrap > 0, legend = TRUE, ...) {
+  first <- as.integer(sub(" .*", "", x$leaves$populations))
+  numbers <- sort(unique(first))
+  if (is.null(col)) col <- grDevices::hcl.colors(length(numbers), "Dark 3")
+  col <- rep_len(col, length(numbers))
+  tree <- x$tree
+  # The tree's tips in the order of the Newick text: match them to the leaves by label.
+  colour <- col[match(first[match(tree$tip.label, x$leaves$label)], numbers)]
+  ape::plot.phylo(tree, tip.color = colour, ...)
+  if (isTRUE(support) && !is.null(tree$node.label)) {
+    ape::nodelabels(tree$node.label, frame = "none", adj = c(1.2, -0.4), cex = 0.7)
+  }
+  if (isTRUE(legend)) {
+    names <- x$populations$name[match(numbers, x$populations$population)]
+    names[is.na(names)] <- as.character(numbers[is.na(names)])
+    graphics::legend("topright", legend = names, text.col = col, bty = "n", cex = 0.8)
+  }
+  invisible(x)
+}

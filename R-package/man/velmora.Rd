@@ -7,7 +7,7 @@
 \description{
 The package runs the analyses of VELMORA's command lines (\command{velmora-prep},
 \command{velmora-amova}, \command{velmora-pcoa}, \command{velmora-diversity},
-\command{velmora-convert}) on the same C++ libraries, inside R: the same
+\command{velmora-tree}, \command{velmora-convert}) on the same C++ libraries, inside R: the same
 numbers, the same tables and, for the same seed, the same p-values on any
 number of threads.
 
@@ -26,7 +26,9 @@ byte for byte as \command{velmora-prep} does, and
 The analyses: \code{\link{velmora_amova}} (the AMOVA table and its
 permutation tests), \code{\link{velmora_pairwise}} (pairwise Phi_PT),
 \code{\link{velmora_pcoa}} (principal coordinates),
-\code{\link{velmora_diversity}} (genetic diversity and differentiation), and
+\code{\link{velmora_diversity}} (genetic diversity and differentiation),
+\code{\link{velmora_tree}} (dendrograms with bootstrap support, as \pkg{ape}
+trees), and
 \code{\link{velmora_distances}} (the distances between individuals as an R
 \code{dist}). Each returns data frames with the columns of its command
 line's CSV output and prints the command line's text.
@@ -69,5 +71,7 @@ pcoa <- velmora_pcoa(x, axes = 3, threads = 2)
 plot(pcoa)
 diversity <- velmora_diversity(x, permutations = 99, threads = 2)
 diversity$diversity
+tree <- velmora_tree(x, bootstrap = 20, threads = 2)
+plot(tree, cex = 0.5)
 }
 \keyword{package}

@@ -23,6 +23,7 @@
 #include "analysis/jobs/option_rules.h"
 #include "analysis/jobs/run_files_job.h"
 #include "analysis/jobs/run_input.h"
+#include "analysis/jobs/tree_job.h"
 #include "analysis/pcoa/pcoa_report.h"
 #include "base/output_file.h"
 #include "base/version.h"
@@ -392,5 +393,54 @@ Rcpp::List cpp_write_files(Rcpp::List source, std::string dataPath, std::string 
     });
     return Rcpp::List::create(Rcpp::Named("messages") = linesOf(results.messages),
                               Rcpp::Named("notes") = linesOf(results.notes));
+  });
+}
+
+// [[Rcpp::export(rng = false)]]
+Rcpp::List cpp_tree(Rcpp::List source, Rcpp::List missing, std::string of, std::string measure, std::string method,
+                    std::string outgroup, double bootstrap, double seed, std::string negative, int threads) {
+  return rglue::guarded([&] {
+    jobs::TreeRequest request;
+    request.source = dataSourceOf(source, missing);
+    for (const std::string& refusal :
+         {jobs::readTreeLeaves(of, request.leaves), jobs::readTreeMeasure(measure, request.measure),
+          jobs::readTreeMethod(method, request.method), jobs::readNegativeLengths(negative, request.negative)}) {
+      if (!refusal.empty()) throw std::invalid_argument(refusal);
+    }
+    request.outgroup = outgroup;
+    request.replicates = static_cast<int64_t>(bootstrap);
+    request.seed = static_cast<uint64_t>(seed);
+    rglue::JobRunner runner(threads);
+    const jobs::TreeResults results =
+        runner.run([&](const AnalysisControl& control) { return jobs::runTreeJob(request, control); });
+    const velmora::trees::TreeReport& report = results.report;
+    Rcpp::CharacterVector label;
+    Rcpp::IntegerVector number;
+    Rcpp::IntegerVector individuals;
+    Rcpp::CharacterVector populations;
+    for (const velmora::trees::TreeLeaf& leaf : report.leaves) {
+      label.push_back(leaf.label);
+      number.push_back(leaf.number);
+      individuals.push_back(leaf.individuals);
+      std::string list;
+      for (int32_t population : leaf.populations) list += (list.empty() ? "" : " ") + std::to_string(population);
+      populations.push_back(list);
+    }
+    std::vector<int> numbers;
+    std::vector<std::string> names;
+    for (const auto& [populationNumber, name] : report.populationNames) {
+      numbers.push_back(populationNumber);
+      names.push_back(name);
+    }
+    return Rcpp::List::create(
+        Rcpp::Named("text") = results.text, Rcpp::Named("newick") = report.newick,
+        Rcpp::Named("leaves") = Rcpp::DataFrame::create(Rcpp::Named("label") = label, Rcpp::Named("number") = number,
+                                                        Rcpp::Named("individuals") = individuals,
+                                                        Rcpp::Named("populations") = populations,
+                                                        Rcpp::Named("stringsAsFactors") = false),
+        Rcpp::Named("population_names") =
+            Rcpp::DataFrame::create(Rcpp::Named("population") = numbers, Rcpp::Named("name") = linesOf(names),
+                                    Rcpp::Named("stringsAsFactors") = false),
+        Rcpp::Named("cophenetic") = report.copheneticR, Rcpp::Named("notes") = linesOf(report.notes));
   });
 }

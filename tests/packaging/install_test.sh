@@ -69,11 +69,13 @@ expected=(
   "x $bindir/velmora-convert"
   "x $bindir/velmora-pcoa"
   "x $bindir/velmora-diversity"
+  "x $bindir/velmora-tree"
   "f $mandir/man1/velmora-prep.1"
   "f $mandir/man1/velmora-amova.1"
   "f $mandir/man1/velmora-convert.1"
   "f $mandir/man1/velmora-pcoa.1"
   "f $mandir/man1/velmora-diversity.1"
+  "f $mandir/man1/velmora-tree.1"
   "f $docdir/README.md"
 )
 for example in "$source_dir"/examples/*.dat; do
@@ -119,7 +121,7 @@ for example in "$source_dir"/examples/*.dat; do
 done
 
 # ---------------------------------------------------- command-line programs
-for program in velmora-prep velmora-amova velmora-convert velmora-pcoa velmora-diversity; do
+for program in velmora-prep velmora-amova velmora-convert velmora-pcoa velmora-diversity velmora-tree; do
   version=$("$prefix/$bindir/$program" --version 2>&1) || fail "$program --version failed"
   case $version in *1.01*) ;; *) fail "$program --version printed: $version" ;; esac
 done
@@ -153,11 +155,15 @@ for entry in "${runs[@]}"; do
     || fail "velmora-diversity on $name: $(cat "$work/diversity.out")"
   head -n 1 "$work/diversity.out" | grep -q '^population,name,individuals,loci,na,' \
     || fail "velmora-diversity --csv diversity on $name printed: $(head -n 2 "$work/diversity.out")"
+  (cd / && "$prefix/$bindir/velmora-tree" --levels "$levels" --method nj --bootstrap 20 --newick "$run_dir/ex.nwk" \
+    "$run_dir/$name" >"$work/tree.out" 2>&1) || fail "velmora-tree on $name: $(cat "$work/tree.out")"
+  [ "$(tail -n 1 "$work/tree.out")" = "$(cat "$run_dir/ex.nwk" 2>/dev/null)" ] \
+    || fail "velmora-tree's Newick file of $name is not the text's last line"
 done
 
 # ---------------------------------------------------------- manual pages
 if command -v groff >/dev/null 2>&1; then
-  for page in velmora-prep velmora-amova velmora-convert velmora-pcoa velmora-diversity; do
+  for page in velmora-prep velmora-amova velmora-convert velmora-pcoa velmora-diversity velmora-tree; do
     file=$prefix/$mandir/man1/$page.1
     warnings=$(groff -man -Tutf8 -ww -z "$file" 2>&1)
     [ -z "$warnings" ] || fail "$page.1: groff warns: $warnings"
@@ -174,7 +180,7 @@ fi
 if command -v man >/dev/null 2>&1; then
   found=$(man -M "$prefix/$mandir" -w velmora-prep 2>/dev/null)
   [ "$found" = "$prefix/$mandir/man1/velmora-prep.1" ] || fail "man does not find velmora-prep in $prefix/$mandir: $found"
-  for page in velmora-prep velmora-amova velmora-convert velmora-pcoa velmora-diversity; do
+  for page in velmora-prep velmora-amova velmora-convert velmora-pcoa velmora-diversity velmora-tree; do
     warnings=$(MANWIDTH=80 man --warnings -l "$prefix/$mandir/man1/$page.1" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man -l $page.1 warns: $warnings"
   done

@@ -13,7 +13,10 @@
 # 99 permutations opens a results window titled with them, whose Save Table
 # writes what velmora-amova --csv prints; the same for Analysis > PCoA...
 # (Alt+A, C) and velmora-pcoa --csv, whose Save Figure with PNG in its list
-# writes SVG under a typed figure.svg; Ctrl+W closes each. Pictures of the
+# writes SVG under a typed figure.svg; and for Analysis > Diversity... (Alt+A,
+# D) on the data set itself, whose window opens on the diversity table and
+# saves what velmora-diversity --csv diversity prints; Ctrl+W closes each.
+# Pictures of the
 # dialogs and the results windows go into SHOTS_DIR for a person to look at
 # (VELMORA_REAL_WINDOW_SHOTS names another folder; a failure leaves a picture
 # of the screen there too). Then
@@ -22,23 +25,24 @@
 # the program, the minimise button brings both windows back, and at the next
 # close Yes saves the editor's text into the data file and ends the program.
 #
-#   real_window_test.sh VELMORA VELMORA_PREP VELMORA_AMOVA VELMORA_PCOA SOURCE_DIR SHOTS_DIR
+#   real_window_test.sh VELMORA VELMORA_PREP VELMORA_AMOVA VELMORA_PCOA VELMORA_DIVERSITY SOURCE_DIR SHOTS_DIR
 #
 # Needs xvfb-run (xvfb), openbox, xdotool and xprop (x11-utils) and python3
 # (for xwd_to_png.py beside this script). Every wait is bounded;
 # every process started here is ended on the way out.
 set -euo pipefail
 
-if [ $# -ne 6 ]; then
-  echo "usage: $0 VELMORA VELMORA_PREP VELMORA_AMOVA VELMORA_PCOA SOURCE_DIR SHOTS_DIR" >&2
+if [ $# -ne 7 ]; then
+  echo "usage: $0 VELMORA VELMORA_PREP VELMORA_AMOVA VELMORA_PCOA VELMORA_DIVERSITY SOURCE_DIR SHOTS_DIR" >&2
   exit 2
 fi
 velmora=$(readlink -f "$1")
 prep=$(readlink -f "$2")
 amova=$(readlink -f "$3")
 pcoa=$(readlink -f "$4")
-source_dir=$(readlink -f "$5")
-shots=${VELMORA_REAL_WINDOW_SHOTS:-$6}
+diversity=$(readlink -f "$5")
+source_dir=$(readlink -f "$6")
+shots=${VELMORA_REAL_WINDOW_SHOTS:-$7}
 to_png=$(dirname "$(readlink -f "$0")")/xwd_to_png.py
 
 # Without a display of its own, run again inside a fresh Xvfb server.
@@ -230,7 +234,8 @@ done
 
 mkdir -p "$work/home" "$work/cwd" "$work/data" "$work/expected" "$work/tables" "$shots"
 # No picture of an earlier run may pass for one of this run.
-rm -f "$shots"/{amova_dialog,amova_results,pcoa_dialog,pcoa_results,figure_dialog,figure_save_as,failure}.png
+rm -f "$shots"/{amova_dialog,amova_results,pcoa_dialog,pcoa_results,figure_dialog,figure_save_as}.png \
+  "$shots"/{diversity_dialog,diversity_results,diversity_chart,failure}.png
 cp "$source_dir/examples/two_level.dat" "$work/data/"
 data_file="$work/data/two_level.dat"
 
@@ -486,6 +491,32 @@ head -c 512 "$work/tables/figure.svg" | grep -q '<svg' || fail "figure.svg is no
 [ ! -e "$work/tables/figure.svg.png" ] || fail "Save Figure wrote figure.svg.png too"
 if [ -n "${VELMORA_REAL_WINDOW_FIGURE:-}" ]; then cp "$work/tables/figure.svg" "$VELMORA_REAL_WINDOW_FIGURE"; fi
 
+# Analysis > Diversity... (Alt+A, D) on the data set of the main window, at
+# the levels of the run; 99 permutations through the field's mnemonic.
+dialog=$(open_analysis d Diversity)
+check_dialog_parent "$dialog" "the Diversity dialog"
+focus_window "$dialog"
+sleep 0.3
+xdotool key --clearmodifiers alt+p ctrl+a
+xdotool type --delay 20 99
+sleep 0.3
+shoot_window "$dialog" diversity_dialog
+xdotool key Return
+diversity_window=$(wait_for_window "^Diversity: two_level\\.dat \\($folder_pattern\\)\$")
+wait_for_window_gone '^Diversity$'
+sleep 1
+shoot_window "$diversity_window" diversity_results
+save_table "$diversity_window" "$work/tables/diversity.csv"
+"$diversity" --levels 2 --permutations 99 --csv diversity "$data_file" >"$work/expected_diversity.csv" 2>/dev/null
+cmp -s "$work/expected_diversity.csv" "$work/tables/diversity.csv" ||
+  fail "the Diversity window's Save Table differs from velmora-diversity --csv diversity: $(diff "$work/expected_diversity.csv" "$work/tables/diversity.csv" | head -n 5)"
+# Its charts (Alt+A, the tab's own key in this window).
+focus_window "$diversity_window"
+xdotool key --clearmodifiers alt+a
+sleep 1
+shoot_window "$diversity_window" diversity_chart
+
+close_results "$diversity_window" "^Diversity: "
 close_results "$pcoa_window" "^PCoA: "
 close_results "$amova_window" "^AMOVA: "
 # No key of the analyses reached the editor.

@@ -131,7 +131,7 @@ void TestMainWindow::menus_data() {
                               << QStringList{"2-Level", "3-Level", "-", "&Missing Data...",
                                              "&Export Arlequin Project... disabled"};
   QTest::newRow("Analysis") << "analysisMenu" << "&Analysis"
-                            << QStringList{"&AMOVA...", "&Pairwise Phi_PT...", "P&CoA..."};
+                            << QStringList{"&Diversity...", "&AMOVA...", "&Pairwise Phi_PT...", "P&CoA..."};
   QTest::newRow("Help") << "helpMenu" << "&Help" << QStringList{"View Help File F1", "-", "About"};
 }
 

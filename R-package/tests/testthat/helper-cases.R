@@ -28,13 +28,16 @@ cases <- list(
     amova = list(permutations = 999), pairwise = list(permutations = 199, seed = 5), pcoa = list(axes = 4),
     diversity = list(permutations = 99),
     diversity_by_region = list(by = "region", ploidy = "haploid", polymorphic = "5", lm_min_absent = 2,
-                               permutations = 49, seed = 3)),
+                               permutations = 49, seed = 3),
+    tree = list(bootstrap = 20, seed = 3),
+    tree_nj = list(method = "nj", measure = "excoffier", outgroup = "Brook-01", bootstrap = 10)),
   two_level_huff = list(
     measure = "huff", missing = list(max_missing = 10, max_missing_individual = 3),
     files = c(distance = "two_level_huff.dis", group = "two_level_huff.grp", population = "pop",
               fingerprint = "two_level_huff.fpr"),
     amova = list(permutations = 499, seed = 11, clone_correct = TRUE),
-    pairwise = list(permutations = 99, correction = "cailliez", adjust = "fdr"), diversity = list(permutations = 0)),
+    pairwise = list(permutations = 99, correction = "cailliez", adjust = "fdr"), diversity = list(permutations = 0),
+    tree_fingerprints = list(of = "fingerprints", method = "nj", measure = "dice", negative = "zero")),
   simple_matching = list(
     measure = "simple-matching", missing = list(),
     files = c(distance = "simple_matching.dis", group = "simple_matching.grp", population = "pop",
@@ -51,10 +54,12 @@ expected_file <- function(name, file) test_path("expected", name, file)
 run_case <- function(name, analysis, x = case_data(name)) {
   case <- cases[[name]]
   options <- case[[analysis]]
-  fun <- switch(sub("_by_region$", "", analysis), amova = velmora_amova, pairwise = velmora_pairwise,
-                pcoa = velmora_pcoa, diversity = velmora_diversity)
+  kind <- sub("_.*$", "", analysis)
+  fun <- switch(kind, amova = velmora_amova, pairwise = velmora_pairwise, pcoa = velmora_pcoa,
+                diversity = velmora_diversity, tree = velmora_tree)
   arguments <- c(list(x), options, list(missing = case$missing, threads = 2))
-  if (analysis != "diversity" && analysis != "diversity_by_region") arguments$measure <- case$measure
+  # The trees have measures of their own.
+  if (kind %in% c("amova", "pairwise", "pcoa")) arguments$measure <- case$measure
   do.call(fun, arguments)
 }
 

@@ -37,6 +37,17 @@ for (name in names(cases)) {
                        report_lines(paste(readLines(expected_file(name, paste0(analysis, ".txt"))), collapse = "\n")))
     })
   }
+  for (analysis in grep("^tree", names(cases[[name]]), value = TRUE)) {
+    test_that(paste(analysis, "of", name, "equals the command line's"), {
+      result <- run_case(name, analysis)
+      newick <- expected_file(name, paste0(analysis, ".nwk"))
+      expect_identical(result$newick, readChar(newick, file.size(newick), useBytes = TRUE))
+      expect_identical(report_lines(result$text), readLines(expected_file(name, paste0(analysis, ".txt"))))
+      expect_s3_class(result$tree, "phylo")
+      expect_setequal(result$tree$tip.label, result$leaves$label)
+      expect_identical(nrow(result$leaves), length(result$tree$tip.label))
+    })
+  }
 }
 
 test_that("the p-values do not depend on the thread count", {

@@ -10,7 +10,7 @@ write_lines <- function(lines) {
 }
 
 test_that("bad input is a clear error of the function called", {
-  x <- velmora_data(matrix(c(0, 1, 1, 0, 1, 1), 3), c("a", "b", "b"))
+  x <- velmora_data(matrix(c(0, 1, 1, 0, 1, 1, 0, 0, 1), 3), c("a", "b", "b"))
   run <- velmora_read_run(expected_file("own_codes", "own.dis"), expected_file("own_codes", "own.grp"),
                           expected_file("own_codes", "own"))
   gaps <- matrix(c(1, NA, NA, 0), 2)
@@ -54,6 +54,8 @@ test_that("bad input is a clear error of the function called", {
     list(quote(velmora_diversity(x, by = "region")), "velmora_diversity",
          "grouping by region needs a three-level data set"),
     list(quote(velmora_distances(run)), "velmora_distances", "needs a data set"),
+    list(quote(velmora_tree(x, method = "nj", outgroup = "nobody")), "velmora_tree", "no leaf is labelled 'nobody'"),
+    list(quote(velmora_tree(x, measure = "euclidean")), "velmora_tree", "measure takes \"jaccard\""),
     list(quote(velmora_write_files(x, tempdir(), "*.dis", "g.grp", "p")), "velmora_write_files",
          "Please specify a name for the distance file."),
     list(quote(velmora_write_files(x, file.path(tempdir(), "none"), "d.dis", "g.grp", "p")), "velmora_write_files",

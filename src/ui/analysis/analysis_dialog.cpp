@@ -65,7 +65,9 @@ AnalysisDialog::AnalysisDialog(AnalysisKind kind, Context context, QWidget* pare
 AnalysisDialog::~AnalysisDialog() = default;
 
 void AnalysisDialog::refuse(const QString& message, QWidget* field) {
-  MessageBox::show(this, message, messageTitle, MessageBox::Buttons::ok, MessageBox::Icon::exclamation);
+  if (!message.isEmpty()) {
+    MessageBox::show(this, message, messageTitle, MessageBox::Buttons::ok, MessageBox::Icon::exclamation);
+  }
   if (field != nullptr) {
     field->setFocus();
     if (auto* line = qobject_cast<QLineEdit*>(field)) line->selectAll();

@@ -1,7 +1,8 @@
 // The dialog of an item of the Analysis menu. What it asks for is its form's
 // (analysis_form.h): for AMOVA, pairwise Phi_PT and PCoA the distance file,
 // the group file and the population files' path prefix (the first text is the
-// files of the session's last run) and what the analysis takes. OK checks
+// files of the session's last run) and what the analysis takes; for the
+// diversity analysis the main window's data set and its levels. OK checks
 // every field before anything starts, in the words of the command lines: the
 // numbers as they judge them, the files as their readers do.
 //
@@ -53,7 +54,7 @@ class AnalysisDialog : public QDialog {
   void runEnded(AnalysisRunner::Outcome outcome, const QString& message);
 
  private:
-  // Shows `message` over the dialog and gives `field` the focus.
+  // Shows `message` (when there is one) over the dialog and gives `field` the focus.
   void refuse(const QString& message, QWidget* field);
   // Enables the fields and OK (idle) or disables them (a run under way).
   void setRunning(bool running);

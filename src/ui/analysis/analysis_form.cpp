@@ -1,12 +1,14 @@
 #include "ui/analysis/analysis_form.h"
 
 #include "ui/analysis/amova_form.h"
+#include "ui/analysis/diversity_form.h"
 #include "ui/analysis/pcoa_form.h"
 
 namespace velmora::ui {
 
 std::unique_ptr<AnalysisForm> makeAnalysisForm(AnalysisKind kind, const AnalysisForm::Context& context) {
   switch (kind) {
+    case AnalysisKind::diversity: return std::make_unique<DiversityForm>(context);
     case AnalysisKind::amova: return std::make_unique<AmovaForm>(false, context);
     case AnalysisKind::pairwise: return std::make_unique<AmovaForm>(true, context);
     case AnalysisKind::pcoa: return std::make_unique<PcoaForm>(context);

@@ -7,9 +7,11 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "prep/missing_data.h"
 #include "ui/analysis/analysis_results.h"
 #include "ui/analysis/analysis_runner.h"
 
@@ -20,15 +22,36 @@ namespace velmora::ui {
 
 class AnalysisForm {
  public:
+  // The main window's data set as it stands, for the analyses that read
+  // the data file itself rather than the files of a run.
+  struct DocumentDataSet {
+    QString dataFilePath;        // the file a run reads ("Untitled" after New)
+    bool belongsToFile = false;  // the editor's text was loaded from or saved to dataFilePath
+    bool tooLarge = false;       // dataFilePath did not fit into the editor, which holds none of it
+    bool editorEmpty = true;
+    bool modified = false;  // the editor holds changes that are not saved
+    MissingDataChoice missingData;
+    QString labelsFilePath;  // the names beside the data file; empty: none
+  };
+
   // What the forms need of the program around the dialog.
   struct Context {
     RunFiles files;            // the file fields' first text (the last run's files)
     QString labelsFilePath;    // names for the results windows; empty: numbers
     QString programDirectory;  // where the help file is
     int threadCount = 0;       // of the analysis; 0: every core
+    // The data-set forms: the levels first offered, the main window's data set
+    // as it stands when asked (the dialog is not modal, so it may change), and
+    // the step before a run reads the data file, asked over `over`: a text of
+    // no file yet is saved first, unsaved changes get Start's question; false
+    // when the analysis must not go on. Empty: no data set, nothing to ask.
+    bool twoLevelAnalysis = true;
+    std::function<DocumentDataSet()> dataSet;
+    std::function<bool(QWidget* over)> readyDataFile;
   };
 
-  // Why the fields make no job: the message, and the field that takes the focus.
+  // Why the fields make no job: the message (none: the user declined a
+  // question, nothing to say), and the field that takes the focus.
   struct Refusal {
     QString message;
     QWidget* field = nullptr;

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <string>
+#include <vector>
 
 #include "analysis/amova/amova_report.h"
 #include "analysis/amova/pairwise_report.h"
 #include "analysis/jobs/amova_job.h"
+#include "analysis/jobs/diversity_job.h"
 #include "analysis/pcoa/pcoa.h"
 #include "runfiles/population_names.h"
 #include "runfiles/run_files.h"
@@ -17,7 +20,7 @@
 
 namespace velmora::ui {
 
-enum class AnalysisKind { amova, pairwise, pcoa };
+enum class AnalysisKind { diversity, amova, pairwise, pcoa };
 
 // What every results window of a run's analysis shows besides its own figures.
 struct ResultsCommon {
@@ -44,6 +47,15 @@ struct PcoaResults {
   // The report as velmora-pcoa prints it, written by the job: for thousands
   // of fingerprints it takes the window's thread tens of milliseconds.
   std::string reportText;
+};
+
+struct DiversityResults {
+  std::string dataFilePath;  // as the job read it, for the window's title
+  jobs::DiversityResults job;
+  // Per table of diversity::diversityTableKinds, its CSV as --csv prints it,
+  // made by the job: the loci table of a large study takes a while.
+  std::vector<std::string> tables;
+  QStringList notes;  // what the command line writes on its error stream, and why no names
 };
 
 // The most permuted values of one test an AMOVA window keeps for its

@@ -90,11 +90,27 @@ QString ResultsWindow::tabSeparated(const std::string& csv) {
   return result;
 }
 
+namespace {
+
+// Returns the notes of a run's analysis, as its command line writes them on its error stream.
+QStringList notesOf(const ResultsCommon& common) {
+  QStringList notes;
+  if (!common.euclideanNote.isEmpty()) notes << common.euclideanNote;
+  if (!common.namesNote.isEmpty()) notes << common.namesNote;
+  return notes;
+}
+
+}  // namespace
+
 ResultsWindow::ResultsWindow(const QString& analysis, const ResultsCommon& common, const char* helpKeyword,
+                             const QString& programDirectory, QWidget* parent)
+    : ResultsWindow(titleFor(analysis, common.files), notesOf(common), helpKeyword, programDirectory, parent) {}
+
+ResultsWindow::ResultsWindow(const QString& title, const QStringList& notes, const char* helpKeyword,
                              const QString& programDirectory, QWidget* parent)
     : QWidget(parent, Qt::Window), m_helpKeyword(QLatin1String(helpKeyword)), m_programDirectory(programDirectory) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(titleFor(analysis, common.files));
+  setWindowTitle(title);
   setWindowIcon(programIcon());
   // As large as the figures want, but never past the screen: on 1024 x 768 the
   // buttons at the bottom would be out of reach.
@@ -104,9 +120,6 @@ ResultsWindow::ResultsWindow(const QString& analysis, const ResultsCommon& commo
   resize(size);
 
   m_layout = new QVBoxLayout(this);
-  QStringList notes;
-  if (!common.euclideanNote.isEmpty()) notes << common.euclideanNote;
-  if (!common.namesNote.isEmpty()) notes << common.namesNote;
   auto* notesLabel = new QLabel(notes.join(QLatin1Char('\n')), this);
   notesLabel->setObjectName(QStringLiteral("notesLabel"));
   notesLabel->setTextFormat(Qt::PlainText);
@@ -127,8 +140,8 @@ ResultsWindow::ResultsWindow(const QString& analysis, const ResultsCommon& commo
   };
   addButton("copyButton", QStringLiteral("&Copy"), &ResultsWindow::copyTable)
       ->setToolTip(QStringLiteral("Copies the tables, tab-separated, for a spreadsheet"));
-  addButton("saveTableButton", QStringLiteral("Save &Table..."), &ResultsWindow::saveTable)
-      ->setToolTip(QStringLiteral("Saves the tables as CSV, as the command line's --csv prints them"));
+  m_saveTableButton = addButton("saveTableButton", QStringLiteral("Save &Table..."), &ResultsWindow::saveTable);
+  m_saveTableButton->setToolTip(QStringLiteral("Saves the tables as CSV, as the command line's --csv prints them"));
   addButton("saveFigureButton", QStringLiteral("Save &Figure..."), &ResultsWindow::saveFigure)
       ->setToolTip(QStringLiteral("Saves a figure as a PNG image or an SVG drawing"));
   buttons->addStretch();
@@ -157,9 +170,13 @@ QPlainTextEdit* ResultsWindow::newReportView(const std::string& text) {
   return view;
 }
 
+QString ResultsWindow::clipboardText() const { return tabSeparated(csvText()); }
+
+void ResultsWindow::setSaveTableEnabled(bool enabled) { m_saveTableButton->setEnabled(enabled); }
+
 void ResultsWindow::copyTable() {
   QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->setText(tabSeparated(csvText()));
+  clipboard->setText(clipboardText());
 }
 
 void ResultsWindow::saveTable() {

@@ -1,11 +1,12 @@
-// What the three results windows share: a window of its own (not modal; one
-// per run, titled with the run's files), the notes of the run above its
-// content, and the buttons below it.
+// What the results windows share: a window of its own (not modal; one per
+// run, titled with the run's files or data file), the notes of the run above
+// its content, and the buttons below it.
 //
 // - Copy puts the tables on the clipboard tab-separated (they paste into a
 //   spreadsheet's cells): the command line's CSV with tabs for commas.
 // - Save Table writes the command line's CSV (velmora-amova --csv,
-//   velmora-pcoa --csv) byte for byte, through a temporary file.
+//   velmora-pcoa --csv, velmora-diversity --csv TABLE) byte for byte,
+//   through a temporary file.
 // - Save Figure saves one of the window's figures as PNG or SVG (figure_export.h).
 // - Help opens the window's help topic; Close (Ctrl+W) closes the window.
 //
@@ -15,6 +16,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <string>
 
@@ -23,6 +25,7 @@
 #include "ui/platform/file_dialog.h"
 
 class QPlainTextEdit;
+class QPushButton;
 class QVBoxLayout;
 
 namespace velmora::ui {
@@ -43,6 +46,9 @@ class ResultsWindow : public QWidget {
   // topic; `parent` owns the window (it is a window of its own all the same).
   ResultsWindow(const QString& analysis, const ResultsCommon& common, const char* helpKeyword,
                 const QString& programDirectory, QWidget* parent);
+  // The same for a window titled `title` with `notes` above its content.
+  ResultsWindow(const QString& title, const QStringList& notes, const char* helpKeyword,
+                const QString& programDirectory, QWidget* parent);
 
   // Puts `content` between the notes and the buttons; called once, by the
   // subclass's constructor.
@@ -54,6 +60,10 @@ class ResultsWindow : public QWidget {
   virtual std::string csvText() const = 0;
   // Returns the figures Save Figure offers, the one shown first.
   virtual QList<Figure> figures() const = 0;
+  // Returns what Copy puts on the clipboard: the tables, tab-separated.
+  virtual QString clipboardText() const;
+  // Enables Save Table, or disables it while the window shows no table.
+  void setSaveTableEnabled(bool enabled);
 
  private:
   void copyTable();
@@ -61,6 +71,7 @@ class ResultsWindow : public QWidget {
   void saveFigure();
 
   QVBoxLayout* m_layout = nullptr;
+  QPushButton* m_saveTableButton = nullptr;
   QString m_helpKeyword;
   QString m_programDirectory;
   FileDialog m_tableDialog;

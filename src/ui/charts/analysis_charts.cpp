@@ -17,6 +17,25 @@ namespace {
 // The smallest layout of a chart drawn for a file, as a window would show it.
 constexpr double layoutWidth = 640.0;
 constexpr double layoutHeight = 480.0;
+// The same of a chart of a column (paintChartColumn).
+constexpr double columnLayoutWidth = 960.0;
+constexpr double columnLayoutHeight = 360.0;
+
+// Draws the chart `make` builds, laid out at `layout`, into `target` of `painter`.
+void renderChart(QPainter& painter, const std::function<QChart*()>& make, const QSizeF& layout, const QRectF& target) {
+  // The scene owns the chart and goes with it.
+  QGraphicsScene scene;
+  QChart* chart = make();
+  scene.addItem(chart);
+  chart->setGeometry(QRectF(QPointF(0, 0), layout));
+  chart->layout()->activate();
+  scene.setSceneRect(QRectF(QPointF(0, 0), layout));
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  scene.render(&painter, target, scene.sceneRect(), Qt::IgnoreAspectRatio);
+  painter.restore();
+}
 
 }  // namespace
 
@@ -66,7 +85,9 @@ QValueAxis* addValueAxis(QChart* chart, const QString& title, Qt::Alignment alig
   const double step = (ratio < 1.5 ? 1.0 : ratio < 3.5 ? 2.0 : ratio < 7.5 ? 5.0 : 10.0) * power;
   const double low = std::floor(min / step + 1e-9) * step;
   const double high = std::ceil(max / step - 1e-9) * step;
-  axis->setRange(low, high);
+  // A hair above the last tick, which counting from the anchor may otherwise
+  // place past the range by a rounding (0.02 * 6 > 0.12) and leave unlabelled.
+  axis->setRange(low, high + step * 1e-9);
   // Ticks counted from 0 rather than from the range's end, so that the tick
   // at zero reads "0" and not a rounding remainder such as -2.78e-17.
   axis->setTickType(QValueAxis::TicksDynamic);
@@ -98,19 +119,21 @@ void paintCharts(QPainter& painter, const QSizeF& size, const std::vector<std::f
   const double scale = std::max(1.0, std::min(cellWidth / layoutWidth, size.height() / layoutHeight));
   const QSizeF layout(cellWidth / scale, size.height() / scale);
   for (std::size_t i = 0; i < makers.size(); ++i) {
-    // The scene owns the chart and goes with it.
-    QGraphicsScene scene;
-    QChart* chart = makers[i]();
-    scene.addItem(chart);
-    chart->setGeometry(QRectF(QPointF(0, 0), layout));
-    chart->layout()->activate();
-    scene.setSceneRect(QRectF(QPointF(0, 0), layout));
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    scene.render(&painter, QRectF(QPointF(cellWidth * static_cast<double>(i), 0.0), QSizeF(cellWidth, size.height())),
-                 scene.sceneRect(), Qt::IgnoreAspectRatio);
-    painter.restore();
+    renderChart(painter, makers[i], layout,
+                QRectF(QPointF(cellWidth * static_cast<double>(i), 0.0), QSizeF(cellWidth, size.height())));
+  }
+}
+
+void paintChartColumn(QPainter& painter, const QSizeF& size, const std::vector<std::function<QChart*()>>& makers) {
+  painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+  if (makers.empty()) return;
+  const double cellHeight = size.height() / static_cast<double>(makers.size());
+  // Each laid out at least as large as a chart across a window, a third of its height.
+  const double scale = std::max(1.0, std::min(size.width() / columnLayoutWidth, cellHeight / columnLayoutHeight));
+  const QSizeF layout(size.width() / scale, cellHeight / scale);
+  for (std::size_t i = 0; i < makers.size(); ++i) {
+    renderChart(painter, makers[i], layout,
+                QRectF(QPointF(0.0, cellHeight * static_cast<double>(i)), QSizeF(size.width(), cellHeight)));
   }
 }
 

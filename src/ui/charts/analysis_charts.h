@@ -43,4 +43,7 @@ QString shortNumber(double value, int digits = 4);
 // drawing) in a row across `size` on `painter`, on white.
 void paintCharts(QPainter& painter, const QSizeF& size, const std::vector<std::function<QChart*()>>& makers);
 
+// Draws them as paintCharts does, one above the other.
+void paintChartColumn(QPainter& painter, const QSizeF& size, const std::vector<std::function<QChart*()>>& makers);
+
 }  // namespace velmora::ui

@@ -223,6 +223,17 @@ bool DataSetDocument::confirmRunOnSavedFile(QWidget* over) {
   return saveDocument(over);
 }
 
+bool DataSetDocument::readyForAnalysis(QWidget* over) {
+  if (m_settings.dataFileTooLarge == 0 && m_currentFile.isEmpty() && !m_editor->document()->isEmpty()) {
+    // "Untitled" names no file the analysis could read: the text must go somewhere first.
+    m_fileDialog.setTitle(QStringLiteral("Save the Data Set for the Analysis"));
+    const bool saved = saveAs(over);
+    m_fileDialog.setTitle(QString());
+    return saved;
+  }
+  return confirmRunOnSavedFile(over);
+}
+
 void DataSetDocument::startNew() {
   m_editor->clear();
   // "Untitled" is a name in the working directory, where a run would look for it.

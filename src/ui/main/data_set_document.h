@@ -16,8 +16,9 @@
 // to NAME?" (Yes, No, Cancel; Cancel keeps everything as it was) and Yes
 // writes to the document's file without the overwrite question, or goes
 // through Save As when it has none; confirmRunOnSavedFile asks before a run
-// whether to save the changes the run would not read. The window asks them
-// before whatever would drop the text.
+// whether to save the changes the run would not read; readyForAnalysis asks
+// the same before an analysis of the data file, after saving a text that has
+// no file yet. The window asks them before whatever would drop the text.
 //
 // A data file too large for the editor is not loaded: the editor is emptied,
 // holds nothing to save, and its text is never written over that file. An
@@ -91,6 +92,14 @@ class DataSetDocument : public QObject {
   // The stale-run question, asked over `over` at Start: returns false when
   // the run must not go on.
   bool confirmRunOnSavedFile(QWidget* over);
+  // Before an analysis that reads the data file: a text that belongs to no
+  // file yet (after New, an import) is saved first through Save As over
+  // `over`, since there is nothing on disk to read; otherwise Start's
+  // question. Returns false when the analysis must not go on (a cancel, a
+  // save that failed).
+  bool readyForAnalysis(QWidget* over);
+  // Returns true when the editor's text belongs to a file (loaded or saved).
+  bool belongsToFile() const { return !m_currentFile.isEmpty(); }
 
   // New: the editor is emptied and belongs to no file; dataFilePath becomes
   // "Untitled".

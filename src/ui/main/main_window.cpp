@@ -111,6 +111,8 @@ void MainWindow::createActions() {
   m_exportArlequinAction->setEnabled(!m_settings.lastRunFiles.distance.empty());
   connect(m_exportArlequinAction, &QAction::triggered, this, &MainWindow::exportArlequinProject);
 
+  m_diversityAction = makeAction(QStringLiteral("&Diversity..."), "diversityAction");
+  connect(m_diversityAction, &QAction::triggered, this, [this] { analysis(AnalysisKind::diversity); });
   m_amovaAction = makeAction(QStringLiteral("&AMOVA..."), "amovaAction");
   connect(m_amovaAction, &QAction::triggered, this, [this] { analysis(AnalysisKind::amova); });
   m_pairwiseAction = makeAction(QStringLiteral("&Pairwise Phi_PT..."), "pairwiseAction");
@@ -163,6 +165,7 @@ void MainWindow::createMenus() {
 
   m_analysisMenu = menuBar()->addMenu(QStringLiteral("&Analysis"));
   m_analysisMenu->setObjectName(QStringLiteral("analysisMenu"));
+  m_analysisMenu->addAction(m_diversityAction);
   m_analysisMenu->addAction(m_amovaAction);
   m_analysisMenu->addAction(m_pairwiseAction);
   m_analysisMenu->addAction(m_pcoaAction);
@@ -413,6 +416,21 @@ void MainWindow::analysis(AnalysisKind kind) {
     context.labelsFilePath = m_settings.lastRunFiles.labels.empty() ? m_settings.labelsFilePath
                                                                     : displayPath(m_settings.lastRunFiles.labels);
     context.programDirectory = m_settings.programDirectory;
+    // The dialogs of the data set itself: the document as it stands when they ask.
+    // The levels of this session's last run, else two.
+    context.twoLevelAnalysis = m_settings.lastRunFiles.distance.empty() || m_settings.twoLevelAnalysis;
+    context.dataSet = [this] {
+      AnalysisForm::DocumentDataSet dataSet;
+      dataSet.dataFilePath = m_settings.dataFilePath;
+      dataSet.belongsToFile = m_document->belongsToFile();
+      dataSet.tooLarge = m_settings.dataFileTooLarge == 1;
+      dataSet.editorEmpty = m_editor->document()->isEmpty();
+      dataSet.modified = m_document->isModified();
+      dataSet.missingData = m_settings.missingData;
+      dataSet.labelsFilePath = m_settings.labelsFilePath;
+      return dataSet;
+    };
+    context.readyDataFile = [this](QWidget* over) { return m_document->readyForAnalysis(over); };
     auto* dialog = new AnalysisDialog(kind, context, this);
     dialog->show();
   });

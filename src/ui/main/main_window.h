@@ -138,8 +138,9 @@ class MainWindow : public QMainWindow {
   void missingData();
   // Export Arlequin Project...: the project of the last run's files.
   void exportArlequinProject();
-  // AMOVA, Pairwise Phi_PT, PCoA: opens the dialog of `kind`, not modal, its
-  // fields filled with the files of the last run.
+  // Diversity, AMOVA, Pairwise Phi_PT, PCoA: opens the dialog of `kind`, not
+  // modal, its fields filled with the files of the last run, or for
+  // Diversity with the document's data set.
   void analysis(AnalysisKind kind);
   // View Help File: the help file's table of contents.
   void viewHelpFile();
@@ -192,6 +193,7 @@ class MainWindow : public QMainWindow {
   QAction* m_makeFilesSeparator = nullptr;
   QAction* m_missingDataAction = nullptr;
   QAction* m_exportArlequinAction = nullptr;
+  QAction* m_diversityAction = nullptr;
   QAction* m_amovaAction = nullptr;
   QAction* m_pairwiseAction = nullptr;
   QAction* m_pcoaAction = nullptr;

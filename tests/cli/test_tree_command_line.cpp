@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The command line of velmora-tree: its parsing, and the program run whole
+// (help, version, usage errors, bad data, the text and the Newick file, the
+// same output on any number of threads).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "cli/tree/tree_command_line.h"
+#include "support/temporary_directory.h"
+
+namespace velmora::cli {
+namespace {
+
+using velmora::testing::TemporaryDirectory;
+
+const std::string program = VELMORA_TREE_PROGRAM;
+const std::string dataDir = std::string(VELMORA_SOURCE_DIR) + "/tests/data/trees";
+
+TEST(TreeCommandLineParsing, OptionsReachTheRequest) {
+  const TreeCommandLine line = parseTreeCommandLine(
+      {"--levels", "3", "--missing-code", "9", "--max-missing=20", "--max-missing-individual", "50", "--labels",
+       "l.csv", "--of", "fingerprints", "--measure", "huff", "--method", "nj", "--outgroup", "r7", "--bootstrap",
+       "1000", "--seed", "12", "--threads", "3", "--negative", "zero", "--newick", "out.nwk", "data.dat"});
+  ASSERT_EQ(line.action, Action::run) << line.error;
+  const jobs::TreeRequest& request = line.request;
+  EXPECT_EQ(request.source.dataFilePath, "data.dat");
+  EXPECT_FALSE(request.source.twoLevelAnalysis);
+  EXPECT_EQ(request.source.missingData.code, 9);
+  EXPECT_EQ(request.source.missingData.maxMissingPerMarker, 20);
+  EXPECT_EQ(request.source.missingData.maxMissingPerIndividual, 50);
+  EXPECT_EQ(request.source.labelsPath, "l.csv");
+  EXPECT_EQ(request.leaves, trees::LeafKind::fingerprints);
+  EXPECT_EQ(request.measure, trees::TreeMeasure::huff);
+  EXPECT_EQ(request.method, trees::TreeMethod::neighbourJoining);
+  EXPECT_EQ(request.outgroup, "r7");
+  EXPECT_EQ(request.replicates, 1000);
+  EXPECT_EQ(request.seed, 12u);
+  EXPECT_EQ(line.threadCount, 3u);
+  EXPECT_EQ(request.negative, trees::NegativeLengths::zero);
+  EXPECT_EQ(line.newickPath, "out.nwk");
+
+  const TreeCommandLine defaults = parseTreeCommandLine({"--levels", "2", "data.dat"});
+  ASSERT_EQ(defaults.action, Action::run);
+  EXPECT_EQ(defaults.request.leaves, trees::LeafKind::individuals);
+  EXPECT_EQ(defaults.request.measure, trees::TreeMeasure::jaccard);
+  EXPECT_EQ(defaults.request.method, trees::TreeMethod::upgma);
+  EXPECT_EQ(defaults.request.replicates, 0);
+  EXPECT_EQ(defaults.request.seed, 1u);
+  EXPECT_FALSE(defaults.request.source.missingData.code);
+}
+
+TEST(TreeCommandLineParsing, UsageErrors) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"data.dat"}, "--levels 2 or --levels 3 is required"},
+      {{"--levels", "4", "data.dat"}, "--levels takes 2 or 3, not '4'"},
+      {{"--levels", "2"}, "expected one DATAFILE, got 0 operands"},
+      {{"--levels", "2", "a", "b"}, "expected one DATAFILE, got 2 operands"},
+      {{"--levels", "2", "--of", "populations", "d"}, "--of takes individuals or fingerprints, not 'populations'"},
+      {{"--levels", "2", "--population-distance", "nei1978", "d"}, "unknown option '--population-distance'"},
+      {{"--levels", "2", "--measure", "nei", "d"}, "--measure takes jaccard, dice, simple-matching, excoffier or huff, not 'nei'"},
+      {{"--levels", "2", "--method", "wpgma", "d"}, "--method takes upgma or nj, not 'wpgma'"},
+      {{"--levels", "2", "--outgroup", "r1", "d"}, "--outgroup needs --method nj (a UPGMA tree is rooted as it is built)"},
+      {{"--levels", "2", "--bootstrap", "-1", "d"}, "--bootstrap takes a whole number from 0 to 1000000, not '-1'"},
+      {{"--levels", "2", "--negative", "drop", "d"}, "--negative takes keep or zero, not 'drop'"},
+      {{"--levels", "2", "--max-missing", "5", "d"}, "--max-missing needs --missing-code"},
+      {{"--levels", "2", "--missing-code", "x", "d"}, "--missing-code takes a whole number from -32768 to 32767, not 'x'"},
+      {{"--levels", "2", "--threads", "0", "d"}, "--threads takes a whole number from 1 to 4096, not '0'"},
+      {{"--levels", "2", "d", "--newick"}, "option '--newick' needs a value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    const TreeCommandLine line = parseTreeCommandLine(c.arguments);
+    EXPECT_EQ(line.action, Action::usageError);
+    EXPECT_EQ(line.error, c.error);
+  }
+  EXPECT_EQ(parseTreeCommandLine({"--help"}).action, Action::help);
+  EXPECT_EQ(parseTreeCommandLine({"--levels", "2", "--version"}).action, Action::version);
+}
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+ProgramRun runProgram(const std::string& arguments) {
+  TemporaryDirectory directory;
+  const std::string command =
+      "'" + program + "' " + arguments + " >'" + directory.file("out") + "' 2>'" + directory.file("err") + "'";
+  const int raw = std::system(command.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(directory.file("out")), slurp(directory.file("err"))};
+}
+
+TEST(TreeProgram, HelpVersionAndUsageErrors) {
+  ProgramRun run = runProgram("--help");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, treeUsageText());
+  EXPECT_NE(run.out.find("simple-matching  (b + c)/m, a proportion (velmora-prep writes 100 (b + c)/m)"),
+            std::string::npos);
+  run = runProgram("--version");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("velmora-tree (VELMORA) ", 0), 0u);
+  run = runProgram("--levels 2 --method nj --outgroup r1 --bootstrap x '" + dataDir + "/structured.dat'");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "velmora-tree: --bootstrap takes a whole number from 0 to 1000000, not 'x'\n"
+                     "Try 'velmora-tree --help'.\n");
+  EXPECT_TRUE(run.out.empty());
+}
+
+TEST(TreeProgram, BadDataEndsWithStatusOne) {
+  ProgramRun run = runProgram("--levels 2 '" + dataDir + "/none.dat'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("velmora-tree: cannot open"), std::string::npos);
+  run = runProgram("--levels 2 '" + dataDir + "/missing.dat'");  // 9 is no marker code without --missing-code
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("9 matches neither the presence code 1 nor the absence code 0"), std::string::npos);
+  run = runProgram("--levels 2 --method nj --outgroup nobody '" + dataDir + "/structured.dat'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "velmora-tree: no leaf is labelled 'nobody'\n");
+}
+
+TEST(TreeProgram, TheNewickFileHoldsTheTextsLastLine) {
+  TemporaryDirectory directory;
+  const std::string newick = directory.file("tree.nwk");
+  const std::string arguments = "--levels 2 --method nj --bootstrap 50 --newick '" + newick + "' '" + dataDir + "/structured.dat'";
+  const ProgramRun run = runProgram(arguments);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.err.empty());
+  const std::string written = slurp(newick);
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written.find('\n'), written.size() - 1);
+  EXPECT_EQ(written.substr(written.size() - 2), ";\n");
+  EXPECT_EQ(run.out.substr(run.out.size() - written.size()), written);
+  EXPECT_EQ(runProgram("--threads 1 " + arguments).out, runProgram("--threads 16 " + arguments).out);
+}
+
+TEST(TreeProgram, ANewickFileThatCannotBeWrittenLeavesNothing) {
+  TemporaryDirectory directory;
+  const ProgramRun run =
+      runProgram("--levels 2 --newick '" + directory.file("absent/tree.nwk") + "' '" + dataDir + "/structured.dat'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("velmora-tree: "), std::string::npos);
+  EXPECT_TRUE(run.out.empty());
+}
+
+}  // namespace
+}  // namespace velmora::cli
