@@ -59,7 +59,7 @@ amova$tests
 # The same from the files of the run.
 dir <- tempfile("meadow")
 dir.create(dir)
-files <- velmora_write_files(x, dir, "meadow.dis", "meadow.grp", "pop")
+files <- velmora_write_files(x, dir, "meadow.dis", "meadow.grp", "pop", threads = 2)
 run <- velmora_read_run(files$distance_file, files$group_file, files$population_base,
                         labels = system.file("extdata", "meadow.labels.csv", package = "velmora"))
 identical(velmora_amova(run, permutations = 999, threads = 2)$tests, amova$tests)

@@ -37,7 +37,7 @@ x <- velmora_read(system.file("extdata", "meadow.dat", package = "velmora"),
                   levels = 3, missing_code = -1)
 dir <- tempfile("run")
 dir.create(dir)
-files <- velmora_write_files(x, dir, "meadow.dis", "meadow.grp", "pop")
+files <- velmora_write_files(x, dir, "meadow.dis", "meadow.grp", "pop", threads = 2)
 run <- velmora_read_run(files$distance_file, files$group_file, files$population_base)
 run
 velmora_amova(run, permutations = 99, threads = 2)$tests
