@@ -25,7 +25,6 @@
 #include "analysis/jobs/run_input.h"
 #include "analysis/jobs/tree_job.h"
 #include "analysis/pcoa/pcoa_report.h"
-#include "base/output_file.h"
 #include "base/version.h"
 #include "formats/data_set_import.h"
 #include "formats/importers.h"
@@ -382,15 +381,10 @@ Rcpp::List cpp_write_files(Rcpp::List source, std::string dataPath, std::string 
     request.settings.twoLevelAnalysis = data.twoLevelAnalysis;
     request.settings.missingData = data.missingData;
     request.inputs = {distance, group, population, fingerprint, measureOf(measure)};
+    request.records = data.records;
     rglue::JobRunner runner(threads);
-    const jobs::RunFilesResults results = runner.run([&](const AnalysisControl& control) {
-      {
-        velmora::OutputFile file(dataPath);
-        file.write(jobs::dataSetTextOf(*data.records));
-        file.commit();
-      }
-      return jobs::writeRunFiles(request, control);
-    });
+    const jobs::RunFilesResults results =
+        runner.run([&](const AnalysisControl& control) { return jobs::writeRunFiles(request, control); });
     return Rcpp::List::create(Rcpp::Named("messages") = linesOf(results.messages),
                               Rcpp::Named("notes") = linesOf(results.notes));
   });

@@ -160,6 +160,18 @@ TEST(DataSetRun, IsTheRunOfTheDataFileWithItsFiles) {
   ASSERT_FALSE(written.messages.empty());
   EXPECT_EQ(written.messages.back(), "AMOVA imput files created.");
 
+  // The records held in memory, written first, give the same files.
+  jobs::RunFilesRequest fromRecords = files;
+  fromRecords.records = held.records;
+  fromRecords.settings.dataFilePath = directory.file("held.dat");
+  fromRecords.settings.outputDirectory = directory.prefix() + "held-";
+  jobs::writeRunFiles(fromRecords, AnalysisControl{});
+  for (const char* name : {"set.dis", "set.grp", "pop1.pop", "pop7.pop"}) {
+    EXPECT_EQ(velmora::testing::readFile(directory.file(std::string("held-") + name)),
+              velmora::testing::readFile(directory.file(name)))
+        << name;
+  }
+
   jobs::AmovaRequest fromFiles;
   fromFiles.input.files = {directory.file("set.dis"), directory.file("set.grp"), directory.file("pop"),
                            directory.file("set.labels.csv")};

@@ -6,6 +6,7 @@
 #include <stop_token>
 
 #include "base/engine_error.h"
+#include "base/output_file.h"
 #include "base/stop_flag.h"
 #include "prep/run_driver.h"
 
@@ -40,6 +41,11 @@ class KeepingHost : public RunHost {
 }  // namespace
 
 RunFilesResults writeRunFiles(const RunFilesRequest& request, const AnalysisControl& control) {
+  if (request.records) {
+    OutputFile data(request.settings.dataFilePath);
+    data.write(dataSetTextOf(*request.records));
+    data.commit();
+  }
   // The run looks at a flag; a stop asked through the control sets it.
   StopFlag stop;
   const std::stop_callback onStop(control.stop, [&stop] { stop.request(); });
