@@ -10,6 +10,7 @@
 #include "app/start_up.h"
 #include "ui/main/main_window.h"
 #include "ui/main/shared_settings.h"
+#include "ui/platform/settings_store.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName("VELMORA");
   // Lets the desktop match the windows to the installed menu entry.
   QGuiApplication::setDesktopFileName("io.github.velmora.Velmora");
+  // What the dialogs remember from one use to the next, per user.
+  velmora::ui::SettingsStore::useUserSettings();
 
   // Read again without Qt's own options, which the application object took off.
   const velmora::app::DesktopCommandLine commandLine =

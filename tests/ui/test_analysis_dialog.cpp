@@ -1,5 +1,7 @@
 // The Analysis menu's dialogs through the real main window: not modal, the
-// fields filled with the files of the last completed run,
+// fields filled with the files of the last completed run, the fields that
+// made a job remembered across a restart of the program (the files of the
+// session's last run first),
 // every field refused before anything starts in the words of velmora-amova and
 // velmora-pcoa, a run that fails after it started, Cancel (idle, during a long
 // permutation run, and the window going away during one), Browse and Help.
@@ -19,6 +21,7 @@
 #include <QtTest>
 
 #include "analysis_test_support.h"
+#include "prep/messages.h"
 #include "prep/run_driver.h"
 #include "ui/analysis/analysis_runner.h"
 #include "ui/platform/file_dialog.h"
@@ -28,7 +31,10 @@
 #include "ui/prep/output_files_dialog.h"
 #include "ui/platform/pointer.h"
 #include "ui/platform/program_exit.h"
+#include "ui/platform/settings_store.h"
+#include "ui/prep/missing_data_dialog.h"
 #include "ui/main/shared_settings.h"
+#include "ui/platform/file_paths.h"
 #include "widget_lookup.h"
 
 using velmora::testing::analysisDialog;
@@ -91,6 +97,7 @@ class TestAnalysisDialog : public QObject {
   void theDialogsAreNotModal();
   void everyMnemonicReachesItsField();
   void fieldsStartWithTheLastCompletedRun();
+  void theFieldsAreRememberedAcrossARestart();
   void fieldErrors_data();
   void fieldErrors();
   void aRunThatFailsSaysWhyAndKeepsTheDialog();
@@ -235,6 +242,121 @@ void TestAnalysisDialog::fieldsStartWithTheLastCompletedRun() {
   child<QPushButton>(dialog, "okButton")->click();
   QTRY_VERIFY_WITH_TIMEOUT(resultsWindow(m_window.get(), "amovaResultsWindow") != nullptr, 30000);
   QCOMPARE(messageTexts(), QStringList());
+}
+
+// Two lifetimes of the program on one settings store: each dialog starts
+// with what its last job was made of; a refused OK and Cancel change nothing;
+// the files of the session's last run come first. The output-files dialog,
+// the recent files and the missing-data choice start afresh.
+void TestAnalysisDialog::theFieldsAreRememberedAcrossARestart() {
+  QTemporaryDir store;
+  QVERIFY(store.isValid());
+  const QString settingsFile = store.filePath("velmora.ini");
+  velmora::ui::SettingsStore::useFile(settingsFile);
+  const RunFiles two =
+      velmora::testing::prepareRun(sourceDir + "/examples/two_level.dat", 2, m_directory->filePath("two"));
+  QVERIFY(!two.distance.isEmpty());
+
+  // What every dialog shows: its files and its own fields.
+  auto shown = [&](const DialogOf& which) {
+    AnalysisDialog* dialog = open(which);
+    QStringList texts{field(dialog, "distanceField")->text(), field(dialog, "groupField")->text(),
+                      field(dialog, "populationField")->text()};
+    if (auto* axes = dialog->findChild<QSpinBox*>("axesBox")) {
+      texts << QString::number(axes->value());
+    } else {
+      texts << field(dialog, "permutationsField")->text() << field(dialog, "seedField")->text()
+            << QString::number(child<QCheckBox>(dialog, "cloneCorrectBox")->isChecked())
+            << child<QComboBox>(dialog, "correctionList")->currentText();
+    }
+    dialog->close();
+    return texts;
+  };
+  const QStringList amovaDefaults = shown(amovaDialog);
+  QCOMPARE(amovaDefaults, QStringList({"", "", "", "9999", "1", "0", "None"}));
+  const QStringList pairwiseDefaults = shown(pairwiseDialog);
+  QCOMPARE(shown(pcoaDialog), QStringList({"", "", "", "10"}));
+
+  auto runWith = [&](const DialogOf& which, const std::function<void(AnalysisDialog*)>& set, const char* window) {
+    AnalysisDialog* dialog = open(which);
+    fill(dialog, m_three);
+    set(dialog);
+    child<QPushButton>(dialog, "okButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(resultsWindow(m_window.get(), window) != nullptr, 30000);
+  };
+  runWith(amovaDialog, [](AnalysisDialog* dialog) {
+    field(dialog, "permutationsField")->setText("49");
+    field(dialog, "seedField")->setText("7");
+    child<QCheckBox>(dialog, "cloneCorrectBox")->setChecked(true);
+    child<QComboBox>(dialog, "correctionList")->setCurrentIndex(1);
+  }, "amovaResultsWindow");
+  runWith(pcoaDialog, [](AnalysisDialog* dialog) { child<QSpinBox>(dialog, "axesBox")->setValue(3); },
+          "pcoaResultsWindow");
+  const QStringList amovaUsed = {m_three.distance, m_three.group, m_three.populationBase, "49", "7", "1", "Cailliez"};
+  const QStringList pcoaUsed = {m_three.distance, m_three.group, m_three.populationBase, "3"};
+
+  // Refused and cancelled fields are not kept.
+  MessageBox::clearTestState();
+  AnalysisDialog* refused = open(amovaDialog);
+  field(refused, "seedField")->setText("x");
+  field(refused, "permutationsField")->setText("5");
+  child<QPushButton>(refused, "okButton")->click();
+  QCOMPARE(MessageBox::shown().size(), 1);
+  refused->close();
+  AnalysisDialog* cancelled = open(pcoaDialog);
+  child<QSpinBox>(cancelled, "axesBox")->setValue(7);
+  child<QPushButton>(cancelled, "cancelButton")->click();
+
+  // Between openings, and each kind its own.
+  QCOMPARE(shown(amovaDialog), amovaUsed);
+  QCOMPARE(shown(pcoaDialog), pcoaUsed);
+  QCOMPARE(shown(pairwiseDialog), pairwiseDefaults);
+
+  // What the program keeps only while it runs.
+  m_window->openDataFileAt(sourceDir + "/examples/two_level.dat");
+  QCOMPARE(velmora::testing::recentFiles(m_window.get()).size(), 1);
+  m_settings.missingData.code = -1;
+
+  // The program ends and starts again on the same store.
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget != m_window.get()) widget->deleteLater();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  m_window.reset();
+  m_settings = {};
+  velmora::ui::SettingsStore::useFile(settingsFile);
+  m_window = std::make_unique<MainWindow>(m_settings);
+  m_window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+  QCOMPARE(shown(amovaDialog), amovaUsed);
+  QCOMPARE(shown(pcoaDialog), pcoaUsed);
+  QCOMPARE(shown(pairwiseDialog), pairwiseDefaults);
+  QCOMPARE(velmora::testing::recentFiles(m_window.get()), QStringList());
+  QString codeShown = "not shown";
+  QTimer::singleShot(0, this, [&] {
+    if (auto* dialog = qobject_cast<velmora::ui::MissingDataDialog*>(QApplication::activeModalWidget())) {
+      codeShown = child<QLineEdit>(dialog, "missingCodeField")->text();
+      dialog->reject();
+    }
+  });
+  velmora::testing::trigger(m_window.get(), "missingDataAction");
+  QCOMPARE(codeShown, QString());
+  QString distanceShown = "not shown";
+  QTimer::singleShot(0, this, [&] {
+    if (auto* dialog = qobject_cast<velmora::ui::OutputFilesDialog*>(QApplication::activeModalWidget())) {
+      distanceShown = child<QLineEdit>(dialog, "distanceFileField")->text();
+      child<QPushButton>(dialog, "cancelButton")->click();
+    }
+  });
+  velmora::testing::trigger(m_window.get(), "twoLevelAction");
+  QCOMPARE(distanceShown, QString::fromUtf8(velmora::messages::defaultDistanceFileName));
+
+  // A run of this session names the files; the other fields stay remembered.
+  m_settings.lastRunFiles = {velmora::ui::filePath(two.distance), velmora::ui::filePath(two.group),
+                             velmora::ui::filePath(two.populationBase), {}};
+  QCOMPARE(shown(amovaDialog), QStringList({two.distance, two.group, two.populationBase, "49", "7", "1", "Cailliez"}));
+  QCOMPARE(shown(pcoaDialog), QStringList({two.distance, two.group, two.populationBase, "3"}));
+  velmora::ui::SettingsStore::useFile(QString());
 }
 
 void TestAnalysisDialog::fieldErrors_data() {

@@ -1,11 +1,11 @@
-// File > Import Data Set... and Make files > Export Arlequin Project...
-// through the main window, the file dialogs and message boxes answered by the
+// File > Import Data Set..., Make files > Export Arlequin Project... and
+// Make files > Individuals File... through the main window, the file dialogs and message boxes answered by the
 // test seam: each format into the editor as a new, unsaved document whose
 // text and names equal velmora-convert's, the formats' errors as
 // velmora-convert words them, the import too large for the editor, the labels
 // file that follows the data file through saves and loads, and the Arlequin
 // project of the last run, which must equal velmora-convert's for the same
-// files.
+// files, and the last run's individuals file, which must equal velmora-prep's.
 
 #include <QAction>
 #include <QFileDialog>
@@ -110,6 +110,9 @@ class TestImportExport : public QObject {
   void exportOfTheLastRun();
   void exportRefusesTheRunsOwnFiles_data();
   void exportRefusesTheRunsOwnFiles();
+  void individualsFileOfTheLastRun_data();
+  void individualsFileOfTheLastRun();
+  void individualsFileKeepsTheRunsTable();
 
  private:
   QString path(const QString& name) const { return m_dir + "/" + name; }
@@ -583,6 +586,118 @@ void TestImportExport::exportRefusesTheRunsOwnFiles() {
   QCOMPARE(messageTexts(),
            QStringList{path(name) + " is a file of the run the project is made from; choose another name."});
   QCOMPARE(velmora::testing::filesIn(m_dir), before);
+}
+
+void TestImportExport::individualsFileOfTheLastRun_data() {
+  QTest::addColumn<QString>("source");    // an import (GenAlEx), else a data file copied
+  QTest::addColumn<QByteArray>("data");   // the data file's bytes when not imported
+  QTest::addColumn<int>("levels");
+  QTest::addColumn<QString>("missingCode");
+  QTest::addColumn<QString>("individualShare");
+  // Six records; record 5 misses two states of five (40 %), the others one at most.
+  const QByteArray missing = "6 5\r\n1 0\r\n"
+                             "1 1 1 0 -1 1\r\n1 1 0 0 1 1\r\n1 0 1 1 1 -1\r\n"
+                             "2 1 1 1 0 0\r\n2 0 -1 0 1 -1\r\n2 1 1 -1 1 0\r\n";
+  QTest::newRow("three levels, named by the import") << genalexFile << QByteArray() << 3 << "" << "";
+  QTest::newRow("two levels, no names") << "" << readBytes(VELMORA_SOURCE_DIR "/examples/two_level.dat") << 2 << ""
+                                         << "";
+  QTest::newRow("a record left out by the missing-data filter") << "" << missing << 2 << "-1" << "30";
+}
+
+// The table of the run, through a Save As dialog: velmora-prep
+// --individuals-file's bytes for the same data file and names.
+void TestImportExport::individualsFileOfTheLastRun() {
+  QFETCH(QString, source);
+  QFETCH(QByteArray, data);
+  QFETCH(int, levels);
+  QFETCH(QString, missingCode);
+  QFETCH(QString, individualShare);
+  QVERIFY(!child<QAction>(m_window.get(), "individualsAction")->isEnabled());
+  if (!source.isEmpty()) {
+    importFile(source, 1);
+    FileDialog::queuePath(path("data.dat"));
+    trigger(m_window.get(), "saveAsAction");
+  } else {
+    QVERIFY(writeBytes(path("data.dat"), data));
+    FileDialog::queuePath(path("data.dat"));
+    trigger(m_window.get(), "openAction");
+  }
+  QStringList prepOptions;
+  if (!missingCode.isEmpty()) {
+    m_settings.missingData.code = missingCode.toInt();
+    m_settings.missingData.maxMissingPerMarker = 40;
+    m_settings.missingData.maxMissingPerIndividual = individualShare.toDouble();
+    prepOptions << "--missing-code" << missingCode << "--max-missing" << "40" << "--max-missing-individual"
+                << individualShare;
+  }
+  MessageBox::clearTestState();
+  QVERIFY(velmora::testing::runThroughDialog(m_window.get(), levels));
+  QVERIFY(child<QAction>(m_window.get(), "individualsAction")->isEnabled());
+
+  FileDialog::clearTestState();
+  MessageBox::clearTestState();
+  FileDialog::queuePath(path("who"));  // ".csv" is added
+  trigger(m_window.get(), "individualsAction");
+  const QList<FileDialog::Request> requests = FileDialog::requests();
+  QCOMPARE(requests.size(), 1);
+  QCOMPARE(requests[0].kind, FileDialog::Kind::saveAs);
+  QCOMPARE(requests[0].title, "Individuals File");
+  QCOMPARE(requests[0].fileName, path("dist_individuals.csv"));
+  QCOMPARE(requests[0].filter, ImportExportCommands::individualsFilter);
+  QCOMPARE(messageTexts(), QStringList());
+
+  QTemporaryDir expected;
+  QStringList arguments{"--levels", QString::number(levels), "--distance-file", "dist.dis", "--group-file",
+                        "group.grp", "--population-name", "pop", "--output-dir", expected.path(), "--quiet",
+                        "--individuals-file", expected.filePath("who.csv")};
+  arguments << prepOptions << path("data.dat");
+  const velmora::testing::ProgramResult prep = runProgram("velmora-prep", arguments);
+  QVERIFY2(prep.exitCode == 0, prep.err.constData());
+  const QByteArray table = readBytes(path("who.csv"));
+  QCOMPARE(table, readBytes(expected.filePath("who.csv")));
+  QVERIFY(table.startsWith("record,individual,population,population_name,region,region_name,fingerprint\r\n"));
+  if (!source.isEmpty()) QVERIFY(table.contains(",Ridge,"));
+  if (!missingCode.isEmpty()) QVERIFY2(table.contains("\r\n5,,2,,,,\r\n"), table.constData());
+}
+
+// The table is the run's: edits to the data and the names after it change nothing in it,
+// an existing file is replaced only after Yes, and the run's own files never.
+void TestImportExport::individualsFileKeepsTheRunsTable() {
+  importFile(genalexFile, 1);
+  FileDialog::queuePath(path("oaks.dat"));
+  trigger(m_window.get(), "saveAsAction");
+  QVERIFY(velmora::testing::runThroughDialog(m_window.get(), 3));
+  FileDialog::queuePath(path("first.csv"));
+  trigger(m_window.get(), "individualsAction");
+  const QByteArray first = readBytes(path("first.csv"));
+  QVERIFY(first.contains(",Ridge,"));
+
+  // The names and the data change; the table stays the run's.
+  auto* editor = child<DataSetEditor>(m_window.get(), "dataSetEditor");
+  QString text = editor->toPlainText();
+  editor->setPlainText(text.left(text.lastIndexOf('\n')));
+  QVERIFY(writeBytes(path("oaks.labels.csv"), "record,individual,population_name,population,region_name,region\r\n"));
+  MessageBox::clearTestState();
+  FileDialog::queuePath(path("second.csv"));
+  trigger(m_window.get(), "individualsAction");
+  QCOMPARE(readBytes(path("second.csv")), first);
+
+  QVERIFY(writeBytes(path("taken.csv"), "keep"));
+  FileDialog::queuePath(path("taken.csv"));
+  MessageBox::queueAnswer(MessageBox::Answer::no);
+  trigger(m_window.get(), "individualsAction");
+  QCOMPARE(messageTexts(), QStringList{"Overwrite existing file?"});
+  QCOMPARE(readBytes(path("taken.csv")), QByteArray("keep"));
+
+  for (const QString& name : {QStringLiteral("dist.dis"), QStringLiteral("pop2.pop"), QStringLiteral("oaks.labels.csv")}) {
+    const QByteArray before = readBytes(path(name));
+    MessageBox::clearTestState();
+    FileDialog::queuePath(path(name));
+    MessageBox::queueAnswer(MessageBox::Answer::yes);  // were an overwrite question asked
+    trigger(m_window.get(), "individualsAction");
+    QCOMPARE(messageTexts(), QStringList{path(name) + " is a file of the run; choose another name."});
+    QCOMPARE(readBytes(path(name)), before);
+  }
 }
 
 QTEST_MAIN(TestImportExport)

@@ -129,7 +129,8 @@ void TestMainWindow::menus_data() {
                         << QStringList{"Cu&t Ctrl+X", "C&opy Ctrl+C", "&Paste Ctrl+V", "-", "Fonts"};
   QTest::newRow("Make files") << "makeFilesMenu" << "&Make files"
                               << QStringList{"2-Level", "3-Level", "-", "&Missing Data...",
-                                             "&Export Arlequin Project... disabled"};
+                                             "&Export Arlequin Project... disabled",
+                                             "&Individuals File... disabled"};
   QTest::newRow("Analysis") << "analysisMenu" << "&Analysis"
                             << QStringList{"&Diversity...", "&AMOVA...", "&Pairwise Phi_PT...", "P&CoA..."};
   QTest::newRow("Help") << "helpMenu" << "&Help" << QStringList{"View Help File F1", "-", "About"};

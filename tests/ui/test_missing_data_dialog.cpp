@@ -1,7 +1,8 @@
 // Make files > Missing Data...: the dialog's fields and what it keeps, the
 // messages of fields it cannot take (the dialog stays open), its Help, and
 // whole runs after it whose files and summary must equal velmora-prep's with
-// --missing-code and --max-missing for the same data set.
+// --missing-code, --max-missing, --max-missing-individual and
+// --missing-report for the same data set.
 
 #include <QDialog>
 #include <QLineEdit>
@@ -70,8 +71,9 @@ class TestMissingDataDialog : public QObject {
  private:
   // Opens the dialog through its menu item, runs `steps` in it and returns once it closed.
   void inDialog(const std::function<void(MissingDataDialog&)>& steps);
-  // Types `code` and `percent` into the dialog and presses OK.
-  void choose(const QString& code, const QString& percent);
+  // Types `code`, `percent`, `individualPercent` and `report` into the dialog and presses OK.
+  void choose(const QString& code, const QString& percent, const QString& individualPercent = "100",
+              const QString& report = "");
   // Writes `bytes` to data.dat and opens it through File > Open Data File.
   void openDataSet(const QByteArray& bytes);
 
@@ -115,10 +117,13 @@ void TestMissingDataDialog::inDialog(const std::function<void(MissingDataDialog&
   QCOMPARE(m_window->findChild<MissingDataDialog*>(), nullptr);
 }
 
-void TestMissingDataDialog::choose(const QString& code, const QString& percent) {
+void TestMissingDataDialog::choose(const QString& code, const QString& percent, const QString& individualPercent,
+                                   const QString& report) {
   inDialog([&](MissingDataDialog& dialog) {
     child<QLineEdit>(&dialog, "missingCodeField")->setText(code);
     child<QLineEdit>(&dialog, "maxMissingField")->setText(percent);
+    child<QLineEdit>(&dialog, "maxMissingIndividualField")->setText(individualPercent);
+    child<QLineEdit>(&dialog, "missingReportField")->setText(report);
     child<QPushButton>(&dialog, "okButton")->click();
     QVERIFY2(!dialog.isVisible(), "OK closes the dialog");
   });
@@ -133,69 +138,83 @@ void TestMissingDataDialog::openDataSet(const QByteArray& bytes) {
 }
 
 // The fields show the choice as it stands; OK keeps theirs for every later
-// opening, Cancel and the close box keep the old one; the individuals' share
-// (a command-line option) is never touched.
+// opening, Cancel and the close box keep the old one.
 void TestMissingDataDialog::keepsTheChoiceUntilChanged() {
   m_settings.missingData.maxMissingPerIndividual = 40;
   QStringList shown;
   auto noteFields = [&](MissingDataDialog& dialog) {
     shown.append(child<QLineEdit>(&dialog, "missingCodeField")->text() + "|" +
-                 child<QLineEdit>(&dialog, "maxMissingField")->text());
+                 child<QLineEdit>(&dialog, "maxMissingField")->text() + "|" +
+                 child<QLineEdit>(&dialog, "maxMissingIndividualField")->text() + "|" +
+                 child<QLineEdit>(&dialog, "missingReportField")->text());
   };
   inDialog(noteFields);
-  choose(" -1 ", "12.5");
+  choose(" -1 ", "12.5", "40", " reports/missing.csv ");
   QCOMPARE(m_settings.missingData.code, std::optional<int32_t>(-1));
   QCOMPARE(m_settings.missingData.maxMissingPerMarker, 12.5);
+  QCOMPARE(m_settings.missingReportPath, "reports/missing.csv");
   inDialog([&](MissingDataDialog& dialog) {
     noteFields(dialog);
     child<QLineEdit>(&dialog, "missingCodeField")->setText("9");
+    child<QLineEdit>(&dialog, "maxMissingIndividualField")->setText("7");
     child<QPushButton>(&dialog, "cancelButton")->click();
   });
   inDialog([&](MissingDataDialog& dialog) {
     child<QLineEdit>(&dialog, "missingCodeField")->setText("9");
+    child<QLineEdit>(&dialog, "missingReportField")->setText("other.csv");
     dialog.close();  // the window system's close box
   });
   inDialog(noteFields);
-  choose("+32767", "0.1");
+  choose("+32767", "0.1", "0");
   QCOMPARE(m_settings.missingData.code, std::optional<int32_t>(32767));
-  choose("", "100");
+  QCOMPARE(m_settings.missingData.maxMissingPerIndividual, 0.0);
+  choose("", "100", "62.5");
   inDialog(noteFields);
 
-  QCOMPARE(shown, QStringList({"|5", "-1|12.5", "-1|12.5", "|100"}));
+  QCOMPARE(shown, QStringList({"|5|40|", "-1|12.5|40|reports/missing.csv", "-1|12.5|40|reports/missing.csv",
+                               "|100|62.5|"}));
   QCOMPARE(m_settings.missingData.code, std::nullopt);
   QCOMPARE(m_settings.missingData.maxMissingPerMarker, 100.0);
-  QCOMPARE(m_settings.missingData.maxMissingPerIndividual, 40.0);
+  QCOMPARE(m_settings.missingData.maxMissingPerIndividual, 62.5);
+  QCOMPARE(m_settings.missingReportPath, "");
   QCOMPARE(MessageBox::shown().size(), 0);
   QCOMPARE(m_window->findChild<QDialog*>("missingDataDialog"), nullptr);
   // The choice reaches the run's settings.
   const velmora::RunSettings run = velmora::ui::runSettingsOf(m_settings);
   QCOMPARE(run.missingData.maxMissingPerMarker, 100.0);
-  QCOMPARE(run.missingData.maxMissingPerIndividual, 40.0);
+  QCOMPARE(run.missingData.maxMissingPerIndividual, 62.5);
 }
 
 void TestMissingDataDialog::fieldsItCannotTake_data() {
   QTest::addColumn<QString>("code");
   QTest::addColumn<QString>("percent");
+  QTest::addColumn<QString>("individualPercent");
   QTest::addColumn<QString>("message");
   QTest::addColumn<QString>("focused");  // the field selected for the correction
   const QString code = MissingDataDialog::codeError;
   const QString percent = MissingDataDialog::percentError;
-  QTest::newRow("a fraction as code") << "1.5" << "5" << code << "missingCodeField";
-  QTest::newRow("a code beyond 16 bits") << "40000" << "5" << code << "missingCodeField";
-  QTest::newRow("a code below them") << "-32769" << "5" << code << "missingCodeField";
-  QTest::newRow("a word as code") << "NA" << "5" << code << "missingCodeField";
-  QTest::newRow("code first, then the share") << "x" << "x" << code << "missingCodeField";
-  QTest::newRow("a share above 100") << "-1" << "100.5" << percent << "maxMissingField";
-  QTest::newRow("a negative share") << "-1" << "-5" << percent << "maxMissingField";
-  QTest::newRow("a share with a per cent sign") << "-1" << "5%" << percent << "maxMissingField";
-  QTest::newRow("a decimal comma") << "-1" << "5,5" << percent << "maxMissingField";
-  QTest::newRow("an empty share") << "-1" << "" << percent << "maxMissingField";
-  QTest::newRow("an exponent") << "" << "1e1" << percent << "maxMissingField";
+  QTest::newRow("a fraction as code") << "1.5" << "5" << "100" << code << "missingCodeField";
+  QTest::newRow("a code beyond 16 bits") << "40000" << "5" << "100" << code << "missingCodeField";
+  QTest::newRow("a code below them") << "-32769" << "5" << "100" << code << "missingCodeField";
+  QTest::newRow("a word as code") << "NA" << "5" << "100" << code << "missingCodeField";
+  QTest::newRow("code first, then the share") << "x" << "x" << "x" << code << "missingCodeField";
+  QTest::newRow("a share above 100") << "-1" << "100.5" << "100" << percent << "maxMissingField";
+  QTest::newRow("a negative share") << "-1" << "-5" << "100" << percent << "maxMissingField";
+  QTest::newRow("a share with a per cent sign") << "-1" << "5%" << "100" << percent << "maxMissingField";
+  QTest::newRow("a decimal comma") << "-1" << "5,5" << "100" << percent << "maxMissingField";
+  QTest::newRow("an empty share") << "-1" << "" << "100" << percent << "maxMissingField";
+  QTest::newRow("an exponent") << "" << "1e1" << "100" << percent << "maxMissingField";
+  QTest::newRow("the markers' share first") << "-1" << "x" << "x" << percent << "maxMissingField";
+  QTest::newRow("an individuals' share above 100") << "-1" << "5" << "101" << percent << "maxMissingIndividualField";
+  QTest::newRow("an empty individuals' share") << "-1" << "5" << "" << percent << "maxMissingIndividualField";
+  QTest::newRow("a report without a code") << "" << "5" << "100" << QString(MissingDataDialog::reportError)
+                                           << "missingReportField";
 }
 
 void TestMissingDataDialog::fieldsItCannotTake() {
   QFETCH(QString, code);
   QFETCH(QString, percent);
+  QFETCH(QString, individualPercent);
   QFETCH(QString, message);
   QFETCH(QString, focused);
   m_settings.missingData.code = 9;
@@ -204,6 +223,8 @@ void TestMissingDataDialog::fieldsItCannotTake() {
   inDialog([&](MissingDataDialog& dialog) {
     child<QLineEdit>(&dialog, "missingCodeField")->setText(code);
     child<QLineEdit>(&dialog, "maxMissingField")->setText(percent);
+    child<QLineEdit>(&dialog, "maxMissingIndividualField")->setText(individualPercent);
+    child<QLineEdit>(&dialog, "missingReportField")->setText("kept.csv");
     child<QPushButton>(&dialog, "okButton")->click();
     stayedOpen = dialog.isVisible();
     if (auto* field = qobject_cast<QLineEdit*>(dialog.focusWidget())) {
@@ -213,7 +234,11 @@ void TestMissingDataDialog::fieldsItCannotTake() {
   });
   QVERIFY(stayedOpen);
   QCOMPARE(focus, focused);
-  QCOMPARE(selected, focused == "missingCodeField" ? code : percent);
+  const QMap<QString, QString> typed{{"missingCodeField", code},
+                                     {"maxMissingField", percent},
+                                     {"maxMissingIndividualField", individualPercent},
+                                     {"missingReportField", "kept.csv"}};
+  QCOMPARE(selected, typed.value(focused));
   QCOMPARE(MessageBox::shown().size(), 1);
   const MessageBox::Shown box = MessageBox::shown().constFirst();
   QCOMPARE(box.text, message);
@@ -223,6 +248,8 @@ void TestMissingDataDialog::fieldsItCannotTake() {
   // Nothing of a refused OK is kept.
   QCOMPARE(m_settings.missingData.code, std::optional<int32_t>(9));
   QCOMPARE(m_settings.missingData.maxMissingPerMarker, 5.0);
+  QCOMPARE(m_settings.missingData.maxMissingPerIndividual, 100.0);
+  QCOMPARE(m_settings.missingReportPath, "");
 }
 
 void TestMissingDataDialog::helpOpensTheMissingDataTopic() {
@@ -239,16 +266,27 @@ void TestMissingDataDialog::runsEqualTheCommandLine_data() {
   QTest::addColumn<int>("level");
   QTest::addColumn<QString>("code");     // typed into the dialog; empty: none
   QTest::addColumn<QString>("percent");  // typed into the dialog
+  QTest::addColumn<QString>("individualPercent");  // typed into the dialog
+  QTest::addColumn<QString>("report");   // typed into the dialog; empty: none
   QTest::addColumn<bool>("summary");     // a summary message before the completion message
-  QTest::newRow("code -1 at the default 5 %: only marker 1 stays") << twoLevelMissing << 2 << "-1" << "5" << true;
-  QTest::newRow("code -1 at 20 %: every marker stays") << twoLevelMissing << 2 << "-1" << "20" << true;
-  QTest::newRow("code -1 at 16.67 %, just above the share") << twoLevelMissing << 2 << "-1" << "16.67" << true;
-  QTest::newRow("code -1 at 16.66 %, just below it") << twoLevelMissing << 2 << "-1" << "16.66" << true;
+  QTest::newRow("code -1 at the default 5 %: only marker 1 stays") << twoLevelMissing << 2 << "-1" << "5" << "100"
+                                                                   << "" << true;
+  QTest::newRow("code -1 at 20 %: every marker stays") << twoLevelMissing << 2 << "-1" << "20" << "100" << "" << true;
+  QTest::newRow("code -1 at 16.67 %, just above the share") << twoLevelMissing << 2 << "-1" << "16.67" << "100" << ""
+                                                            << true;
+  QTest::newRow("code -1 at 16.66 %, just below it") << twoLevelMissing << 2 << "-1" << "16.66" << "100" << ""
+                                                     << true;
   QTest::newRow("three-level, code +9 at 12.5 %: marker 1 at the edge stays") << threeLevelMissing << 3 << "+9"
-                                                                              << "12.5" << true;
-  QTest::newRow("three-level, code 9 at 0 %") << threeLevelMissing << 3 << "9" << "0" << true;
-  QTest::newRow("a code that no state equals: the files of no code") << complete << 2 << "-1" << "5" << false;
-  QTest::newRow("no code") << complete << 2 << "" << "5" << false;
+                                                                              << "12.5" << "100" << "" << true;
+  QTest::newRow("three-level, code 9 at 0 %") << threeLevelMissing << 3 << "9" << "0" << "100" << "" << true;
+  QTest::newRow("individuals missing more than 15 % left out, with the report")
+      << twoLevelMissing << 2 << "-1" << "20" << "15" << "missing.csv" << true;
+  QTest::newRow("three-level, the report in a folder of its own") << threeLevelMissing << 3 << "9" << "30" << "20"
+                                                                  << "reports/missing.csv" << true;
+  QTest::newRow("a code that no state equals: the files of no code") << complete << 2 << "-1" << "5" << "100" << ""
+                                                                     << false;
+  QTest::newRow("a report of no missing state") << complete << 2 << "-1" << "5" << "100" << "report.csv" << false;
+  QTest::newRow("no code") << complete << 2 << "" << "5" << "100" << "" << false;
 }
 
 // Same data set, same choice: the desktop program writes velmora-prep's
@@ -259,9 +297,12 @@ void TestMissingDataDialog::runsEqualTheCommandLine() {
   QFETCH(int, level);
   QFETCH(QString, code);
   QFETCH(QString, percent);
+  QFETCH(QString, individualPercent);
+  QFETCH(QString, report);
   QFETCH(bool, summary);
   openDataSet(data);
-  choose(code, percent);
+  if (report.contains('/')) QVERIFY(QDir(m_directory->path()).mkpath(report.section('/', 0, 0)));
+  choose(code, percent, individualPercent, report);
   MessageBox::clearTestState();
   QVERIFY(velmora::testing::runThroughDialog(m_window.get(), level));
   const QMap<QString, QByteArray> desktop = velmora::testing::filesIn(m_directory->path(), {"data.dat"});
@@ -269,18 +310,35 @@ void TestMissingDataDialog::runsEqualTheCommandLine() {
   QTemporaryDir expected;
   QStringList arguments{"--levels", QString::number(level), "--distance-file", "dist.dis", "--group-file",
                         "group.grp", "--population-name", "pop", "--output-dir", expected.path(), "--quiet"};
-  if (!code.isEmpty()) arguments << "--missing-code" << code << "--max-missing" << percent;
+  if (!code.isEmpty())
+    arguments << "--missing-code" << code << "--max-missing" << percent << "--max-missing-individual"
+              << individualPercent;
+  const QString reportName = report.section('/', -1);
+  if (!report.isEmpty()) arguments << "--missing-report" << expected.filePath(reportName);
   arguments << m_directory->filePath("data.dat");
   const velmora::testing::ProgramResult prep = velmora::testing::runProgram("velmora-prep", arguments);
   QVERIFY2(prep.exitCode == 0, prep.err.constData());
   QVERIFY(desktop.contains("dist.dis"));
-  QCOMPARE(desktop, velmora::testing::filesIn(expected.path()));
+  QMap<QString, QByteArray> commandLine = velmora::testing::filesIn(expected.path());
+  if (report.contains('/')) {
+    // The report in its folder, beside the data file's.
+    const QByteArray written = velmora::testing::readBytes(m_directory->filePath(report));
+    QCOMPARE(written, commandLine.take(reportName));
+  }
+  QCOMPARE(desktop, commandLine);
 
   QStringList expectedMessages;
   if (summary) expectedMessages.append(QString::fromUtf8(prep.err).trimmed());
   expectedMessages.append(velmora::messages::filesCreated);
   QCOMPARE(messageTexts(), expectedMessages);
   if (summary) QVERIFY(expectedMessages.first().startsWith("Missing data: "));
+  // The next run replaces the report as it replaces its other files.
+  if (!report.isEmpty()) {
+    QVERIFY(velmora::testing::writeBytes(m_directory->filePath(report), "old"));
+    QVERIFY(velmora::testing::runThroughDialog(m_window.get(), level));
+    QCOMPARE(velmora::testing::readBytes(m_directory->filePath(report)),
+             velmora::testing::readBytes(expected.filePath(reportName)));
+  }
 }
 
 // The dialog leaves the comparison with the marker codes to the run: a code

@@ -10,6 +10,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +46,9 @@
 #include "ui/analysis/pcoa_results_window.h"
 #include "ui/platform/pointer.h"
 #include "ui/platform/program_exit.h"
+#include "runfiles/labels.h"
+#include "ui/platform/settings_store.h"
+#include "ui/prep/output_files_dialog.h"
 #include "ui/charts/scatter_legend.h"
 #include "ui/charts/scatter_points.h"
 #include "ui/main/shared_settings.h"
@@ -155,10 +160,17 @@ class TestResultsWindows : public QObject {
   void copyKeepsEachNameInOneCell();
   void everyWindowFitsItsScreen_data();
   void everyWindowFitsItsScreen();
+  void nothingIsCutAt1024x768_data() { everyWindowFitsItsScreen_data(); }
+  void nothingIsCutAt1024x768();
   void savedFiguresOpenAtTheAskedSize_data();
   void savedFiguresOpenAtTheAskedSize();
   void theTypedNameDecidesTheFormat_data();
   void theTypedNameDecidesTheFormat();
+  void savedFiguresCarryTheirTitleAlone_data();
+  void savedFiguresCarryTheirTitleAlone();
+  void saveFigureRemembersFormatAndSize();
+  void thePcoaWindowKnowsWhoIsWho();
+  void thePcoaColoursByRegion();
   void helpAndClose();
 
  private:
@@ -166,10 +178,15 @@ class TestResultsWindows : public QObject {
   // `options` through the dialog; returns its results window.
   ResultsWindow* runThroughTheDialog(const char* action, const char* dialogName, const char* windowName,
                                      const RunFiles& files, const Options& options);
+  // Opens `data` (a data file with its labels beside it) and runs Make files
+  // on it, then a PCoA on the files the dialog proposes: that run's.
+  velmora::ui::PcoaResultsWindow* pcoaOfARun(const QString& data, int levels);
   // Checks the window's text, Save Table, Copy and notes against the command line's.
   void expectTheCommandLine(ResultsWindow* window, const QString& program, const QStringList& arguments);
-  // Saves figure `figure` of `window` as `format` (0 PNG, 1 SVG) at `size` to `path`.
-  void saveFigure(ResultsWindow* window, int figure, int format, const QSize& size, const QString& path);
+  // Saves figure `figure` of `window` as `format` (0 PNG, 1 SVG) at `size` to
+  // `path`, titled `title` (a null string keeps the one proposed).
+  void saveFigure(ResultsWindow* window, int figure, int format, const QSize& size, const QString& path,
+                  const QString& title = QString());
 
   velmora::ui::SharedSettings m_settings;
   std::unique_ptr<QTemporaryDir> m_directory;
@@ -576,13 +593,14 @@ void TestResultsWindows::copyKeepsEachNameInOneCell() {
 }
 
 void TestResultsWindows::saveFigure(ResultsWindow* window, int figure, int format, const QSize& size,
-                                    const QString& path) {
+                                    const QString& path, const QString& title) {
   bool asked = false;
   QTimer::singleShot(0, this, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || modal->objectName() != "figureExportDialog") return;
     asked = true;
     child<QComboBox>(modal, "figureList")->setCurrentIndex(figure);
+    if (!title.isNull()) child<QLineEdit>(modal, "titleField")->setText(title);
     child<QSpinBox>(modal, "widthBox")->setValue(size.width());
     child<QSpinBox>(modal, "heightBox")->setValue(size.height());
     child<QComboBox>(modal, "formatList")->setCurrentIndex(format);
@@ -614,6 +632,35 @@ void TestResultsWindows::everyWindowFitsItsScreen() {
   QVERIFY2(window->width() <= room.width() && window->height() <= room.height(),
            qPrintable(QString("%1 x %2 on %3 x %4").arg(window->width()).arg(window->height()).arg(room.width())
                           .arg(room.height())));
+}
+
+// At the size a window takes on a screen of 1024 x 768, no chart cuts a
+// text short (Qt Charts ends a cut axis title or label with "...").
+void TestResultsWindows::nothingIsCutAt1024x768() {
+  QFETCH(int, analysis);
+  const char* const actions[] = {"amovaAction", "pairwiseAction", "pcoaAction"};
+  const char* const dialogs[] = {"amovaDialog", "pairwiseDialog", "pcoaDialog"};
+  const char* const windows[] = {"amovaResultsWindow", "pairwiseResultsWindow", "pcoaResultsWindow"};
+  for (const QString& set : {QStringLiteral("three_level"), QStringLiteral("non_euclidean"), QStringLiteral("larger")}) {
+    ResultsWindow* window = runThroughTheDialog(actions[analysis], dialogs[analysis], windows[analysis], testSet(set), Options());
+    QVERIFY(window != nullptr);
+    window->resize(1024 - 16, 768 - 48);
+    QCoreApplication::processEvents();
+    for (QChartView* view : window->findChildren<QChartView*>()) {
+      QVERIFY(view->height() > 0);
+      for (const QGraphicsItem* item : view->scene()->items()) {
+        QString text;
+        if (const auto* rich = dynamic_cast<const QGraphicsTextItem*>(item)) text = rich->toPlainText();
+        if (const auto* plain = dynamic_cast<const QGraphicsSimpleTextItem*>(item)) text = plain->text();
+        QVERIFY2(!text.contains("...") && !text.contains(QChar(0x2026)),
+                 qPrintable(QString("%1, %2: %3").arg(set, view->objectName(), text)));
+      }
+    }
+    const velmora::ui::ScatterLegend* legend =
+        window->findChild<QChartView*>("scatterView") != nullptr ? velmora::ui::ScatterLegend::of(chartOf(window, "scatterView")) : nullptr;
+    if (legend != nullptr) QVERIFY(legend->geometry().right() <= chartOf(window, "scatterView")->geometry().width());
+    window->close();
+  }
 }
 
 void TestResultsWindows::savedFiguresOpenAtTheAskedSize_data() {
@@ -739,6 +786,268 @@ void TestResultsWindows::theTypedNameDecidesTheFormat() {
   FileDialog::queueCancel();
   child<QPushButton>(window, "saveFigureButton")->click();
   QCOMPARE(FileDialog::requests().constLast().fileName, folder.filePath(written));
+}
+
+void TestResultsWindows::savedFiguresCarryTheirTitleAlone_data() {
+  QTest::addColumn<int>("analysis");  // 0 AMOVA, 1 pairwise, 2 PCoA
+  QTest::addColumn<int>("figure");
+  QTest::addColumn<QString>("title");      // typed into the dialog; null: the one proposed
+  QTest::addColumn<QString>("proposed");   // the title the dialog proposes
+  QTest::addColumn<QStringList>("drawn");  // texts the drawing holds
+  QTest::addColumn<QStringList>("left");   // texts of the window's title that it leaves out
+  const QStringList scatterNote{"a point per fingerprint", "its area by individuals"};
+  QTest::newRow("PCoA scatter, its title") << 2 << 0 << QString() << "Principal coordinates of 45 individuals"
+                                           << QStringList{"Principal coordinates of 45 individuals"} << scatterNote;
+  QTest::newRow("PCoA scatter, a title of one's own")
+      << 2 << 0 << "Figure 2. Ordination of the Aeut samples" << "Principal coordinates of 45 individuals"
+      << QStringList{"Figure 2. Ordination of the Aeut samples"}
+      << (QStringList{"Principal coordinates"} + scatterNote);
+  QTest::newRow("PCoA scatter, no title") << 2 << 0 << "" << "Principal coordinates of 45 individuals"
+                                          << QStringList{"Axis 1"} << (QStringList{"Principal coordinates"} + scatterNote);
+  QTest::newRow("eigenvalues") << 2 << 1 << "Eigenvalues of Aeut" << "Eigenvalues"
+                               << QStringList{"Eigenvalues of Aeut"} << QStringList{"axes kept"};
+  QTest::newRow("a histogram") << 0 << 1 << "Fig. 3" << "Φ_ST = " << QStringList{"Fig. 3"}
+                               << QStringList{"permutations", "= "};
+  QTest::newRow("the histograms side by side") << 0 << 0 << "Fig. 4: permutation tests"
+                                               << "AMOVA: 99 permutations per test"
+                                               << QStringList{"Fig. 4: permutation tests", "p = "}
+                                               << QStringList{"99 permutations"};
+  QTest::newRow("the pairwise matrix") << 1 << 0 << "Table 2" << "Φ_PT below the diagonal, Holm-adjusted p-values above"
+                                       << QStringList{"Table 2"} << QStringList{"below the diagonal"};
+}
+
+// A saved figure carries the title of the dialog, as edited, and none of
+// the notes the window shows under it.
+void TestResultsWindows::savedFiguresCarryTheirTitleAlone() {
+  QFETCH(int, analysis);
+  QFETCH(int, figure);
+  QFETCH(QString, title);
+  QFETCH(QString, proposed);
+  QFETCH(QStringList, drawn);
+  QFETCH(QStringList, left);
+  const char* const actions[] = {"amovaAction", "pairwiseAction", "pcoaAction"};
+  const char* const dialogs[] = {"amovaDialog", "pairwiseDialog", "pcoaDialog"};
+  const char* const windows[] = {"amovaResultsWindow", "pairwiseResultsWindow", "pcoaResultsWindow"};
+  ResultsWindow* window =
+      runThroughTheDialog(actions[analysis], dialogs[analysis], windows[analysis], testSet("three_level"), Options());
+  QVERIFY(window != nullptr);
+  QString offered;
+  QTimer::singleShot(0, this, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      child<QComboBox>(modal, "figureList")->setCurrentIndex(figure);
+      offered = child<QLineEdit>(modal, "titleField")->text();
+      child<QPushButton>(modal, "cancelButton")->click();
+    }
+  });
+  child<QPushButton>(window, "saveFigureButton")->click();
+  QVERIFY2(offered.startsWith(proposed), qPrintable(offered));
+
+  const QString path = m_directory->filePath("figure.svg");
+  saveFigure(window, figure, 1, QSize(1200, 900), path, title);
+  // The drawing's texts, as the SVG holds them.
+  QString texts;
+  static const QRegularExpression text("<text[^>]*>([^<]*)</text>");
+  for (const QRegularExpressionMatch& match : text.globalMatch(QString::fromUtf8(fileBytes(path))))
+    texts += match.captured(1) + "\n";
+  texts.replace("&amp;", "&");
+  for (const QString& expected : drawn) QVERIFY2(texts.contains(expected), qPrintable(expected + " not in\n" + texts));
+  for (const QString& unwanted : left) QVERIFY2(!texts.contains(unwanted), qPrintable(unwanted + " in\n" + texts));
+}
+
+// The dialog proposes the format of its last OK, and the size of the last
+// figure of the kind, also after a restart; the title is each figure's own.
+void TestResultsWindows::saveFigureRemembersFormatAndSize() {
+  QTemporaryDir store;
+  const QString settingsFile = store.filePath("velmora.ini");
+  velmora::ui::SettingsStore::useFile(settingsFile);
+  auto proposal = [&](ResultsWindow* window, int figure) {
+    QString seen;
+    QTimer::singleShot(0, this, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        child<QComboBox>(modal, "figureList")->setCurrentIndex(figure);
+        seen = QStringLiteral("%1 x %2 %3 \"%4\"")
+                   .arg(child<QSpinBox>(modal, "widthBox")->value())
+                   .arg(child<QSpinBox>(modal, "heightBox")->value())
+                   .arg(child<QComboBox>(modal, "formatList")->currentText(),
+                        child<QLineEdit>(modal, "titleField")->text());
+        child<QPushButton>(modal, "cancelButton")->click();
+      }
+    });
+    child<QPushButton>(window, "saveFigureButton")->click();
+    return seen;
+  };
+  ResultsWindow* pcoa = runThroughTheDialog("pcoaAction", "pcoaDialog", "pcoaResultsWindow", testSet("two_level"), Options());
+  QVERIFY(pcoa != nullptr);
+  QCOMPARE(proposal(pcoa, 0), "1600 x 1200 PNG image \"Principal coordinates of 22 individuals\"");
+  saveFigure(pcoa, 0, 1, QSize(2400, 1800), m_directory->filePath("scatter.svg"), "Mine");
+  saveFigure(pcoa, 1, 1, QSize(900, 700), m_directory->filePath("eigen.svg"));
+  // A cancelled dialog keeps nothing.
+  QTimer::singleShot(0, this, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      child<QSpinBox>(modal, "widthBox")->setValue(300);
+      child<QComboBox>(modal, "formatList")->setCurrentIndex(0);
+      child<QPushButton>(modal, "cancelButton")->click();
+    }
+  });
+  child<QPushButton>(pcoa, "saveFigureButton")->click();
+  QCOMPARE(proposal(pcoa, 0), "2400 x 1800 SVG drawing \"Principal coordinates of 22 individuals\"");
+  QCOMPARE(proposal(pcoa, 1), "900 x 700 SVG drawing \"Eigenvalues\"");
+
+  m_window.reset();
+  for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  m_settings = {};
+  velmora::ui::SettingsStore::useFile(settingsFile);
+  m_window = std::make_unique<MainWindow>(m_settings);
+  m_window->show();
+  pcoa = runThroughTheDialog("pcoaAction", "pcoaDialog", "pcoaResultsWindow", testSet("two_level"), Options());
+  QVERIFY(pcoa != nullptr);
+  QCOMPARE(proposal(pcoa, 0), "2400 x 1800 SVG drawing \"Principal coordinates of 22 individuals\"");
+  // Another kind of figure keeps its own size, the format follows the last.
+  ResultsWindow* amova = runThroughTheDialog("amovaAction", "amovaDialog", "amovaResultsWindow", testSet("two_level"), Options());
+  QVERIFY(amova != nullptr);
+  QVERIFY2(proposal(amova, 1).startsWith("1600 x 1200 SVG drawing \"Φ_ST = "), qPrintable(proposal(amova, 1)));
+  velmora::ui::SettingsStore::useFile(QString());
+}
+
+velmora::ui::PcoaResultsWindow* TestResultsWindows::pcoaOfARun(const QString& data, int levels) {
+  FileDialog::queuePath(data);
+  velmora::testing::trigger(m_window.get(), "openAction");
+  bool completed = false;
+  QTimer::singleShot(0, this, [&] {
+    auto* dialog = qobject_cast<velmora::ui::OutputFilesDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    child<QLineEdit>(dialog, "distanceFileField")->setText("who.dis");
+    child<QLineEdit>(dialog, "groupFileField")->setText("who.grp");
+    child<QLineEdit>(dialog, "populationNameField")->setText("who");
+    QObject::connect(dialog, &velmora::ui::OutputFilesDialog::runEnded,
+                     [&](velmora::RunOutcome ended) { completed = ended == velmora::RunOutcome::completed; });
+    child<QPushButton>(dialog, "startButton")->click();
+    if (dialog->isVisible()) dialog->reject();
+  });
+  velmora::testing::trigger(m_window.get(), levels == 2 ? "twoLevelAction" : "threeLevelAction");
+  if (!completed) return nullptr;
+  MessageBox::clearTestState();
+  velmora::testing::trigger(m_window.get(), "pcoaAction");
+  AnalysisDialog* dialog = velmora::testing::analysisDialog(m_window.get(), "pcoaDialog");
+  if (dialog == nullptr) return nullptr;
+  ResultsWindow* shown = nullptr;
+  connect(dialog, &AnalysisDialog::resultsShown, this, [&](QWidget* window) { shown = qobject_cast<ResultsWindow*>(window); });
+  child<QPushButton>(dialog, "okButton")->click();
+  QElapsedTimer waited;
+  waited.start();
+  while (shown == nullptr && MessageBox::shown().isEmpty() && waited.elapsed() < 60000) QTest::qWait(10);
+  return qobject_cast<velmora::ui::PcoaResultsWindow*>(shown);
+}
+
+// With the run of this session, the window knows its individuals: a point's
+// tooltip names up to ten of them, and Copy and Save Table give the
+// coordinates per individual. Other files than the run's: neither.
+void TestResultsWindows::thePcoaWindowKnowsWhoIsWho() {
+  // Thirteen of North Ridge share one fingerprint; the others differ.
+  QByteArray table = "ind,pop,m1,m2,m3,m4,m5,m6\n";
+  for (int i = 0; i < 13; ++i) table += "same" + QByteArray::number(i) + ",North Ridge,1,1,0,0,1,0\n";
+  const char* const others[] = {"North Ridge", "South Bank", "South Bank", "South Bank", "East Fen", "East Fen"};
+  for (int i = 0; i < 6; ++i) {
+    table += "other" + QByteArray::number(i) + "," + others[i];
+    for (int m = 0; m < 6; ++m) table += ((i + m) % 3 == 0) ? ",1" : ",0";
+    table += "\n";
+  }
+  writeText(m_directory->filePath("named.csv"), table);
+  const QString data = m_directory->filePath("named.dat");
+  const ProgramRun imported = runProgram("velmora-convert", {"--from", "csv", "--labels",
+                                                             m_directory->filePath("named.labels.csv"),
+                                                             m_directory->filePath("named.csv"), data});
+  QCOMPARE(imported.status, 0);
+  velmora::ui::PcoaResultsWindow* window = pcoaOfARun(data, 2);
+  QVERIFY(window != nullptr);
+  QVERIFY(!child<QComboBox>(window, "colourByList")->isEnabled());  // two levels: one region
+
+  const velmora::ui::ScatterPoints& points = pointsOf(chartOf(window, "scatterView"));
+  QStringList tips;
+  for (const velmora::ui::ScatterPoints::Point& point : points.points()) tips << window->pointText(point.row, point.population);
+  const QString shared = "\nIndividuals: same0, same1, same2, same3, same4, same5, same6, same7, same8, same9 and 3 more";
+  QCOMPARE(tips.filter(shared).size(), 1);
+  QVERIFY2(tips.filter(shared).constFirst().startsWith("Fingerprint 1: 13 of 13 individuals in 1 North Ridge"),
+           qPrintable(tips.filter(shared).constFirst()));
+  QCOMPARE(tips.filter("\nIndividuals: other4").size(), 1);
+  QCOMPARE(tips.filter("\nIndividuals: ").size(), tips.size());
+
+  // The table per individual: one row each, with its fingerprint's coordinates.
+  auto* tableList = child<QComboBox>(window, "tableList");
+  QVERIFY(tableList->isEnabled());
+  const ProgramRun csv = runProgram("velmora-pcoa", {"--csv", m_directory->filePath("who.dis"),
+                                                     m_directory->filePath("who.grp"), m_directory->filePath("who")});
+  QCOMPARE(csv.status, 0);
+  QStringList coordinates;  // by fingerprint, from velmora-pcoa
+  const QStringList fingerprintTable = QString::fromUtf8(csv.out).section("\n\n", 1).split('\n', Qt::SkipEmptyParts);
+  for (const QString& line : fingerprintTable.mid(1)) coordinates << line.section(',', 2);
+  tableList->setCurrentIndex(1);
+  const QString saved = m_directory->filePath("individuals.csv");
+  FileDialog::queuePath(saved);
+  child<QPushButton>(window, "saveTableButton")->click();
+  const QString perIndividual = QString::fromUtf8(fileBytes(saved));
+  QCOMPARE(perIndividual.section("\n\n", 0, 0), QString::fromUtf8(csv.out).section("\n\n", 0, 0));
+  const QStringList rows = perIndividual.section("\n\n", 1).split('\n', Qt::SkipEmptyParts);
+  QString header = "record,individual,population,population_name,fingerprint";
+  for (qsizetype k = 0; k <= coordinates.constFirst().count(','); ++k) header += QString(",axis_%1").arg(k + 1);
+  QCOMPARE(rows.constFirst(), header);
+  QCOMPARE(rows.size(), 1 + 19);
+  QCOMPARE(rows[1].section(',', 0, 4), "1,same0,1,North Ridge,1");
+  QCOMPARE(rows[13].section(',', 0, 4), "13,same12,1,North Ridge,1");
+  for (const QString& row : rows.mid(1)) QCOMPARE(row.section(',', 5), coordinates.at(row.section(',', 4, 4).toInt() - 1));
+  QApplication::clipboard()->clear();
+  child<QPushButton>(window, "copyButton")->click();
+  QCOMPARE(QApplication::clipboard()->text(), ResultsWindow::tabSeparated(perIndividual.toStdString()));
+
+  // The same run's files named by hand from another folder: not the session's run.
+  const QString copies = m_directory->filePath("copies");
+  QVERIFY(QDir().mkpath(copies));
+  for (const QString& name : QDir(m_directory->path()).entryList({"who*"}, QDir::Files))
+    QVERIFY(QFile::copy(m_directory->filePath(name), copies + "/" + name));
+  auto* other = qobject_cast<velmora::ui::PcoaResultsWindow*>(runThroughTheDialog(
+      "pcoaAction", "pcoaDialog", "pcoaResultsWindow", {copies + "/who.dis", copies + "/who.grp", copies + "/who"},
+      Options()));
+  QVERIFY(other != nullptr && other != window);
+  QVERIFY(!child<QComboBox>(other, "tableList")->isEnabled());
+  QVERIFY(!other->pointText(0, 1).contains("Individuals"));
+}
+
+// In a three-level run the points and the legend follow the regions, on request.
+void TestResultsWindows::thePcoaColoursByRegion() {
+  const QString data = m_directory->filePath("oaks.dat");
+  const QString labels = m_directory->filePath("oaks.labels.csv");
+  const ProgramRun imported = runProgram("velmora-convert", {"--from", "genalex", "--labels", labels,
+                                                             sourceDir + "/tests/data/formats/oaks_genalex.csv", data});
+  QCOMPARE(imported.status, 0);
+  velmora::ui::PcoaResultsWindow* window = pcoaOfARun(data, 3);
+  QVERIFY(window != nullptr);
+  auto* colourBy = child<QComboBox>(window, "colourByList");
+  QVERIFY(colourBy->isEnabled());
+  const QStringList byPopulation = legendNames(chartOf(window, "scatterView"));
+  QCOMPARE(byPopulation.size(), 5);
+  QVERIFY2(byPopulation.contains("3 Ridge"), qPrintable(byPopulation.join('|')));
+
+  // Each population's region, from the labels file.
+  std::map<int, QString> regionOf;  // population -> "number name" of its region
+  const velmora::Labels names = velmora::Labels::read(labels.toStdString());
+  for (const velmora::LabelRecord& record : names.records())
+    regionOf[record.population] = QString("%1 %2").arg(record.region).arg(QString::fromStdString(record.regionName));
+  colourBy->setCurrentIndex(1);
+  QChart* scatter = chartOf(window, "scatterView");
+  const QStringList regions = legendNames(scatter);
+  QCOMPARE(regions.size(), 2);
+  const QList<velmora::ui::ScatterLegend::Entry> legend = velmora::ui::ScatterLegend::of(scatter)->entries();
+  for (const velmora::ui::ScatterPoints::Point& point : pointsOf(scatter).points()) {
+    const qsizetype entry = regions.indexOf(regionOf.at(point.population));
+    QVERIFY2(entry >= 0, qPrintable(regionOf.at(point.population) + " not in " + regions.join('|')));
+    QCOMPARE(point.fill, legend[entry].fill);
+    QCOMPARE(point.shape, legend[entry].shape);
+  }
+  QVERIFY(legend[0].fill != legend[1].fill && legend[0].shape != legend[1].shape);
+  // A saved figure follows the window.
+  saveFigure(window, 0, 1, QSize(800, 600), m_directory->filePath("regions.svg"));
+  QVERIFY(QString::fromUtf8(fileBytes(m_directory->filePath("regions.svg"))).contains(regions.constFirst()));
 }
 
 void TestResultsWindows::helpAndClose() {

@@ -10,6 +10,7 @@
 #include "ui/analysis/amova_results_window.h"
 #include "ui/analysis/pairwise_results_window.h"
 #include "ui/help/help_viewer.h"
+#include "ui/platform/remembered_fields.h"
 
 namespace velmora::ui {
 
@@ -115,6 +116,16 @@ QWidget* AmovaForm::takeResultsWindow(QWidget* owner) {
   m_amova.reset();
   m_pairwiseResults.reset();
   return window;
+}
+
+void AmovaForm::saveFields(QSettings& store) const {
+  m_files.save(store);
+  rememberFields(store, {m_permutationsField, m_seedField, m_cloneCorrectBox, m_correctionList});
+}
+
+void AmovaForm::restoreFields(const QSettings& store) {
+  m_files.restore(store, m_context.files);
+  recallFields(store, {m_permutationsField, m_seedField, m_cloneCorrectBox, m_correctionList});
 }
 
 }  // namespace velmora::ui

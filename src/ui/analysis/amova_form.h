@@ -25,6 +25,8 @@ class AmovaForm : public AnalysisForm {
   QWidget* addFields(QWidget* dialog, QFormLayout* form, QList<QWidget*>& inputs) override;
   std::optional<AnalysisRunner::Job> prepareJob(Refusal& refusal) override;
   QWidget* takeResultsWindow(QWidget* owner) override;
+  void saveFields(QSettings& store) const override;
+  void restoreFields(const QSettings& store) override;
 
  private:
   bool m_pairwise;

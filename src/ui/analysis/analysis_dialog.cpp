@@ -6,10 +6,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QVBoxLayout>
 
 #include "ui/help/help_viewer.h"
 #include "ui/platform/message_box.h"
+#include "ui/platform/settings_store.h"
 
 namespace velmora::ui {
 
@@ -30,6 +32,11 @@ AnalysisDialog::AnalysisDialog(AnalysisKind kind, Context context, QWidget* pare
 
   auto* form = new QFormLayout;
   QWidget* firstField = m_form->addFields(this, form, m_inputs);
+  if (QSettings* store = SettingsStore::settings()) {
+    store->beginGroup(m_form->objectName());
+    m_form->restoreFields(*store);
+    store->endGroup();
+  }
 
   m_stageLabel = new QLabel(this);
   m_stageLabel->setObjectName(QStringLiteral("stageLabel"));
@@ -81,6 +88,12 @@ void AnalysisDialog::startRun() {
   if (!job) {
     refuse(refusal.message, refusal.field);
     return;
+  }
+  // What made a job is what the next dialog of the kind starts with.
+  if (QSettings* store = SettingsStore::settings()) {
+    store->beginGroup(m_form->objectName());
+    m_form->saveFields(*store);
+    store->endGroup();
   }
   setRunning(true);
   m_stageLabel->setText(QStringLiteral("Reading the files ..."));

@@ -4,7 +4,10 @@
 // files of the session's last run) and what the analysis takes; for the
 // diversity analysis the main window's data set and its levels. OK checks
 // every field before anything starts, in the words of the command lines: the
-// numbers as they judge them, the files as their readers do.
+// numbers as they judge them, the files as their readers do. Fields that
+// made a job are remembered (ui/platform/settings_store.h): the next dialog
+// of the kind starts with them, also after a restart of the program, the
+// files of the session's last run coming first.
 //
 // The analysis then runs off the window's thread (AnalysisRunner) while the
 // dialog shows its stage and a progress bar; the main window stays usable.

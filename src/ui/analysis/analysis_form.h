@@ -2,7 +2,7 @@
 // job they ask for, and the results window of a job that ran to its end.
 // The dialog around it (AnalysisDialog) is the same for every kind: OK,
 // Cancel, Help, the stage and the progress bar, the run off the window's
-// thread.
+// thread, and the memory of the fields from one opening to the next.
 #pragma once
 
 #include <QList>
@@ -10,12 +10,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "prep/missing_data.h"
 #include "ui/analysis/analysis_results.h"
 #include "ui/analysis/analysis_runner.h"
 
 class QFormLayout;
+class QSettings;
 class QWidget;
 
 namespace velmora::ui {
@@ -40,6 +42,9 @@ class AnalysisForm {
     QString labelsFilePath;    // names for the results windows; empty: numbers
     QString programDirectory;  // where the help file is
     int threadCount = 0;       // of the analysis; 0: every core
+    // The individuals file of the run of `files` (velmora-prep
+    // --individuals-file's bytes): who is who in that run; empty: not known.
+    std::string individualsTable;
     // The data-set forms: the levels first offered, the main window's data set
     // as it stands when asked (the dialog is not modal, so it may change), and
     // the step before a run reads the data file, asked over `over`: a text of
@@ -76,6 +81,14 @@ class AnalysisForm {
   // Returns the window of the results of the last job prepared, which ran to
   // its end; it belongs to `owner`.
   virtual QWidget* takeResultsWindow(QWidget* owner) = 0;
+
+  // Writes every field into `store`, a group of the form's own (named by
+  // objectName()): the dialog does so when its fields made a job, so that
+  // the next dialog of the kind starts with them, also after a restart.
+  virtual void saveFields(QSettings& store) const = 0;
+  // Sets the fields that `store` holds, once they were added; the files of
+  // the session's last run (Context::files), when there was one, stay.
+  virtual void restoreFields(const QSettings& store) = 0;
 };
 
 // Returns the form of `kind` under `context`.

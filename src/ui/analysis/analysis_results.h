@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <map>
 #include <QStringList>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "analysis/jobs/amova_job.h"
 #include "analysis/jobs/diversity_job.h"
 #include "analysis/pcoa/pcoa.h"
+#include "runfiles/individuals_file.h"
 #include "runfiles/population_names.h"
 #include "runfiles/run_files.h"
 #include "ui/platform/file_paths.h"
@@ -47,6 +49,11 @@ struct PcoaResults {
   // The report as velmora-pcoa prints it, written by the job: for thousands
   // of fingerprints it takes the window's thread tens of milliseconds.
   std::string reportText;
+  // Who is who: the rows of the run's individuals file, when the window's
+  // run is the one made in this session; empty when not known.
+  std::vector<IndividualRow> individuals;
+  // The regions' names, by number, as the individuals file gives them.
+  std::map<int32_t, std::string> regionNames;
 };
 
 struct DiversityResults {

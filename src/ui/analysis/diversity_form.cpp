@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <stdexcept>
 
+#include "ui/platform/remembered_fields.h"
 #include "analysis/diversity/diversity_csv.h"
 #include "analysis/jobs/diversity_options.h"
 #include "analysis/jobs/option_rules.h"
@@ -125,6 +126,14 @@ QWidget* DiversityForm::takeResultsWindow(QWidget* owner) {
   QWidget* window = new DiversityResultsWindow(std::move(*m_results), m_context.programDirectory, owner);
   m_results.reset();
   return window;
+}
+
+void DiversityForm::saveFields(QSettings& store) const {
+  rememberFields(store, {m_ploidyList, m_polymorphismList, m_permutationsField, m_seedField});
+}
+
+void DiversityForm::restoreFields(const QSettings& store) {
+  recallFields(store, {m_ploidyList, m_polymorphismList, m_permutationsField, m_seedField});
 }
 
 }  // namespace velmora::ui

@@ -25,6 +25,9 @@ class DiversityForm : public AnalysisForm {
   QWidget* addFields(QWidget* dialog, QFormLayout* form, QList<QWidget*>& inputs) override;
   std::optional<AnalysisRunner::Job> prepareJob(Refusal& refusal) override;
   QWidget* takeResultsWindow(QWidget* owner) override;
+  // The options; the data set is always the document's.
+  void saveFields(QSettings& store) const override;
+  void restoreFields(const QSettings& store) override;
 
  private:
   Context m_context;

@@ -240,7 +240,7 @@ QChart* DiversityResultsWindow::barChart(const QString& title, const QString& ax
   return chart;
 }
 
-QChart* DiversityResultsWindow::diversityChart(bool tooltips) const {
+QChart* DiversityResultsWindow::diversityChart(bool tooltips, const QString* figureTitle) const {
   const diversity::DiversitySettings& settings = m_results.job.report.settings;
   std::vector<double> values;
   std::vector<ErrorBars::Bar> errors;
@@ -253,15 +253,19 @@ QChart* DiversityResultsWindow::diversityChart(bool tooltips) const {
   const QString ploidy = settings.ploidy == diversity::Ploidy::diploid ? QStringLiteral("diploid, Hardy–Weinberg "
                                                                                          "assumed")
                                                                        : QStringLiteral("haploid");
-  QChart* chart = barChart(QStringLiteral("Nei's gene diversity h<br><small>mean over the loci scored, with "
-                                          "its standard error; %1</small>")
-                               .arg(ploidy),
+  // A saved figure carries its own title, without the window's note on how it is drawn.
+  const QString title = figureTitle != nullptr
+                            ? figureTitleHtml(*figureTitle)
+                            : screenTitleHtml(QStringLiteral("Nei's gene diversity h"),
+                                              QStringLiteral("mean over the loci scored, with its standard error; %1")
+                                                  .arg(ploidy));
+  QChart* chart = barChart(title,
                            QStringLiteral("h"), values, std::max(top, 0.01), populationColour(0), tooltips, false);
   new ErrorBars(chart, std::move(errors), barWidth * 0.4);
   return chart;
 }
 
-QChart* DiversityResultsWindow::polymorphismChart(bool tooltips) const {
+QChart* DiversityResultsWindow::polymorphismChart(bool tooltips, const QString* figureTitle) const {
   const diversity::DiversitySettings& settings = m_results.job.report.settings;
   std::vector<double> values;
   double top = 0.0;
@@ -272,24 +276,31 @@ QChart* DiversityResultsWindow::polymorphismChart(bool tooltips) const {
   const QString rule = settings.polymorphism == diversity::PolymorphismRule::anyVariation
                            ? QStringLiteral("some individuals with the band, some without")
                            : QStringLiteral("the allele frequency p from 0.05 to 0.95");
-  return barChart(QStringLiteral("Polymorphic loci<br><small>%1</small>").arg(rule),
+  return barChart(figureTitle != nullptr ? figureTitleHtml(*figureTitle)
+                                         : screenTitleHtml(QStringLiteral("Polymorphic loci"), rule),
                   QStringLiteral("Percent of the loci"), values, std::max(top, 1.0), populationColour(1), tooltips,
                   true);
 }
 
 QList<Figure> DiversityResultsWindow::figures() const {
-  // Drawn while the window stands, so `this` may be taken.
-  auto diversity = [this] { return diversityChart(false); };
-  auto polymorphism = [this] { return polymorphismChart(false); };
-  return {{QStringLiteral("Gene diversity and polymorphic loci, one above the other"), QSize(1600, 1200),
-           [diversity, polymorphism](QPainter& painter, const QSizeF& size) {
-             paintChartColumn(painter, size, {diversity, polymorphism});
+  // Drawn while the window stands, so `this` may be taken. Together, each
+  // chart keeps its name; the figure's title stands above both.
+  const QString diversityTitle = QStringLiteral("Nei's gene diversity h");
+  const QString polymorphismTitle = QStringLiteral("Polymorphic loci");
+  auto diversity = [this](const QString& title) { return [this, title] { return diversityChart(false, &title); }; };
+  auto polymorphism = [this](const QString& title) { return [this, title] { return polymorphismChart(false, &title); }; };
+  return {{QStringLiteral("Gene diversity and polymorphic loci, one above the other"), QStringLiteral("diversityCharts"),
+           QSize(1600, 1200), QStringLiteral("Genetic diversity"),
+           [=](QPainter& painter, const QSizeF& size, const QString& title) {
+             paintChartColumn(painter, size, {diversity(diversityTitle), polymorphism(polymorphismTitle)}, title);
            }},
-          {QStringLiteral("Gene diversity h"), QSize(1600, 800),
-           [diversity](QPainter& painter, const QSizeF& size) { paintChartColumn(painter, size, {diversity}); }},
-          {QStringLiteral("Polymorphic loci"), QSize(1600, 800),
-           [polymorphism](QPainter& painter, const QSizeF& size) {
-             paintChartColumn(painter, size, {polymorphism});
+          {QStringLiteral("Gene diversity h"), QStringLiteral("diversityChart"), QSize(1600, 800), diversityTitle,
+           [=](QPainter& painter, const QSizeF& size, const QString& title) {
+             paintChartColumn(painter, size, {diversity(title)});
+           }},
+          {QStringLiteral("Polymorphic loci"), QStringLiteral("polymorphismChart"), QSize(1600, 800), polymorphismTitle,
+           [=](QPainter& painter, const QSizeF& size, const QString& title) {
+             paintChartColumn(painter, size, {polymorphism(title)});
            }}};
 }
 

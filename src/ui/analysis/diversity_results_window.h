@@ -53,9 +53,9 @@ class DiversityResultsWindow : public ResultsWindow {
   int tableShown() const;
   // Returns a new chart of h with its SE bars; with `tooltips`, a bar tells
   // its figures when the pointer rests on it.
-  QChart* diversityChart(bool tooltips) const;
+  QChart* diversityChart(bool tooltips, const QString* figureTitle = nullptr) const;
   // Returns a new chart of the percentage of polymorphic loci, as above.
-  QChart* polymorphismChart(bool tooltips) const;
+  QChart* polymorphismChart(bool tooltips, const QString* figureTitle = nullptr) const;
   // Returns a bar chart titled `title` of `values` (per chart group) on an
   // axis titled `axisTitle` reaching at least `top`.
   QChart* barChart(const QString& title, const QString& axisTitle, const std::vector<double>& values, double top,

@@ -33,8 +33,11 @@ QList<Figure> PairwiseResultsWindow::figures() const {
   const amova::PairwiseReport* report = &m_results.report;
   const int count = static_cast<int>(report->result.populations.size());
   const int side = std::clamp(300 + 90 * count, 1200, 6000);
-  return {{QStringLiteral("Pairwise Phi_PT matrix"), QSize(side + 300, side),
-           [report](QPainter& painter, const QSizeF& size) { PairwiseMatrixView::paint(painter, size, *report); }}};
+  return {{QStringLiteral("Pairwise Phi_PT matrix"), QStringLiteral("pairwiseMatrix"), QSize(side + 300, side),
+           PairwiseMatrixView::defaultTitle(*report),
+           [report](QPainter& painter, const QSizeF& size, const QString& title) {
+             PairwiseMatrixView::paint(painter, size, *report, title);
+           }}};
 }
 
 }  // namespace velmora::ui

@@ -2,10 +2,12 @@
 
 #include <QFormLayout>
 #include <QSpinBox>
+#include <exception>
 
 #include "analysis/jobs/option_rules.h"
 #include "ui/analysis/pcoa_results_window.h"
 #include "ui/help/help_viewer.h"
+#include "ui/platform/remembered_fields.h"
 
 namespace velmora::ui {
 
@@ -40,12 +42,27 @@ std::optional<AnalysisRunner::Job> PcoaForm::prepareJob(Refusal& refusal) {
   }
   if (!m_files.check(*files, refusal)) return std::nullopt;
   auto results = m_results = std::make_shared<PcoaResults>();
+  // Who is who is known for the session's last run alone, and only while
+  // the fields name its files.
+  const RunFiles& last = m_context.files;
+  if (!m_context.individualsTable.empty() && files->distance == last.distance && files->group == last.group &&
+      files->populationBase == last.populationBase) {
+    try {
+      request.heldIndividuals = std::make_shared<const std::vector<IndividualRow>>(
+          parseIndividualsFile(m_context.individualsTable, "the run's individuals"));
+    } catch (const std::exception&) {
+      request.heldIndividuals.reset();
+    }
+  }
   return [request, results](const velmora::AnalysisControl& control) {
     jobs::PcoaJobResults job = jobs::runPcoaJob(request, control);
     results->common = resultsCommonOf(request.input.files, job.names, job.notes);
     results->result = std::move(job.result);
     results->design = std::move(job.design);
     results->reportText = std::move(job.reportText);
+    results->individuals = std::move(job.individuals);
+    for (const IndividualRow& row : results->individuals)
+      if (row.region != 0 && !row.regionName.empty()) results->regionNames.try_emplace(row.region, row.regionName);
   };
 }
 
@@ -53,6 +70,16 @@ QWidget* PcoaForm::takeResultsWindow(QWidget* owner) {
   QWidget* window = new PcoaResultsWindow(std::move(*m_results), m_context.programDirectory, owner);
   m_results.reset();
   return window;
+}
+
+void PcoaForm::saveFields(QSettings& store) const {
+  m_files.save(store);
+  rememberFields(store, {m_axesBox});
+}
+
+void PcoaForm::restoreFields(const QSettings& store) {
+  m_files.restore(store, m_context.files);
+  recallFields(store, {m_axesBox});
 }
 
 }  // namespace velmora::ui

@@ -20,6 +20,8 @@ class PcoaForm : public AnalysisForm {
   QWidget* addFields(QWidget* dialog, QFormLayout* form, QList<QWidget*>& inputs) override;
   std::optional<AnalysisRunner::Job> prepareJob(Refusal& refusal) override;
   QWidget* takeResultsWindow(QWidget* owner) override;
+  void saveFields(QSettings& store) const override;
+  void restoreFields(const QSettings& store) override;
 
  private:
   Context m_context;

@@ -20,8 +20,11 @@
 #include <map>
 
 #include "analysis/pcoa/pcoa_report.h"
+#include "analysis/report_text.h"
+#include "base/delimited_reader.h"
 #include "ui/charts/analysis_charts.h"
 #include "ui/help/help_viewer.h"
+#include "ui/charts/point_looks.h"
 #include "ui/charts/scatter_legend.h"
 #include "ui/charts/scatter_points.h"
 
@@ -69,6 +72,19 @@ QString populationText(int32_t number, const amova::PopulationNames& names) {
   return QStringLiteral("%1 %2").arg(number).arg(QString::fromStdString(found->second));
 }
 
+// Returns the name of region `number` for a legend.
+QString regionText(int32_t number, const std::map<int32_t, std::string>& names) {
+  const auto found = names.find(number);
+  if (found == names.end() || found->second.empty()) return QStringLiteral("Region %1").arg(number);
+  return QStringLiteral("%1 %2").arg(number).arg(QString::fromStdString(found->second));
+}
+
+// Returns how a tooltip names an individual: its label, else its record.
+QString individualText(const IndividualRow& row) {
+  if (!row.individual.empty()) return QString::fromStdString(row.individual);
+  return QStringLiteral("record %1").arg(row.record);
+}
+
 // Returns the title of axis `k` (from 0): its number and percent explained.
 QString axisTitle(const amova::PcoaResult& result, std::size_t k) {
   return QStringLiteral("Axis %1 (%2 %)").arg(k + 1).arg(result.percent(k), 0, 'f', 1);
@@ -113,8 +129,47 @@ PcoaResultsWindow::PcoaResultsWindow(PcoaResults results, const QString& program
   };
   m_xAxisList = makeAxisList("xAxisList", QStringLiteral("Hori&zontal:"), 0);
   m_yAxisList = makeAxisList("yAxisList", QStringLiteral("&Vertical:"), 1);
+  auto makeChoice = [&](const char* name, const QString& label, const QStringList& items, bool enabled,
+                        const QString& tip) {
+    auto* list = new QComboBox(content);
+    list->setObjectName(QLatin1String(name));
+    list->addItems(items);
+    list->setEnabled(enabled);
+    list->setToolTip(tip);
+    auto* caption = new QLabel(label, content);
+    caption->setBuddy(list);
+    controls->addSpacing(12);
+    controls->addWidget(caption);
+    controls->addWidget(list);
+    return list;
+  };
+  // Regions exist in a three-level run; a two-level run has the one.
+  m_colourByList = makeChoice("colourByList", QStringLiteral("Colo&ur by:"),
+                              {QStringLiteral("Population"), QStringLiteral("Region")},
+                              m_results.design.regions.size() > 1,
+                              QStringLiteral("The points' colours and shapes, and the legend, by population or by "
+                                             "region (three-level runs)"));
+  connect(m_colourByList, &QComboBox::currentIndexChanged, this, &PcoaResultsWindow::showAxes);
+  m_tableList = makeChoice("tableList", QStringLiteral("Ta&ble:"),
+                           {QStringLiteral("Per fingerprint"), QStringLiteral("Per individual")},
+                           !m_results.individuals.empty(),
+                           m_results.individuals.empty()
+                               ? QStringLiteral("The coordinates per individual need the run's individuals file, "
+                                                "known for the last run of Make files")
+                               : QStringLiteral("What Copy and Save Table give: the coordinates per fingerprint, "
+                                                "or per individual of the run"));
   controls->addStretch();
   column->addLayout(controls);
+
+  for (const amova::Region& region : m_results.design.regions) {
+    for (int32_t k = 0; k < region.populationCount; ++k)
+      m_regionOf[m_results.design.populations[static_cast<std::size_t>(region.firstPopulation + k)].number] =
+          region.number;
+  }
+  for (std::size_t i = 0; i < m_results.individuals.size(); ++i) {
+    const IndividualRow& row = m_results.individuals[i];
+    if (row.fingerprint != 0) m_carriers[{row.fingerprint, row.population}].push_back(i);
+  }
 
   // The scatter and the eigenvalues side by side, the tables below across the window.
   auto* rows = new QSplitter(Qt::Vertical, content);
@@ -124,7 +179,10 @@ PcoaResultsWindow::PcoaResultsWindow(PcoaResults results, const QString& program
   m_scatterView->setRenderHint(QPainter::Antialiasing);
   m_scatterView->setMinimumSize(400, 320);
   charts->addWidget(m_scatterView);
-  auto* eigenvalues = new QChartView(eigenvalueChart(true), charts);
+  auto* eigenvalues =
+      new QChartView(eigenvalueChart(true, screenTitleHtml(eigenvalueTitle(), QStringLiteral("of the %1 axes kept")
+                                                                                   .arg(result.axisCount()))),
+                     charts);
   eigenvalues->setObjectName(QStringLiteral("eigenvalueView"));
   eigenvalues->setRenderHint(QPainter::Antialiasing);
   eigenvalues->setMinimumSize(240, 200);
@@ -145,7 +203,9 @@ PcoaResultsWindow::~PcoaResultsWindow() = default;
 
 void PcoaResultsWindow::showAxes() {
   QChart* previous = m_scatterView->chart();
-  QChart* chart = scatterChart(m_xAxisList->currentIndex(), m_yAxisList->currentIndex(), true);
+  QChart* chart = scatterChart(m_xAxisList->currentIndex(), m_yAxisList->currentIndex(), colouredByRegion(), true,
+                               screenTitleHtml(scatterTitle(), QStringLiteral("a point per fingerprint and population, "
+                                                                              "its area by individuals")));
   // On the screen the points are drawn once per layout, not at every paint
   // of the window; a saved figure draws them anew, as circles in an SVG.
   if (ScatterPoints* points = ScatterPoints::of(chart)) points->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
@@ -170,19 +230,37 @@ QString PcoaResultsWindow::pointText(std::size_t row, int32_t population) const 
   QStringList coordinates;
   for (std::size_t k = 0; k < std::min<std::size_t>(result.axisCount(), 3); ++k)
     coordinates << QStringLiteral("axis %1: %2").arg(k + 1).arg(result.coordinate(row, k), 0, 'g', 4);
-  return QStringLiteral("Fingerprint %1: %2 of %3 individuals in %4\nIn %5\n%6")
-      .arg(fingerprint.number)
-      .arg(here)
-      .arg(fingerprint.individuals)
-      .arg(populationText(population, m_results.common.names), carriers.join(QStringLiteral(", ")),
-           coordinates.join(QStringLiteral(", ")));
+  QString text = QStringLiteral("Fingerprint %1: %2 of %3 individuals in %4\nIn %5\n%6")
+                     .arg(fingerprint.number)
+                     .arg(here)
+                     .arg(fingerprint.individuals)
+                     .arg(populationText(population, m_results.common.names), carriers.join(QStringLiteral(", ")),
+                          coordinates.join(QStringLiteral(", ")));
+  const auto individuals = m_carriers.find({fingerprint.number, population});
+  if (individuals != m_carriers.end()) {
+    const std::vector<std::size_t>& rows = individuals->second;
+    QStringList names;
+    for (std::size_t k = 0; k < std::min<std::size_t>(rows.size(), namedIndividuals); ++k)
+      names << individualText(m_results.individuals[rows[k]]);
+    text += QStringLiteral("\nIndividuals: ") + names.join(QStringLiteral(", "));
+    if (rows.size() > namedIndividuals) text += QStringLiteral(" and %1 more").arg(rows.size() - namedIndividuals);
+  }
+  return text;
 }
 
-QChart* PcoaResultsWindow::scatterChart(int x, int y, bool tooltips) const {
+bool PcoaResultsWindow::colouredByRegion() const {
+  return m_colourByList->isEnabled() && m_colourByList->currentIndex() == 1;
+}
+
+QString PcoaResultsWindow::scatterTitle() const {
+  return QStringLiteral("Principal coordinates of %1 individuals").arg(m_results.result.individualCount);
+}
+
+QString PcoaResultsWindow::eigenvalueTitle() const { return QStringLiteral("Eigenvalues"); }
+
+QChart* PcoaResultsWindow::scatterChart(int x, int y, bool byRegion, bool tooltips, const QString& title) const {
   const amova::PcoaResult& result = m_results.result;
-  QChart* chart = newChart(QStringLiteral("Principal coordinates of %1 individuals<br><small>a point per fingerprint "
-                                          "and population, its area by individuals</small>")
-                               .arg(result.individualCount));
+  QChart* chart = newChart(title);
   const bool twoAxes = result.axisCount() > 1;
   x = std::clamp(x, 0, std::max(0, static_cast<int>(result.axisCount()) - 1));
   y = twoAxes ? std::clamp(y, 0, static_cast<int>(result.axisCount()) - 1) : -1;
@@ -191,26 +269,47 @@ QChart* PcoaResultsWindow::scatterChart(int x, int y, bool tooltips) const {
   };
 
   // The points in one item of the chart (Qt Charts' scatter series would
-  // make an item per point), a legend entry per population.
-  int drawn = 0;
+  // make an item per point), a legend entry per population or region.
   const std::map<int32_t, std::vector<ScatterPoint>> byPopulation = pointsByPopulation(m_results);
+  // The groups in ascending number, each with its look.
+  std::map<int32_t, PointLook> looks;
+  for (const auto& [population, points] : byPopulation) {
+    const auto region = m_regionOf.find(population);
+    looks.try_emplace(byRegion && region != m_regionOf.end() ? region->second : population);
+  }
+  int drawn = 0;
+  for (auto& [group, look] : looks) look = pointLook(drawn++);
+  auto fillOf = [](const PointLook& look) {
+    QColor fill = look.colour;
+    fill.setAlpha(200);
+    return fill;
+  };
   // A long legend runs to several columns; without names, numbers say enough there.
-  const bool longLegend = byPopulation.size() > longLegendEntries;
+  const bool longLegend = looks.size() > longLegendEntries;
   QList<ScatterLegend::Entry> legend;
+  for (const auto& [group, look] : looks) {
+    QString label;
+    if (byRegion) {
+      label = longLegend && m_results.regionNames.empty() ? QString::number(group)
+                                                          : regionText(group, m_results.regionNames);
+    } else {
+      label = longLegend && m_results.common.names.empty() ? QString::number(group)
+                                                           : populationText(group, m_results.common.names);
+    }
+    legend.append({label, fillOf(look), look.colour.darker(150), look.shape});
+  }
   std::vector<ScatterPoints::Point> placed;
   for (const auto& [population, points] : byPopulation) {
-    QColor colour = populationColour(drawn++);
-    const QColor border = colour.darker(150);
-    colour.setAlpha(200);
-    legend.append({longLegend && m_results.common.names.empty() ? QString::number(population)
-                                                                : populationText(population, m_results.common.names),
-                   colour, border});
+    const auto region = m_regionOf.find(population);
+    const PointLook& look = looks.at(byRegion && region != m_regionOf.end() ? region->second : population);
+    const QColor fill = fillOf(look);
+    const QColor border = look.colour.darker(150);
     // The points come largest first, so the larger markers are drawn beneath.
     for (const ScatterPoint& point : points) {
       placed.push_back({QPointF(coordinateOf(point.row, x), coordinateOf(point.row, y)), point.row, population,
                         point.count,
-                        std::min(largestDiameter, unitDiameter * std::sqrt(static_cast<double>(point.count))), colour,
-                        border});
+                        std::min(largestDiameter, unitDiameter * std::sqrt(static_cast<double>(point.count))), fill,
+                        border, look.shape});
     }
   }
   const auto [xLeast, xMost] = rangeOf(result, x);
@@ -226,9 +325,9 @@ QChart* PcoaResultsWindow::scatterChart(int x, int y, bool tooltips) const {
   return chart;
 }
 
-QChart* PcoaResultsWindow::eigenvalueChart(bool tooltips) const {
+QChart* PcoaResultsWindow::eigenvalueChart(bool tooltips, const QString& title) const {
   const amova::PcoaResult& result = m_results.result;
-  QChart* chart = newChart(QStringLiteral("Eigenvalues<br><small>of the %1 axes kept</small>").arg(result.axisCount()));
+  QChart* chart = newChart(title);
   auto* set = new QBarSet(QStringLiteral("Eigenvalue"));
   set->setColor(QColor(0, 114, 178));
   double largest = 0.0;
@@ -277,21 +376,28 @@ QChart* PcoaResultsWindow::eigenvalueChart(bool tooltips) const {
   return chart;
 }
 
-std::string PcoaResultsWindow::csvText() const { return amova::formatPcoaCsv(m_results.result); }
+std::string PcoaResultsWindow::csvText() const {
+  if (m_tableList->currentIndex() == 1 && !m_results.individuals.empty())
+    return amova::formatPcoaIndividualsCsv(m_results.result, m_results.individuals);
+  return amova::formatPcoaCsv(m_results.result);
+}
 
 QList<Figure> PcoaResultsWindow::figures() const {
   const int x = m_xAxisList->currentIndex();
   const int y = m_yAxisList->currentIndex();
+  const bool byRegion = colouredByRegion();
   const amova::PcoaResult& result = m_results.result;
   const QString scatterName = result.axisCount() > 1 ? QStringLiteral("Scatter of axes %1 and %2").arg(x + 1).arg(y + 1)
                                                      : QStringLiteral("Scatter of axis 1");
   // Drawn while the window stands, so `this` may be taken.
-  return {{scatterName, QSize(1600, 1200),
-           [this, x, y](QPainter& painter, const QSizeF& size) {
-             paintCharts(painter, size, {[this, x, y] { return scatterChart(x, y, false); }});
+  return {{scatterName, QStringLiteral("pcoaScatter"), QSize(1600, 1200), scatterTitle(),
+           [this, x, y, byRegion](QPainter& painter, const QSizeF& size, const QString& title) {
+             paintCharts(painter, size,
+                         {[this, x, y, byRegion, title] { return scatterChart(x, y, byRegion, false, figureTitleHtml(title)); }});
            }},
-          {QStringLiteral("Eigenvalues"), QSize(1600, 1000), [this](QPainter& painter, const QSizeF& size) {
-             paintCharts(painter, size, {[this] { return eigenvalueChart(false); }});
+          {QStringLiteral("Eigenvalues"), QStringLiteral("pcoaEigenvalues"), QSize(1600, 1000), eigenvalueTitle(),
+           [this](QPainter& painter, const QSizeF& size, const QString& title) {
+             paintCharts(painter, size, {[this, title] { return eigenvalueChart(false, figureTitleHtml(title)); }});
            }}};
 }
 

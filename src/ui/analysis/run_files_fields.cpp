@@ -9,6 +9,7 @@
 
 #include "base/file_error.h"
 #include "ui/platform/file_paths.h"
+#include "ui/platform/remembered_fields.h"
 
 namespace velmora::ui {
 
@@ -85,6 +86,15 @@ std::optional<RunFiles> RunFilesFields::read(const QString& labelsPath, Analysis
   }
   return RunFiles{filePath(m_distanceField->text()), filePath(m_groupField->text()),
                   filePath(m_populationField->text()), filePath(labelsPath)};
+}
+
+void RunFilesFields::save(QSettings& store) const {
+  rememberFields(store, {m_distanceField, m_groupField, m_populationField});
+}
+
+void RunFilesFields::restore(const QSettings& store, const RunFiles& lastRun) {
+  if (!lastRun.distance.empty()) return;
+  recallFields(store, {m_distanceField, m_groupField, m_populationField});
 }
 
 std::optional<amova::AmovaDesign> RunFilesFields::check(const RunFiles& files, AnalysisForm::Refusal& refusal) const {

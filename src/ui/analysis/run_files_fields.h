@@ -15,6 +15,7 @@
 
 class QFormLayout;
 class QLineEdit;
+class QSettings;
 class QWidget;
 
 namespace velmora::ui {
@@ -31,6 +32,12 @@ class RunFilesFields {
   // Returns the files the fields name (labels: `labelsPath`), or sets
   // `refusal` for the first empty one and returns nothing.
   std::optional<RunFiles> read(const QString& labelsPath, AnalysisForm::Refusal& refusal) const;
+
+  // Writes the three fields into `store`.
+  void save(QSettings& store) const;
+  // Sets the fields from `store` unless `lastRun` names files (a run of this
+  // session): those come first.
+  void restore(const QSettings& store, const RunFiles& lastRun);
 
   // Returns the design of `files`, read and checked as the analysis reads
   // them, or sets `refusal` (the field of the file at fault) and returns nothing.

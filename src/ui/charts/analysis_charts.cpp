@@ -3,12 +3,15 @@
 #include <QFont>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QtCharts/QAbstractSeries>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace velmora::ui {
 
@@ -65,9 +68,21 @@ QChart* newChart(const QString& title) {
   titleFont.setPointSizeF(std::max(10.0, titleFont.pointSizeF() + 1.0));
   chart->setTitleFont(titleFont);
   // Rich text, centred also when it runs to a second line.
-  chart->setTitle(QStringLiteral("<div align=\"center\">%1</div>").arg(title));
+  if (!title.isEmpty()) chart->setTitle(QStringLiteral("<div align=\"center\">%1</div>").arg(title));
   chart->legend()->setBackgroundVisible(false);
   return chart;
+}
+
+QString figureTitleHtml(const QString& title) {
+  static const QRegularExpression statistic(QStringLiteral("(?:Phi|\u03a6)_([A-Za-z]+)"));
+  QString html = title.toHtmlEscaped();
+  html.replace(statistic, QStringLiteral("\u03a6<sub>\\1</sub>"));
+  return html;
+}
+
+QString screenTitleHtml(const QString& title, const QString& note) {
+  if (note.isEmpty()) return figureTitleHtml(title);
+  return QStringLiteral("%1<br><small>%2</small>").arg(figureTitleHtml(title), note);
 }
 
 QValueAxis* addValueAxis(QChart* chart, const QString& title, Qt::Alignment alignment, double min, double max) {
@@ -112,28 +127,52 @@ QString shortNumber(double value, int digits) {
   return QString::number(value, 'g', digits);
 }
 
-void paintCharts(QPainter& painter, const QSizeF& size, const std::vector<std::function<QChart*()>>& makers) {
+// Draws `heading` (plain text) across `width` at the top of `painter` in a
+// chart title's font scaled by `scale`; returns the height it took.
+double paintHeading(QPainter& painter, const QString& heading, double width, double scale) {
+  if (heading.isEmpty()) return 0.0;
+  QTextDocument text;
+  const std::unique_ptr<QChart> sample(newChart(QString()));
+  text.setDefaultFont(sample->titleFont());
+  text.setHtml(QStringLiteral("<div align=\"center\"><b>%1</b></div>").arg(figureTitleHtml(heading)));
+  text.setTextWidth(width / scale);
+  painter.save();
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.scale(scale, scale);
+  painter.translate(0.0, 8.0);
+  text.drawContents(&painter);
+  painter.restore();
+  return (text.size().height() + 12.0) * scale;
+}
+
+void paintCharts(QPainter& painter, const QSizeF& size, const std::vector<std::function<QChart*()>>& makers,
+                 const QString& heading) {
   painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
   if (makers.empty()) return;
   const double cellWidth = size.width() / static_cast<double>(makers.size());
   const double scale = std::max(1.0, std::min(cellWidth / layoutWidth, size.height() / layoutHeight));
-  const QSizeF layout(cellWidth / scale, size.height() / scale);
+  const double headingHeight = paintHeading(painter, heading, size.width(), scale);
+  const double chartHeight = std::max(1.0, size.height() - headingHeight);
+  const QSizeF layout(cellWidth / scale, chartHeight / scale);
   for (std::size_t i = 0; i < makers.size(); ++i) {
     renderChart(painter, makers[i], layout,
-                QRectF(QPointF(cellWidth * static_cast<double>(i), 0.0), QSizeF(cellWidth, size.height())));
+                QRectF(QPointF(cellWidth * static_cast<double>(i), headingHeight), QSizeF(cellWidth, chartHeight)));
   }
 }
 
-void paintChartColumn(QPainter& painter, const QSizeF& size, const std::vector<std::function<QChart*()>>& makers) {
+void paintChartColumn(QPainter& painter, const QSizeF& size, const std::vector<std::function<QChart*()>>& makers,
+                      const QString& heading) {
   painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
   if (makers.empty()) return;
-  const double cellHeight = size.height() / static_cast<double>(makers.size());
+  const double rough = size.height() / static_cast<double>(makers.size());
   // Each laid out at least as large as a chart across a window, a third of its height.
-  const double scale = std::max(1.0, std::min(size.width() / columnLayoutWidth, cellHeight / columnLayoutHeight));
+  const double scale = std::max(1.0, std::min(size.width() / columnLayoutWidth, rough / columnLayoutHeight));
+  const double headingHeight = paintHeading(painter, heading, size.width(), scale);
+  const double cellHeight = std::max(1.0, size.height() - headingHeight) / static_cast<double>(makers.size());
   const QSizeF layout(size.width() / scale, cellHeight / scale);
   for (std::size_t i = 0; i < makers.size(); ++i) {
     renderChart(painter, makers[i], layout,
-                QRectF(QPointF(0.0, cellHeight * static_cast<double>(i)), QSizeF(size.width(), cellHeight)));
+                QRectF(QPointF(0.0, headingHeight + cellHeight * static_cast<double>(i)), QSizeF(size.width(), cellHeight)));
   }
 }
 

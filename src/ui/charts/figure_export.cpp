@@ -37,7 +37,8 @@ FigureFile figureFileFor(const QString& typed, FigureFormat chosen) {
 
 }  // namespace
 
-QString writeFigure(const Figure& figure, const QString& path, FigureFormat format, const QSize& size) {
+QString writeFigure(const Figure& figure, const QString& path, FigureFormat format, const QSize& size,
+                    const QString& title) {
   if (size.width() < 1 || size.height() < 1 || size.width() > largestFigureSide || size.height() > largestFigureSide)
     return QStringLiteral("a figure is from 1 to %1 pixels wide and high").arg(largestFigureSide);
   QSaveFile file(path);
@@ -48,7 +49,7 @@ QString writeFigure(const Figure& figure, const QString& path, FigureFormat form
     image.fill(Qt::white);
     {
       QPainter painter(&image);
-      figure.paint(painter, QSizeF(size));
+      figure.paint(painter, QSizeF(size), title);
     }
     if (!image.save(&file, "PNG")) return QStringLiteral("the image could not be written");
   } else {
@@ -58,12 +59,12 @@ QString writeFigure(const Figure& figure, const QString& path, FigureFormat form
     generator.setOutputDevice(&drawing);
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setTitle(figure.name);
+    generator.setTitle(title.isEmpty() ? figure.name : title);
     generator.setDescription(QStringLiteral("Made by VELMORA"));
     {
       QPainter painter(&generator);
       painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-      figure.paint(painter, QSizeF(size));
+      figure.paint(painter, QSizeF(size), title);
     }
     // The generator gives the size in millimetres at its own resolution, which
     // readers take at theirs; in pixels every reader draws the size asked for.
@@ -99,7 +100,8 @@ void saveFigureInteractively(QWidget* owner, const QList<Figure>& figures, FileD
                                          MessageBox::Buttons::yesNo, MessageBox::Icon::none);
     if (answer != MessageBox::Answer::yes) return;
   }
-  const QString problem = writeFigure(figures.at(dialog.figureIndex()), path, format, dialog.figureSize());
+  const QString problem =
+      writeFigure(figures.at(dialog.figureIndex()), path, format, dialog.figureSize(), dialog.figureTitle());
   if (!problem.isEmpty()) {
     MessageBox::show(owner, QStringLiteral("The figure could not be saved."), programTitle, MessageBox::Buttons::ok,
                      MessageBox::Icon::exclamation, path + QStringLiteral(": ") + problem);

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "runfiles/population_names.h"
+#include "ui/charts/analysis_charts.h"
 
 namespace velmora::ui {
 
@@ -143,9 +144,10 @@ void drawRichText(QPainter& painter, const QRectF& box, const QString& html, con
 
 const QString phiPT = QStringLiteral("Φ<sub>PT</sub>");
 
-// Draws the matrix of `report` (its pairs `data`) laid out as `layout`.
+// Draws the matrix of `report` (its pairs `data`) laid out as `layout`,
+// titled `title` (plain text; empty: none).
 void paintMatrix(QPainter& painter, const amova::PairwiseReport& report, const MatrixData& data,
-                 const MatrixLayout& layout) {
+                 const MatrixLayout& layout, const QString& title) {
   painter.save();
   painter.scale(layout.scale, layout.scale);
   painter.setRenderHint(QPainter::Antialiasing, false);
@@ -154,12 +156,7 @@ void paintMatrix(QPainter& painter, const amova::PairwiseReport& report, const M
   painter.setPen(Qt::black);
   QFont titleFont = layout.font;
   titleFont.setBold(true);
-  drawRichText(painter, layout.title,
-               QStringLiteral("%1 below the diagonal, %2 above (%3 permutations per pair, seed %4)")
-                   .arg(phiPT, upperCaption(report))
-                   .arg(report.permutations)
-                   .arg(report.seed),
-               titleFont);
+  drawRichText(painter, layout.title, figureTitleHtml(title), titleFont);
   painter.setFont(layout.font);
   const QFontMetricsF metrics(layout.font);
 
@@ -258,12 +255,20 @@ PairwiseMatrixView::PairwiseMatrixView(const amova::PairwiseReport& report, QWid
   setMinimumSize(std::min(240 + 24 * count, 900), std::min(120 + 24 * count, 700));
 }
 
-void PairwiseMatrixView::paint(QPainter& painter, const QSizeF& size, const amova::PairwiseReport& report) {
+QString PairwiseMatrixView::defaultTitle(const amova::PairwiseReport& report) {
+  return QStringLiteral("\u03a6_PT below the diagonal, %1 above (%2 permutations per pair, seed %3)")
+      .arg(upperCaption(report))
+      .arg(report.permutations)
+      .arg(report.seed);
+}
+
+void PairwiseMatrixView::paint(QPainter& painter, const QSizeF& size, const amova::PairwiseReport& report,
+                               const QString& title) {
   painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
   const MatrixData data(report);
   QFont font;
   font.setPointSizeF(9.0);
-  paintMatrix(painter, report, data, layoutOf(data, report.populationNames, size, true, font));
+  paintMatrix(painter, report, data, layoutOf(data, report.populationNames, size, true, font), title);
 }
 
 QString PairwiseMatrixView::cellText(int row, int column) const {
@@ -294,7 +299,8 @@ void PairwiseMatrixView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
   const MatrixData data(m_report);
-  paintMatrix(painter, m_report, data, layoutOf(data, m_report.populationNames, QSizeF(size()), false, font()));
+  paintMatrix(painter, m_report, data, layoutOf(data, m_report.populationNames, QSizeF(size()), false, font()),
+              defaultTitle(m_report));
 }
 
 bool PairwiseMatrixView::event(QEvent* event) {

@@ -25,8 +25,13 @@ class PairwiseMatrixView : public QWidget {
   // `report` must outlive the view.
   explicit PairwiseMatrixView(const amova::PairwiseReport& report, QWidget* parent = nullptr);
 
-  // Draws the matrix of `report` over `size` on `painter`, on white.
-  static void paint(QPainter& painter, const QSizeF& size, const amova::PairwiseReport& report);
+  // Returns the title the window shows above the matrix (plain text, as
+  // figureTitleHtml() of analysis_charts.h draws it).
+  static QString defaultTitle(const amova::PairwiseReport& report);
+
+  // Draws the matrix of `report` over `size` on `painter`, on white, titled
+  // `title` (plain text; empty: none).
+  static void paint(QPainter& painter, const QSizeF& size, const amova::PairwiseReport& report, const QString& title);
 
   // Returns the tooltip of the cell at row `row` and column `column` (from 0,
   // in the order of the populations); empty on the diagonal.

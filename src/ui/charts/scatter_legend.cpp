@@ -13,6 +13,8 @@ namespace velmora::ui {
 namespace {
 
 constexpr double markerDiameter = 10.0;
+// The room of a marker: the pointed shapes reach past the circle of their area.
+constexpr double markerBox = 16.0;
 constexpr double gap = 6.0;
 // The room kept free above and below the legend.
 constexpr double chartFrame = 24.0;
@@ -24,10 +26,10 @@ ScatterLegend::ScatterLegend(QChart* chart, QList<Entry> entries)
   setObjectName(QStringLiteral("scatterLegend"));
   chart->legend()->hide();
   const QFontMetricsF metrics(font());
-  m_rowHeight = std::max(markerDiameter, metrics.height()) + 4.0;
+  m_rowHeight = std::max(markerBox, metrics.height()) + 4.0;
   double widest = 0.0;
   for (const Entry& entry : m_entries) widest = std::max(widest, metrics.horizontalAdvance(entry.label));
-  m_columnWidth = markerDiameter + gap + widest + 2.0 * gap;
+  m_columnWidth = markerBox + gap + widest + 2.0 * gap;
   connect(chart, &QGraphicsWidget::geometryChanged, this, &ScatterLegend::layOut);
   connect(chart, &QChart::plotAreaChanged, this, &ScatterLegend::layOut);
   layOut();
@@ -88,9 +90,9 @@ void ScatterLegend::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
     const double y = m_rowHeight * (i % m_rowsPerColumn);
     painter->setPen(QPen(entry.border, 1.0));
     painter->setBrush(entry.fill);
-    painter->drawEllipse(QRectF(x, y + (m_rowHeight - markerDiameter) / 2.0, markerDiameter, markerDiameter));
+    painter->drawPath(pointPath(entry.shape, QPointF(x + markerBox / 2.0, y + m_rowHeight / 2.0), markerDiameter));
     painter->setPen(QColor(60, 60, 60));
-    painter->drawText(QRectF(x + markerDiameter + gap, y, m_columnWidth - markerDiameter - gap, m_rowHeight),
+    painter->drawText(QRectF(x + markerBox + gap, y, m_columnWidth - markerBox - gap, m_rowHeight),
                       Qt::AlignLeft | Qt::AlignVCenter, entry.label);
   }
   painter->restore();

@@ -1,5 +1,6 @@
-// The legend of the PCoA scatter: a marker and a label per population, in as
-// many columns beside the plot as the chart's height needs.
+// The legend of the PCoA scatter: a marker (its group's colour and shape)
+// and a label per population or region, in as many columns beside the plot
+// as the chart's height needs.
 //
 // Qt Charts' own legend keeps to one column (or one row) and drops the
 // entries that do not fit, which a study of forty-five populations meets. This
@@ -13,6 +14,8 @@
 #include <QList>
 #include <QString>
 
+#include "ui/charts/point_looks.h"
+
 class QChart;
 
 namespace velmora::ui {
@@ -25,6 +28,7 @@ class ScatterLegend : public QGraphicsWidget {
     QString label;
     QColor fill;
     QColor border;
+    PointShape shape = PointShape::circle;
   };
 
   // Puts a legend of `entries` at the right of `chart`, whose own legend it

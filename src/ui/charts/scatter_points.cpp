@@ -35,11 +35,12 @@ ScatterPoints::ScatterPoints(QChart* chart, std::vector<Point> points, TextOf te
   setObjectName(QStringLiteral("scatterPoints"));
   setZValue(seriesZValue);
   setAcceptHoverEvents(static_cast<bool>(m_textOf));
-  std::map<std::tuple<QRgb, QRgb, double>, int> looks;
+  std::map<std::tuple<QRgb, QRgb, int, double>, int> looks;
   m_looks.reserve(m_points.size());
   for (const Point& point : m_points) {
     const int next = static_cast<int>(looks.size());
-    m_looks.push_back(looks.try_emplace({point.fill.rgba(), point.border.rgba(), point.diameter}, next).first->second);
+    const auto key = std::make_tuple(point.fill.rgba(), point.border.rgba(), static_cast<int>(point.shape), point.diameter);
+    m_looks.push_back(looks.try_emplace(key, next).first->second);
   }
   m_xAxis = valueAxisOf(chart, Qt::Horizontal);
   m_yAxis = valueAxisOf(chart, Qt::Vertical);
@@ -85,12 +86,12 @@ void ScatterPoints::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QW
       painter->paintEngine()->type() == QPaintEngine::Raster) {
     paintStamps(painter, device);
   } else {
-    paintCircles(painter);
+    paintShapes(painter);
   }
   painter->restore();
 }
 
-void ScatterPoints::paintCircles(QPainter* painter) const {
+void ScatterPoints::paintShapes(QPainter* painter) const {
   // Pen and brush change only between runs of points that look alike.
   int look = -1;
   for (std::size_t i = 0; i < m_points.size(); ++i) {
@@ -100,8 +101,7 @@ void ScatterPoints::paintCircles(QPainter* painter) const {
       painter->setBrush(point.fill);
       look = m_looks[i];
     }
-    const double radius = point.diameter / 2.0;
-    painter->drawEllipse(QRectF(m_positions[i].x() - radius, m_positions[i].y() - radius, point.diameter, point.diameter));
+    painter->drawPath(pointPath(point.shape, m_positions[i], point.diameter));
   }
 }
 
@@ -118,8 +118,8 @@ void ScatterPoints::paintStamps(QPainter* painter, const QTransform& device) {
     const int pixelY = static_cast<int>(std::floor(y));
     const int phaseX = static_cast<int>((x - pixelX) * phases);
     const int phaseY = static_cast<int>((y - pixelY) * phases);
-    // Room for the circle, its border line and its antialiased edge.
-    const int margin = static_cast<int>(std::ceil(point.diameter / 2.0)) + 2;
+    // Room for the shape, its border line and its antialiased edge.
+    const int margin = static_cast<int>(std::ceil(point.diameter * pointReach(point.shape))) + 2;
     QImage& stamp = m_stamps[(m_looks[i] * phases + phaseY) * phases + phaseX];
     if (stamp.isNull()) {
       stamp = QImage(2 * margin + 1, 2 * margin + 1, QImage::Format_ARGB32_Premultiplied);
@@ -128,9 +128,10 @@ void ScatterPoints::paintStamps(QPainter* painter, const QTransform& device) {
       drawing.setRenderHint(QPainter::Antialiasing);
       drawing.setPen(QPen(point.border, 1.0));
       drawing.setBrush(point.fill);
-      const double radius = point.diameter / 2.0;
-      drawing.drawEllipse(QRectF(margin + static_cast<double>(phaseX) / phases - radius,
-                                 margin + static_cast<double>(phaseY) / phases - radius, point.diameter, point.diameter));
+      drawing.drawPath(pointPath(point.shape,
+                                 QPointF(margin + static_cast<double>(phaseX) / phases,
+                                         margin + static_cast<double>(phaseY) / phases),
+                                 point.diameter));
     }
     painter->drawImage(QPoint(pixelX - margin, pixelY - margin), stamp);
   }
@@ -138,11 +139,15 @@ void ScatterPoints::paintStamps(QPainter* painter, const QTransform& device) {
 
 int ScatterPoints::pointAt(const QPointF& position) const {
   if (!m_plot.contains(position)) return -1;
-  // The last drawn is on top. Within its circle and border line.
+  // The last drawn is on top. Within its shape and border line.
   for (std::size_t i = m_points.size(); i-- > 0;) {
-    const double reach = m_points[i].diameter / 2.0 + 0.5;
+    const Point& point = m_points[i];
+    const double reach = point.diameter * pointReach(point.shape) + 0.5;
     const QPointF offset = position - m_positions[i];
-    if (offset.x() * offset.x() + offset.y() * offset.y() <= reach * reach) return static_cast<int>(i);
+    if (offset.x() * offset.x() + offset.y() * offset.y() > reach * reach) continue;
+    if (point.shape == PointShape::circle ||
+        pointPath(point.shape, m_positions[i], point.diameter + 1.0).contains(position))
+      return static_cast<int>(i);
   }
   return -1;
 }

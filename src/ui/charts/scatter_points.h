@@ -3,8 +3,8 @@
 // Qt Charts makes a graphics item per point of a scatter series, which for a
 // study of thousands of fingerprints costs the window a noticeable moment
 // when the chart is handed to its view and again at its first paint. This
-// item paints every point itself, as a circle of its own diameter, fill and
-// border, in the order given (later points over earlier ones), placed by the
+// item paints every point itself, in its shape (point_looks.h) of its own
+// diameter, fill and border, in the order given (later points over earlier ones), placed by the
 // chart's horizontal and vertical value axes over the plot area and clipped
 // to it; it follows the plot area and the axes' ranges as they change. The
 // pointer resting on a point shows that point's tooltip. The same item is
@@ -13,8 +13,8 @@
 // On a raster device without scaling (the screen at one device pixel per
 // pixel), each look of point is drawn once into a small image for each
 // quarter-pixel offset and copied to its places, which is many times faster
-// than drawing every circle and looks the same; scaled (a saved figure) or on
-// a vector device (SVG), every circle is drawn.
+// than drawing every point and looks the same; scaled (a saved figure) or on
+// a vector device (SVG), every point is drawn.
 #pragma once
 
 #include <QColor>
@@ -28,6 +28,8 @@
 #include <functional>
 #include <unordered_map>
 #include <vector>
+
+#include "ui/charts/point_looks.h"
 
 class QChart;
 class QValueAxis;
@@ -43,9 +45,10 @@ class ScatterPoints : public QGraphicsObject {
     std::size_t row;     // the fingerprint's row of the results
     int32_t population;  // its number
     int64_t count;       // the fingerprint's individuals in the population
-    double diameter;     // in the chart's units (pixels of a window)
+    double diameter;     // in the chart's units (pixels of a window): that of the circle of the shape's area
     QColor fill;
     QColor border;
+    PointShape shape = PointShape::circle;
   };
   // Returns the tooltip of a point.
   using TextOf = std::function<QString(const Point& point)>;
@@ -78,8 +81,8 @@ class ScatterPoints : public QGraphicsObject {
  private:
   // Places the points on the plot area as the axes' ranges have it now.
   void layOut();
-  // Draws every point as a circle.
-  void paintCircles(QPainter* painter) const;
+  // Draws every point in its shape.
+  void paintShapes(QPainter* painter) const;
   // Draws every point from images of its look, `device` mapping the item to device pixels.
   void paintStamps(QPainter* painter, const QTransform& device);
 
@@ -90,7 +93,7 @@ class ScatterPoints : public QGraphicsObject {
   QValueAxis* m_yAxis = nullptr;
   QRectF m_plot;
   std::vector<QPointF> m_positions;
-  std::vector<int> m_looks;  // per point: the index of its fill, border and diameter among the points'
+  std::vector<int> m_looks;  // per point: the index of its fill, border, shape and diameter among the points'
   std::unordered_map<int, QImage> m_stamps;  // per look and quarter-pixel offset
   int m_hovered = -1;
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStringList>
 #include <exception>
 #include <new>
@@ -67,6 +68,8 @@ const QString ImportExportCommands::importFilter = QStringLiteral(
 
 const QString ImportExportCommands::projectFilter =
     QStringLiteral("Arlequin Projects (*.arp)|*.arp|All Files (*.*)|*.*");
+
+const QString ImportExportCommands::individualsFilter = QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
 
 QString ImportExportCommands::formatDescription(InputFormat format) {
   switch (format) {
@@ -198,6 +201,44 @@ bool ImportExportCommands::exportArlequinProject(QWidget* parent, const RunFiles
   for (const std::string& note : notes) noteLines.append(QStringLiteral("Note: ") + QString::fromStdString(note));
   MessageBox::show(parent, QStringLiteral("Arlequin project written: %1").arg(*path), title(),
                    MessageBox::Buttons::ok, MessageBox::Icon::none, noteLines.join(QLatin1Char('\n')));
+  return true;
+}
+
+bool ImportExportCommands::exportIndividualsFile(QWidget* parent, const RunFiles& files, const std::string& table) {
+  if (files.distance.empty() || table.empty()) {
+    showError(parent, QStringLiteral("The individuals file is made by a run. Make the files first with Make files > "
+                                     "2-Level or 3-Level."));
+    return false;
+  }
+  m_individualsDialog.setTitle(QStringLiteral("Individuals File"));
+  m_individualsDialog.setFilter(individualsFilter);
+  m_individualsDialog.setFilterIndex(1);
+  const QFileInfo distance(decoded(files.distance.c_str()));
+  m_individualsDialog.setFileName(
+      QDir(distance.path()).filePath(distance.completeBaseName() + QStringLiteral("_individuals.csv")));
+  const std::optional<QString> chosen = m_individualsDialog.showSaveAs(parent);
+  if (!chosen) return false;
+  QString path = *chosen;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+  if (isFileOfRun(path, files)) {
+    showError(parent, QStringLiteral("%1 is a file of the run; choose another name.").arg(path));
+    return false;
+  }
+  const QFileInfo target(path);
+  if (target.exists() && !target.isDir()) {
+    const MessageBox::Answer answer = MessageBox::show(parent, QStringLiteral("Overwrite existing file?"), title(),
+                                                       MessageBox::Buttons::yesNo, MessageBox::Icon::none);
+    if (answer != MessageBox::Answer::yes) return false;
+  }
+  QSaveFile file(path);
+  const bool written = file.open(QIODevice::WriteOnly) &&
+                       file.write(table.data(), static_cast<qint64>(table.size())) == static_cast<qint64>(table.size()) &&
+                       file.commit();
+  if (!written) {
+    showError(parent, QStringLiteral("The individuals file could not be written."),
+              path + QStringLiteral(": ") + file.errorString());
+    return false;
+  }
   return true;
 }
 

@@ -1,5 +1,6 @@
 // The commands that bring other formats in and take a run's files out:
-// File > Import Data Set... and Make files > Export Arlequin Project..., each
+// File > Import Data Set..., Make files > Export Arlequin Project... and
+// Make files > Individuals File..., each
 // with its own file dialog (ui/platform/file_dialog.h), so that each starts where it
 // was left. The main window owns one object, and its document
 // (ui/main/data_set_document.h) decides where what they read goes (the
@@ -54,6 +55,8 @@ class ImportExportCommands {
   static const QString importFilter;
   // The filter of the project's Save As dialog.
   static const QString projectFilter;
+  // The filter of the individuals file's Save As dialog.
+  static const QString individualsFilter;
 
   // Returns the name of `format` for messages ("a GenAlEx sheet").
   static QString formatDescription(formats::InputFormat format);
@@ -71,9 +74,16 @@ class ImportExportCommands {
   // samples. Shows what came of it; returns true when the project was written.
   bool exportArlequinProject(QWidget* parent, const RunFiles& files);
 
+  // Writes `table`, the individuals file of the run of `files` (velmora-prep
+  // --individuals-file's bytes), where the user says, in a Save As dialog
+  // over `parent` that starts beside the distance file; never over a file of
+  // the run. Returns true when the file was written.
+  bool exportIndividualsFile(QWidget* parent, const RunFiles& files, const std::string& table);
+
  private:
   FileDialog m_importDialog;
   FileDialog m_projectDialog;
+  FileDialog m_individualsDialog;
 };
 
 }  // namespace velmora::ui

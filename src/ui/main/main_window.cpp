@@ -15,6 +15,8 @@
 #include <QTextCursor>
 #include <QWindow>
 
+#include "runfiles/labels.h"
+#include "runfiles/run_files.h"
 #include "ui/help/about_box.h"
 #include "ui/analysis/analysis_dialog.h"
 #include "ui/main/data_set_document.h"
@@ -31,6 +33,21 @@
 namespace velmora::ui {
 
 namespace {
+
+// Returns the labels file beside the data file `dataFilePath` (the file
+// system's encoding) when it can be read, else "": the desktop program's
+// rule is no names rather than a failed run.
+std::string usableLabelsBeside(const std::string& dataFilePath) {
+  if (dataFilePath.empty()) return {};
+  const std::string path = labelsPathBeside(dataFilePath);
+  if (!isLabelsFile(path)) return {};
+  try {
+    Labels::read(path);
+  } catch (const std::exception&) {
+    return {};
+  }
+  return path;
+}
 
 // Every command of the menus ends silently at a failure of its own steps.
 template <typename Steps>
@@ -110,6 +127,9 @@ void MainWindow::createActions() {
   // Enabled once a run has made the files the project is made from.
   m_exportArlequinAction->setEnabled(!m_settings.lastRunFiles.distance.empty());
   connect(m_exportArlequinAction, &QAction::triggered, this, &MainWindow::exportArlequinProject);
+  m_individualsAction = makeAction(QStringLiteral("&Individuals File..."), "individualsAction");
+  m_individualsAction->setEnabled(!m_settings.lastRunIndividuals.empty());
+  connect(m_individualsAction, &QAction::triggered, this, &MainWindow::exportIndividualsFile);
 
   m_diversityAction = makeAction(QStringLiteral("&Diversity..."), "diversityAction");
   connect(m_diversityAction, &QAction::triggered, this, [this] { analysis(AnalysisKind::diversity); });
@@ -162,6 +182,7 @@ void MainWindow::createMenus() {
   m_makeFilesSeparator = addSeparator(m_makeFilesMenu, "makeFilesSeparator");
   m_makeFilesMenu->addAction(m_missingDataAction);
   m_makeFilesMenu->addAction(m_exportArlequinAction);
+  m_makeFilesMenu->addAction(m_individualsAction);
 
   m_analysisMenu = menuBar()->addMenu(QStringLiteral("&Analysis"));
   m_analysisMenu->setObjectName(QStringLiteral("analysisMenu"));
@@ -416,6 +437,7 @@ void MainWindow::analysis(AnalysisKind kind) {
     context.labelsFilePath = m_settings.lastRunFiles.labels.empty() ? m_settings.labelsFilePath
                                                                     : displayPath(m_settings.lastRunFiles.labels);
     context.programDirectory = m_settings.programDirectory;
+    context.individualsTable = m_settings.lastRunIndividuals;
     // The dialogs of the data set itself: the document as it stands when they ask.
     // The levels of this session's last run, else two.
     context.twoLevelAnalysis = m_settings.lastRunFiles.distance.empty() || m_settings.twoLevelAnalysis;
@@ -442,13 +464,21 @@ OutputFilesDialog::Context MainWindow::outputFilesDialogContext() {
   context.runSettings = [this] { return runSettingsOf(m_settings); };
   context.editorIsEmpty = [this] { return m_editor->document()->isEmpty(); };
   context.confirmRunOnSavedFile = [this](QWidget* over) { return m_document->confirmRunOnSavedFile(over); };
-  // The record the Arlequin export and the analyses read.
-  context.runCompleted = [this](const RunSettings& settings, const RunInputs& inputs) {
+  context.runOptions = [this](const RunSettings& settings) {
+    RunOptions options;
+    options.labelsPath = usableLabelsBeside(settings.dataFilePath);
+    options.missingReportPath = missingReportPathOf(m_settings.missingReportPath, settings);
+    return options;
+  };
+  // The record the Arlequin export, the individuals file and the analyses read.
+  context.runCompleted = [this](const RunSettings& settings, const RunInputs& inputs, const std::string& individuals) {
     RunFiles files = runFilesOf(settings, inputs);
     const QString dataFile = QFile::decodeName(QByteArray::fromStdString(settings.dataFilePath));
     files.labels = filePath(DocumentLabels::existingBeside(QFileInfo(dataFile).absoluteFilePath()));
     m_settings.lastRunFiles = files;
+    m_settings.lastRunIndividuals = individuals;
     m_exportArlequinAction->setEnabled(true);
+    m_individualsAction->setEnabled(!individuals.empty());
   };
   // The run holds the event loop until it ends, so SIGTERM stops it through this flag.
   context.stop = &terminationStopFlag();
@@ -458,14 +488,23 @@ OutputFilesDialog::Context MainWindow::outputFilesDialogContext() {
 
 void MainWindow::missingData() {
   trapped([this] {
-    MissingDataDialog dialog(m_settings.missingData, m_settings.programDirectory, this);
+    MissingDataDialog dialog(m_settings.missingData, m_settings.missingReportPath, m_settings.programDirectory, this);
     dialog.setWindowModality(Qt::ApplicationModal);
-    if (dialog.exec() == QDialog::Accepted) m_settings.missingData = dialog.choice();
+    if (dialog.exec() == QDialog::Accepted) {
+      m_settings.missingData = dialog.choice();
+      m_settings.missingReportPath = dialog.reportPath();
+    }
   });
 }
 
 void MainWindow::exportArlequinProject() {
   trapped([this] { m_formatCommands.exportArlequinProject(this, m_settings.lastRunFiles); });
+}
+
+void MainWindow::exportIndividualsFile() {
+  trapped([this] {
+    m_formatCommands.exportIndividualsFile(this, m_settings.lastRunFiles, m_settings.lastRunIndividuals);
+  });
 }
 
 void MainWindow::viewHelpFile() { showHelpContents(this, m_settings.programDirectory); }

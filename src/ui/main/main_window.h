@@ -13,8 +13,9 @@
 // (which open the results windows) as its own children and hands each what it
 // needs; exitOnUserClose closes them with it. The Missing Data dialog writes
 // the missing-data choice of the settings; a completed run leaves its files in
-// the settings' lastRunFiles, where Export Arlequin Project and the Analysis
-// dialogs start.
+// the settings' lastRunFiles and its individuals table in lastRunIndividuals,
+// where Export Arlequin Project, Individuals File and the Analysis dialogs
+// start.
 //
 // Before Exit, the window system's close of this window or of the About box,
 // New, Open Data File, Import Data Set... and a recent-files entry the window
@@ -138,6 +139,8 @@ class MainWindow : public QMainWindow {
   void missingData();
   // Export Arlequin Project...: the project of the last run's files.
   void exportArlequinProject();
+  // Individuals File...: the last run's individuals file, where the user says.
+  void exportIndividualsFile();
   // Diversity, AMOVA, Pairwise Phi_PT, PCoA: opens the dialog of `kind`, not
   // modal, its fields filled with the files of the last run, or for
   // Diversity with the document's data set.
@@ -193,6 +196,7 @@ class MainWindow : public QMainWindow {
   QAction* m_makeFilesSeparator = nullptr;
   QAction* m_missingDataAction = nullptr;
   QAction* m_exportArlequinAction = nullptr;
+  QAction* m_individualsAction = nullptr;
   QAction* m_diversityAction = nullptr;
   QAction* m_amovaAction = nullptr;
   QAction* m_pairwiseAction = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/main/shared_settings.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "prep/run_driver.h"
@@ -23,6 +24,13 @@ RunFiles runFilesOf(const RunSettings& settings, const RunInputs& inputs) {
   files.group = outputPath(settings.outputDirectory, inputs.groupFileName);
   files.populationBase = outputPath(settings.outputDirectory, inputs.populationName);
   return files;
+}
+
+std::string missingReportPathOf(const QString& reportPath, const RunSettings& run) {
+  if (reportPath.isEmpty()) return {};
+  const std::string name = QFile::encodeName(reportPath).toStdString();
+  if (QDir::isAbsolutePath(reportPath)) return name;
+  return outputPath(run.outputDirectory, name);
 }
 
 }  // namespace velmora::ui

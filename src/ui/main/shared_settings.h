@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 #include "prep/missing_data.h"
 #include "prep/run_host.h"
@@ -23,6 +24,9 @@ struct SharedSettings {
   // Make files > Missing Data...: what the following runs do with states not
   // scored; no code at start (complete data, as without the choice).
   MissingDataChoice missingData;
+  // With it, the missing-data report's file (velmora-prep's --missing-report):
+  // a path relative to the data file's folder; empty: none.
+  QString missingReportPath;
   // The labels file of the current data file (NAME.labels.csv beside it), or
   // empty when it has none or the document belongs to no file yet.
   QString labelsFilePath;
@@ -31,6 +35,9 @@ struct SharedSettings {
   // file it read: what the Arlequin export and the analysis windows read.
   // Empty paths until a run completes.
   RunFiles lastRunFiles;
+  // That run's individuals file as velmora-prep --individuals-file writes it,
+  // named by lastRunFiles.labels: kept from the run, whatever changed since.
+  std::string lastRunIndividuals;
 };
 
 // Returns what a run reads of `settings`, the paths in the file system's encoding.
@@ -38,5 +45,10 @@ RunSettings runSettingsOf(const SharedSettings& settings);
 
 // Returns the files a run with `settings` and `inputs` writes; labels is left empty.
 RunFiles runFilesOf(const RunSettings& settings, const RunInputs& inputs);
+
+// Returns the path of the missing-data report `reportPath` (relative to the
+// data file's folder, or absolute) for a run of `run`, as the run names its
+// files; "" without a report.
+std::string missingReportPathOf(const QString& reportPath, const RunSettings& run);
 
 }  // namespace velmora::ui

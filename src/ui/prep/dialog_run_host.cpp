@@ -29,11 +29,14 @@ void showNow(QLabel* label, const QString& text) {
 
 }  // namespace
 
-DialogRunHost::DialogRunHost(OutputFilesDialog& dialog, const OutputFilesDialog::Context& context)
+DialogRunHost::DialogRunHost(OutputFilesDialog& dialog, const OutputFilesDialog::Context& context,
+                             RunOptions* options)
     : m_dialog(dialog),
       m_editorIsEmpty(context.editorIsEmpty),
       m_confirmRunOnSavedFile(context.confirmRunOnSavedFile),
-      m_runSettings(context.runSettings) {}
+      m_runSettings(context.runSettings),
+      m_runOptions(context.runOptions),
+      m_options(options) {}
 
 RunInputs DialogRunHost::runInputs() {
   m_inputs = m_dialog.inputs();
@@ -89,6 +92,13 @@ bool DialogRunHost::confirmRunOnSavedFile(RunSettings& settings) {
   if (m_runSettings) {
     settings = m_runSettings();
     m_confirmedSettings = settings;
+    // The run reads its options after this question, through the reference
+    // it was given to `*m_options`: the labels and the report follow the file.
+    if (m_options != nullptr && m_runOptions) {
+      const RunOptions renewed = m_runOptions(settings);
+      m_options->labelsPath = renewed.labelsPath;
+      m_options->missingReportPath = renewed.missingReportPath;
+    }
   }
   return true;
 }

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "prep/run_driver.h"
 #include "prep/run_host.h"
 #include "ui/prep/output_files_dialog.h"
 
@@ -33,8 +34,10 @@ class DialogRunHost : public RunHost {
   static constexpr std::chrono::milliseconds rowDrawInterval{30};
 
   // `dialog` must outlive the host; the host is made for one Start. Of
-  // `context` it uses editorIsEmpty, confirmRunOnSavedFile and runSettings.
-  DialogRunHost(OutputFilesDialog& dialog, const OutputFilesDialog::Context& context);
+  // `context` it uses editorIsEmpty, confirmRunOnSavedFile, runSettings and
+  // runOptions. `options`, when given, are the options the run reads: the
+  // host renews what runOptions gives of them when the settings are read anew.
+  DialogRunHost(OutputFilesDialog& dialog, const OutputFilesDialog::Context& context, RunOptions* options = nullptr);
 
   // Returns the dialog's four names, as UTF-8, and the selected measure.
   RunInputs runInputs() override;
@@ -56,7 +59,8 @@ class DialogRunHost : public RunHost {
   void closeDialog() override;
   // Returns the answer of the context's confirmRunOnSavedFile, asked over the
   // dialog (true without one); when it goes on, `settings` become the
-  // context's runSettings read anew, since a save may have named another file.
+  // context's runSettings read anew, since a save may have named another
+  // file, and the run's options those the context's runOptions gives for them.
   bool confirmRunOnSavedFile(RunSettings& settings) override;
   // Shows `message` with `error.where()` as its informative text.
   void showFailure(std::string_view message, const EngineError& error) override;
@@ -79,6 +83,8 @@ class DialogRunHost : public RunHost {
   std::function<bool()> m_editorIsEmpty;
   std::function<bool(QWidget* over)> m_confirmRunOnSavedFile;
   std::function<RunSettings()> m_runSettings;
+  std::function<RunOptions(const RunSettings&)> m_runOptions;
+  RunOptions* m_options = nullptr;
   RunInputs m_inputs;
   std::optional<RunSettings> m_confirmedSettings;
   std::string m_rowText;    // the row caption last told

@@ -27,11 +27,12 @@ QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent) {
 
 }  // namespace
 
-MissingDataDialog::MissingDataDialog(const MissingDataChoice& choice, const QString& programDirectory,
-                                     QWidget* parent)
+MissingDataDialog::MissingDataDialog(const MissingDataChoice& choice, const QString& reportPath,
+                                     const QString& programDirectory, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       m_choice(choice),
+      m_reportPath(reportPath),
       m_programDirectory(programDirectory) {
   setObjectName(QStringLiteral("missingDataDialog"));
   setWindowTitle(QStringLiteral("Missing Data"));
@@ -46,6 +47,14 @@ MissingDataDialog::MissingDataDialog(const MissingDataChoice& choice, const QStr
   m_percentField->setObjectName(QStringLiteral("maxMissingField"));
   m_percentField->setFixedWidth(numberWidth);
   m_percentField->setText(QString::fromStdString(missingPercentText(choice.maxMissingPerMarker)));
+  m_individualPercentField = new QLineEdit(this);
+  m_individualPercentField->setObjectName(QStringLiteral("maxMissingIndividualField"));
+  m_individualPercentField->setFixedWidth(numberWidth);
+  m_individualPercentField->setText(QString::fromStdString(missingPercentText(choice.maxMissingPerIndividual)));
+  m_reportField = new QLineEdit(reportPath, this);
+  m_reportField->setObjectName(QStringLiteral("missingReportField"));
+  m_reportField->setToolTip(QStringLiteral("A CSV of the missing states per marker and per record, beside the data "
+                                           "file (a path relative to its folder), written at every run"));
 
   auto* fields = new QGridLayout;
   fields->addWidget(labelFor(QStringLiteral("Missing-value &code:"), m_codeField, this), 0, 0);
@@ -54,6 +63,13 @@ MissingDataDialog::MissingDataDialog(const MissingDataChoice& choice, const QStr
   fields->addWidget(labelFor(QStringLiteral("&Leave out markers with more than"), m_percentField, this), 1, 0);
   fields->addWidget(m_percentField, 1, 1);
   fields->addWidget(new QLabel(QStringLiteral("% missing"), this), 1, 2);
+  fields->addWidget(labelFor(QStringLiteral("Leave out &individuals with more than"), m_individualPercentField, this),
+                    2, 0);
+  fields->addWidget(m_individualPercentField, 2, 1);
+  fields->addWidget(new QLabel(QStringLiteral("% missing (of the kept markers)"), this), 2, 2);
+  fields->addWidget(labelFor(QStringLiteral("Missing-data &report file:"), m_reportField, this), 3, 0);
+  fields->addWidget(m_reportField, 3, 1, 1, 3);
+  fields->addWidget(new QLabel(QStringLiteral("(beside the data file; empty: none)"), this), 4, 1, 1, 3);
   fields->setColumnStretch(3, 1);
 
   auto* explanation = new QLabel(
@@ -99,8 +115,15 @@ void MissingDataDialog::accept() {
   }
   const std::optional<double> percent = parseMissingPercent(m_percentField->text().trimmed().toStdString());
   if (!percent) return refuse(m_percentField, percentError);
+  const std::optional<double> individualPercent =
+      parseMissingPercent(m_individualPercentField->text().trimmed().toStdString());
+  if (!individualPercent) return refuse(m_individualPercentField, percentError);
+  const QString report = m_reportField->text().trimmed();
+  if (!report.isEmpty() && !code) return refuse(m_reportField, reportError);
   m_choice.code = code;
   m_choice.maxMissingPerMarker = *percent;
+  m_choice.maxMissingPerIndividual = *individualPercent;
+  m_reportPath = report;
   // A share other than the default is the user's own choice: a run that
   // leaves out every marker then suggests no other.
   m_choice.maxMissingPerMarkerChosen = *percent != MissingDataChoice{}.maxMissingPerMarker;

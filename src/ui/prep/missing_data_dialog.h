@@ -1,16 +1,18 @@
 // The Missing Data dialog, opened modally by Make files > Missing Data...:
-// the missing-value code (empty: none) and the largest share of individuals a
-// marker may miss before it is left out, for the following runs of either
-// kind until the user changes them.
+// velmora-prep's whole choice for the following runs of either kind until the
+// user changes them (the program does not keep it from one use to the next):
+// the missing-value code (empty: none), the largest share of individuals a
+// marker may miss before it is left out, the largest share of the kept
+// markers an individual may miss, and the file of the missing-data report (a
+// path relative to the data file's folder, replaced by each run as its other
+// files are; empty: none).
 //
 // The dialog checks only the form of its fields, as velmora-prep checks its
 // options (prep/missing_data.h reads both): the code a whole number from
-// -32768 to 32767, the share a number from 0 to 100. Whether the code differs
+// -32768 to 32767, the shares numbers from 0 to 100. Whether the code differs
 // from the data file's marker codes is the run's test, when it reads the file.
 // OK with a field that is not of that form says which and what it takes, and
-// the dialog stays open with that field's text selected. The share of an
-// individual's missing states is a command-line option only: the dialog keeps
-// it as it was given.
+// the dialog stays open with that field's text selected.
 #pragma once
 
 #include <QDialog>
@@ -35,12 +37,19 @@ class MissingDataDialog : public QDialog {
       "The share of missing states must be a number from 0 to 100, such as 5 or 12.5 (a point before the "
       "decimals).";
 
-  // Shows `choice` in the fields; `programDirectory` holds the help file.
-  MissingDataDialog(const MissingDataChoice& choice, const QString& programDirectory, QWidget* parent = nullptr);
+  // The message of a report asked for without a code, as velmora-prep refuses it too.
+  static constexpr const char* reportError =
+      "The missing-data report needs a missing-value code. Give the code, or leave the report's field empty.";
+
+  // Shows `choice` and `reportPath` in the fields; `programDirectory` holds the help file.
+  MissingDataDialog(const MissingDataChoice& choice, const QString& reportPath, const QString& programDirectory,
+                    QWidget* parent = nullptr);
   ~MissingDataDialog() override;
 
   // Returns the choice the fields held at OK; the one given, before that.
   const MissingDataChoice& choice() const { return m_choice; }
+  // Returns the report's path the field held at OK (trimmed; empty: none); the one given, before that.
+  const QString& reportPath() const { return m_reportPath; }
 
  public slots:
   // Takes the fields into the choice and closes the dialog; a field that is
@@ -56,9 +65,12 @@ class MissingDataDialog : public QDialog {
   void refuse(QLineEdit* field, const char* message);
 
   MissingDataChoice m_choice;
+  QString m_reportPath;
   QString m_programDirectory;
   QLineEdit* m_codeField = nullptr;
   QLineEdit* m_percentField = nullptr;
+  QLineEdit* m_individualPercentField = nullptr;
+  QLineEdit* m_reportField = nullptr;
 };
 
 }  // namespace velmora::ui

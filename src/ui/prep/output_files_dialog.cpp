@@ -267,12 +267,15 @@ void OutputFilesDialog::closeEvent(QCloseEvent* event) {
 
 void OutputFilesDialog::start() {
   const RunSettings settings = m_context.runSettings ? m_context.runSettings() : RunSettings{};
-  DialogRunHost host(*this, m_context);
-  RunOptions options;
+  RunOptions options = m_context.runOptions ? m_context.runOptions(settings) : RunOptions{};
+  // Every run keeps its individuals table, for Make files > Individuals File...
+  std::string individuals;
   options.stop = m_context.stop;
+  options.individualsTable = &individuals;
+  DialogRunHost host(*this, m_context, &options);
   const RunOutcome outcome = startRun(host, settings, options);
   if (outcome == RunOutcome::completed && m_context.runCompleted)
-    m_context.runCompleted(host.confirmedSettings().value_or(settings), host.inputsRead());
+    m_context.runCompleted(host.confirmedSettings().value_or(settings), host.inputsRead(), individuals);
   emit runEnded(outcome);
 }
 

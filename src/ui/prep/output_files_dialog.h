@@ -51,9 +51,18 @@ class OutputFilesDialog : public QDialog {
     // changes failed); the dialog then stays open. runSettings is read again
     // afterwards. Empty: the run goes on.
     std::function<bool(QWidget* over)> confirmRunOnSavedFile;
+    // Returns what a run over `settings` is given beyond the dialog's own:
+    // the labels file that names its individuals, the missing-data report.
+    // Called at Start, and again when runSettings was read anew after
+    // confirmRunOnSavedFile (a save may have named another data file).
+    // Empty: neither.
+    std::function<RunOptions(const RunSettings& settings)> runOptions;
     // Called when a run has completed, after its last message, with the
-    // settings the run read and the names it was given. Empty: nothing is told.
-    std::function<void(const RunSettings& settings, const RunInputs& inputs)> runCompleted;
+    // settings the run read, the names it was given and the text of its
+    // individuals file (velmora-prep --individuals-file's bytes). Empty:
+    // nothing is told.
+    std::function<void(const RunSettings& settings, const RunInputs& inputs, const std::string& individualsTable)>
+        runCompleted;
     // The folder that holds the help file the Help button opens.
     QString programDirectory;
     // A flag that stops a run at once when requested (SIGTERM); may be null.
