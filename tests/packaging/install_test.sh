@@ -70,15 +70,17 @@ expected=(
   "x $bindir/velmora-pcoa"
   "x $bindir/velmora-diversity"
   "x $bindir/velmora-tree"
+  "x $bindir/velmora-mantel"
   "f $mandir/man1/velmora-prep.1"
   "f $mandir/man1/velmora-amova.1"
   "f $mandir/man1/velmora-convert.1"
   "f $mandir/man1/velmora-pcoa.1"
   "f $mandir/man1/velmora-diversity.1"
   "f $mandir/man1/velmora-tree.1"
+  "f $mandir/man1/velmora-mantel.1"
   "f $docdir/README.md"
 )
-for example in "$source_dir"/examples/*.dat; do
+for example in "$source_dir"/examples/*.dat "$source_dir"/examples/*.csv; do
   expected+=("f $docdir/examples/$(basename "$example")")
 done
 icon_sizes=(16 22 24 32 48 64 128 256)
@@ -116,12 +118,12 @@ extra=$(comm -13 "$work/expected.list" "$work/installed.list")
 
 # Installed text files are the ones of the source tree.
 cmp -s "$source_dir/README.md" "$prefix/$docdir/README.md" || fail "README.md differs from the source"
-for example in "$source_dir"/examples/*.dat; do
+for example in "$source_dir"/examples/*.dat "$source_dir"/examples/*.csv; do
   cmp -s "$example" "$prefix/$docdir/examples/$(basename "$example")" || fail "example $(basename "$example") differs"
 done
 
 # ---------------------------------------------------- command-line programs
-for program in velmora-prep velmora-amova velmora-convert velmora-pcoa velmora-diversity velmora-tree; do
+for program in velmora-prep velmora-amova velmora-convert velmora-pcoa velmora-diversity velmora-tree velmora-mantel; do
   version=$("$prefix/$bindir/$program" --version 2>&1) || fail "$program --version failed"
   case $version in *1.01*) ;; *) fail "$program --version printed: $version" ;; esac
 done
@@ -159,11 +161,17 @@ for entry in "${runs[@]}"; do
     "$run_dir/$name" >"$work/tree.out" 2>&1) || fail "velmora-tree on $name: $(cat "$work/tree.out")"
   [ "$(tail -n 1 "$work/tree.out")" = "$(cat "$run_dir/ex.nwk" 2>/dev/null)" ] \
     || fail "velmora-tree's Newick file of $name is not the text's last line"
+  coordinates=$prefix/$docdir/examples/${name%.dat}.coordinates.csv
+  if [ -f "$coordinates" ]; then
+    (cd "$run_dir" && "$prefix/$bindir/velmora-mantel" --coordinates "$coordinates" --permutations 99 --csv \
+      ex.dis ex.grp pop >"$work/mantel.out" 2>&1) || fail "velmora-mantel on the files of $name: $(cat "$work/mantel.out")"
+    grep -q '^pairs,3$' "$work/mantel.out" || fail "velmora-mantel on $name printed: $(cat "$work/mantel.out")"
+  fi
 done
 
 # ---------------------------------------------------------- manual pages
 if command -v groff >/dev/null 2>&1; then
-  for page in velmora-prep velmora-amova velmora-convert velmora-pcoa velmora-diversity velmora-tree; do
+  for page in velmora-prep velmora-amova velmora-convert velmora-pcoa velmora-diversity velmora-tree velmora-mantel; do
     file=$prefix/$mandir/man1/$page.1
     warnings=$(groff -man -Tutf8 -ww -z "$file" 2>&1)
     [ -z "$warnings" ] || fail "$page.1: groff warns: $warnings"
@@ -180,7 +188,7 @@ fi
 if command -v man >/dev/null 2>&1; then
   found=$(man -M "$prefix/$mandir" -w velmora-prep 2>/dev/null)
   [ "$found" = "$prefix/$mandir/man1/velmora-prep.1" ] || fail "man does not find velmora-prep in $prefix/$mandir: $found"
-  for page in velmora-prep velmora-amova velmora-convert velmora-pcoa velmora-diversity velmora-tree; do
+  for page in velmora-prep velmora-amova velmora-convert velmora-pcoa velmora-diversity velmora-tree velmora-mantel; do
     warnings=$(MANWIDTH=80 man --warnings -l "$prefix/$mandir/man1/$page.1" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man -l $page.1 warns: $warnings"
   done

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The least-squares line a Mantel test reports and its scatter draws:
+// genetic distance on geographic distance, fitted to the values the test
+// correlates (after their transformation, never to ranks).
+#pragma once
+
+#include <limits>
+#include <vector>
+
+namespace velmora::mantel {
+
+struct FittedLine {
+  double slope = std::numeric_limits<double>::quiet_NaN();
+  double intercept = std::numeric_limits<double>::quiet_NaN();
+};
+
+// Returns the line y = slope x + intercept of least squares; NaN when x is constant.
+FittedLine leastSquaresLine(const std::vector<double>& x, const std::vector<double>& y) noexcept;
+
+}  // namespace velmora::mantel
