@@ -7,7 +7,7 @@
 #     inst/extdata/meadow.csv (made by R-package/data-raw/make_meadow.R);
 #   tests/testthat/expected/CASE/: the files velmora-prep writes, and the text
 #     and CSV tables of velmora-amova, --pairwise, velmora-pcoa (also per
-#     individual), velmora-diversity and velmora-tree for each case below, as
+#     individual), velmora-diversity, velmora-tree and velmora-mantel for each case below, as
 #     tests/testthat/helper-cases.R runs them in R.
 #
 # Run it again only when the command lines' output changes on purpose.
@@ -56,6 +56,23 @@ run_case() {
         "$bin/velmora-pcoa" "${options[@]}" --csv "${files[@]}" > "$out/pcoa.csv" 2> /dev/null
         "$bin/velmora-pcoa" "${options[@]}" "${labels[@]}" --individuals "$work/$name.ind" --csv "${files[@]}" \
           > "$out/pcoa_individuals.csv" 2> /dev/null ;;
+      mantel*)
+        # The coordinates named by their file name alone, as the text shows it.
+        local copies=()
+        for k in "${!options[@]}"; do
+          if [ "${options[$k]}" = --coordinates ]; then
+            cp "${options[$((k + 1))]}" .
+            options[$((k + 1))]=$(basename "${options[$((k + 1))]}")
+            copies+=("${options[$((k + 1))]}")
+          fi
+        done
+        local individuals=()
+        [[ " ${options[*]} " == *" --level individual "* ]] && individuals=(--individuals "$work/$name.ind")
+        "$bin/velmora-mantel" "${options[@]}" "${individuals[@]}" "${labels[@]}" --pairs "${what}_pairs.csv" \
+          "${files[@]}" > "$what.txt" 2> "$what.notes"
+        "$bin/velmora-mantel" "${options[@]}" "${individuals[@]}" "${labels[@]}" --csv "${files[@]}" \
+          > "$what.csv" 2> /dev/null
+        rm -f "${copies[@]}" ;;
       tree*)
         "$bin/velmora-tree" --levels "$levels" --missing-code -1 "${filters[@]}" "${labels[@]}" "${options[@]}" \
           --newick "$what.nwk" "$work/$name.dat" > "$what.txt" 2> "$what.notes" ;;
@@ -80,7 +97,9 @@ run_case three_level 3 excoffier -- \
   "diversity --permutations 99" \
   "diversity_by_region --by region --ploidy haploid --polymorphic 5 --lm-min-absent 2 --permutations 49 --seed 3" \
   "tree --bootstrap 20 --seed 3" \
-  "tree_nj --method nj --measure excoffier --outgroup Brook-01 --bootstrap 10"
+  "tree_nj --method nj --measure excoffier --outgroup Brook-01 --bootstrap 10" \
+  "mantel --coordinates $extdata/meadow_sites.csv --permutations 999" \
+  "mantel_individual --level individual --genetic distance --method spearman --permutations 99 --coordinates $package/tests/testthat/meadow_individual_sites.csv"
 run_case two_level_huff 2 huff --max-missing 10 --max-missing-individual 3 -- \
   "amova --permutations 499 --seed 11 --clone-correct" \
   "pairwise --permutations 99 --correction cailliez --adjust fdr" \

@@ -49,3 +49,7 @@ cpp_tree <- function(source, missing, of, measure, method, outgroup, bootstrap, 
     .Call(`_velmora_cpp_tree`, source, missing, of, measure, method, outgroup, bootstrap, seed, negative, threads)
 }
 
+cpp_mantel <- function(source, measure, missing, coordinates, level, individuals, genetic, geneticMatrix, geographic, method, control, cloneCorrect, correction, permutations, seed, threads) {
+    .Call(`_velmora_cpp_mantel`, source, measure, missing, coordinates, level, individuals, genetic, geneticMatrix, geographic, method, control, cloneCorrect, correction, permutations, seed, threads)
+}
+

@@ -190,3 +190,45 @@ plot.velmora_tree <- function(x, col = NULL, support = x$bootstrap > 0, legend =
   }
   invisible(x)
 }
+
+# Returns the file the engine reads for `value`: its path, or a CSV written of a data frame or matrix.
+csv_file <- function(value, name, row_names = FALSE) {
+  if (is.null(value)) return("")
+  if (is.character(value) && length(value) == 1 && !is.na(value)) return(path.expand(value))
+  if (!is.data.frame(value) && !is.matrix(value)) fail(sprintf("%s must be a file name, a data frame or a matrix", name))
+  path <- tempfile(name, fileext = ".csv")
+  utils::write.csv(value, path, row.names = row_names)
+  path
+}
+
+velmora_mantel <- function(x, coordinates, measure = "excoffier",
+                           missing = list(max_missing = 5, max_missing_individual = 100), level = "population",
+                           individuals = NULL, genetic = NULL, genetic_matrix = NULL, geographic = "km",
+                           method = "pearson", control = NULL, clone_correct = FALSE, correction = "none",
+                           permutations = 9999, seed = 1, threads = NULL) {
+  source <- source_of(x)
+  measure <- check_choice(measure, measures, "measure")
+  filters <- check_missing(if (missing(missing)) list() else missing)
+  level <- check_choice(level, c("population", "individual"), "level")
+  if (is.null(genetic)) genetic <- if (level == "individual") "distance" else "phi-pt"
+  genetic <- check_choice(genetic, c("phi-pt", "linearized", "distance"), "genetic")
+  geographic <- check_choice(geographic, c("km", "log-km", "planar"), "geographic")
+  method <- check_choice(method, c("pearson", "spearman"), "method")
+  if (!is.null(individuals) && inherits(x, "velmora_data")) {
+    fail("individuals is for a run read from its files: a data set knows its individuals")
+  }
+  files <- c(coordinates = csv_file(coordinates, "coordinates"), individuals = csv_file(individuals, "individuals"),
+             genetic_matrix = csv_file(genetic_matrix, "genetic_matrix", row_names = TRUE),
+             control = csv_file(control, "control", row_names = TRUE))
+  written <- files[!vapply(list(coordinates, individuals, genetic_matrix, control), is.character, TRUE) & nzchar(files)]
+  on.exit(unlink(written), add = TRUE)
+  found <- engine(cpp_mantel(source, measure, filters, files[["coordinates"]], level, files[["individuals"]], genetic,
+                             files[["genetic_matrix"]], geographic, method, files[["control"]],
+                             check_flag(clone_correct, "clone_correct"), check_correction(correction),
+                             check_permutations(permutations), check_seed(seed), check_threads(threads)))
+  structure(list(statistics = read_table(found$csv), pairs = read_table(found$pairs), seed = seed, text = found$text,
+                 notes = found$notes),
+            class = "velmora_mantel")
+}
+
+print.velmora_mantel <- function(x, ...) print_report(x)

@@ -39,3 +39,15 @@ states[sample(nrow(states), 8), 31] <- "NA"
 table[, -(1:3)] <- states
 colnames(table) <- c("individual", "population", "region", sprintf("E%02dM%02d", rep(1:6, each = 8), 1:8))
 utils::write.csv(table, "inst/extdata/meadow.csv", row.names = FALSE, quote = FALSE)
+
+# Where the populations grow (made-up places in decimal degrees), for the
+# Mantel test; and each individual a few hundred metres from its population.
+sites <- data.frame(population_name = c("Brook", "Cliff", "Dell", "Fern", "Glade", "Heath", "Isle", "Jay"),
+                    latitude = c(46.512, 46.538, 46.497, 46.803, 46.776, 47.102, 47.131, 47.089),
+                    longitude = c(8.021, 8.064, 8.102, 8.455, 8.498, 8.912, 8.874, 8.955))
+utils::write.csv(sites, "inst/extdata/meadow_sites.csv", row.names = FALSE, quote = FALSE)
+at <- match(table[, 2], sites$population_name)
+individuals <- data.frame(record = seq_len(nrow(table)),
+                          latitude = round(sites$latitude[at] + stats::rnorm(nrow(table), 0, 0.003), 5),
+                          longitude = round(sites$longitude[at] + stats::rnorm(nrow(table), 0, 0.004), 5))
+utils::write.csv(individuals, "tests/testthat/meadow_individual_sites.csv", row.names = FALSE, quote = FALSE)

@@ -7,7 +7,7 @@
 \description{
 The package runs the analyses of VELMORA's command lines (\command{velmora-prep},
 \command{velmora-amova}, \command{velmora-pcoa}, \command{velmora-diversity},
-\command{velmora-tree}, \command{velmora-convert}) on the same C++ libraries, inside R: the same
+\command{velmora-tree}, \command{velmora-mantel}, \command{velmora-convert}) on the same C++ libraries, inside R: the same
 numbers, the same tables and, for the same seed, the same p-values on any
 number of threads.
 
@@ -28,7 +28,7 @@ permutation tests), \code{\link{velmora_pairwise}} (pairwise Phi_PT),
 \code{\link{velmora_pcoa}} (principal coordinates),
 \code{\link{velmora_diversity}} (genetic diversity and differentiation),
 \code{\link{velmora_tree}} (dendrograms with bootstrap support, as \pkg{ape}
-trees), and
+trees), \code{\link{velmora_mantel}} (isolation by distance), and
 \code{\link{velmora_distances}} (the distances between individuals as an R
 \code{dist}). Each returns data frames with the columns of its command
 line's CSV output and prints the command line's text.
@@ -45,7 +45,8 @@ Windows users build the source package with Rtools in the same way.
 }
 \examples{
 # The data set the package ships: made-up AFLP profiles of a meadow plant,
-# 84 individuals in 8 populations of 3 valleys, missing states written -1.
+# 84 individuals in 8 populations of 3 valleys, missing states written -1,
+# and the places of the populations (meadow_sites.csv).
 path <- system.file("extdata", "meadow.dat", package = "velmora")
 x <- velmora_read(path, levels = 3, missing_code = -1)
 x
@@ -73,5 +74,7 @@ diversity <- velmora_diversity(x, permutations = 99, threads = 2)
 diversity$diversity
 tree <- velmora_tree(x, bootstrap = 20, threads = 2)
 plot(tree, cex = 0.5)
+velmora_mantel(x, system.file("extdata", "meadow_sites.csv", package = "velmora"),
+               permutations = 999, threads = 2)$statistics
 }
 \keyword{package}

@@ -191,6 +191,31 @@ BEGIN_RCPP
     return rcpp_result_gen;
 END_RCPP
 }
+// cpp_mantel
+Rcpp::List cpp_mantel(Rcpp::List source, std::string measure, Rcpp::List missing, std::string coordinates, std::string level, std::string individuals, std::string genetic, std::string geneticMatrix, std::string geographic, std::string method, std::string control, bool cloneCorrect, std::string correction, double permutations, double seed, int threads);
+RcppExport SEXP _velmora_cpp_mantel(SEXP sourceSEXP, SEXP measureSEXP, SEXP missingSEXP, SEXP coordinatesSEXP, SEXP levelSEXP, SEXP individualsSEXP, SEXP geneticSEXP, SEXP geneticMatrixSEXP, SEXP geographicSEXP, SEXP methodSEXP, SEXP controlSEXP, SEXP cloneCorrectSEXP, SEXP correctionSEXP, SEXP permutationsSEXP, SEXP seedSEXP, SEXP threadsSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::traits::input_parameter< Rcpp::List >::type source(sourceSEXP);
+    Rcpp::traits::input_parameter< std::string >::type measure(measureSEXP);
+    Rcpp::traits::input_parameter< Rcpp::List >::type missing(missingSEXP);
+    Rcpp::traits::input_parameter< std::string >::type coordinates(coordinatesSEXP);
+    Rcpp::traits::input_parameter< std::string >::type level(levelSEXP);
+    Rcpp::traits::input_parameter< std::string >::type individuals(individualsSEXP);
+    Rcpp::traits::input_parameter< std::string >::type genetic(geneticSEXP);
+    Rcpp::traits::input_parameter< std::string >::type geneticMatrix(geneticMatrixSEXP);
+    Rcpp::traits::input_parameter< std::string >::type geographic(geographicSEXP);
+    Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
+    Rcpp::traits::input_parameter< std::string >::type control(controlSEXP);
+    Rcpp::traits::input_parameter< bool >::type cloneCorrect(cloneCorrectSEXP);
+    Rcpp::traits::input_parameter< std::string >::type correction(correctionSEXP);
+    Rcpp::traits::input_parameter< double >::type permutations(permutationsSEXP);
+    Rcpp::traits::input_parameter< double >::type seed(seedSEXP);
+    Rcpp::traits::input_parameter< int >::type threads(threadsSEXP);
+    rcpp_result_gen = Rcpp::wrap(cpp_mantel(source, measure, missing, coordinates, level, individuals, genetic, geneticMatrix, geographic, method, control, cloneCorrect, correction, permutations, seed, threads));
+    return rcpp_result_gen;
+END_RCPP
+}
 
 static const R_CallMethodDef CallEntries[] = {
     {"_velmora_cpp_version", (DL_FUNC) &_velmora_cpp_version, 0},
@@ -205,6 +230,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_velmora_cpp_distances", (DL_FUNC) &_velmora_cpp_distances, 4},
     {"_velmora_cpp_write_files", (DL_FUNC) &_velmora_cpp_write_files, 10},
     {"_velmora_cpp_tree", (DL_FUNC) &_velmora_cpp_tree, 10},
+    {"_velmora_cpp_mantel", (DL_FUNC) &_velmora_cpp_mantel, 16},
     {NULL, NULL, 0}
 };
 

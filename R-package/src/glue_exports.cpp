@@ -24,6 +24,9 @@
 #include "analysis/jobs/run_files_job.h"
 #include "analysis/jobs/run_input.h"
 #include "analysis/jobs/tree_job.h"
+#include "analysis/jobs/mantel_job.h"
+#include "analysis/jobs/mantel_options.h"
+#include "analysis/mantel/mantel_report.h"
 #include "analysis/pcoa/pcoa_report.h"
 #include "base/version.h"
 #include "formats/data_set_import.h"
@@ -436,5 +439,40 @@ Rcpp::List cpp_tree(Rcpp::List source, Rcpp::List missing, std::string of, std::
             Rcpp::DataFrame::create(Rcpp::Named("population") = numbers, Rcpp::Named("name") = linesOf(names),
                                     Rcpp::Named("stringsAsFactors") = false),
         Rcpp::Named("cophenetic") = report.copheneticR, Rcpp::Named("notes") = linesOf(report.notes));
+  });
+}
+
+// [[Rcpp::export(rng = false)]]
+Rcpp::List cpp_mantel(Rcpp::List source, std::string measure, Rcpp::List missing, std::string coordinates,
+                      std::string level, std::string individuals, std::string genetic, std::string geneticMatrix,
+                      std::string geographic, std::string method, std::string control, bool cloneCorrect,
+                      std::string correction, double permutations, double seed, int threads) {
+  return rglue::guarded([&] {
+    const RunSource run = runSourceOf(source, measure, missing);
+    jobs::MantelRequest request;
+    request.coordinatesPath = coordinates;
+    request.individualsPath = individuals;
+    request.geneticMatrixPath = geneticMatrix;
+    request.controlPath = control;
+    request.cloneCorrect = cloneCorrect;
+    request.permutations = static_cast<int64_t>(permutations);
+    request.seed = static_cast<uint64_t>(seed);
+    for (const std::string& refusal :
+         {jobs::readMantelLevel(level, request.level), jobs::readGeneticDistance(genetic, request.genetic),
+          jobs::readGeography(geographic, request.geography), jobs::readMantelMethod(method, request.method),
+          jobs::readCorrection(correction, request.correction)}) {
+      if (!refusal.empty()) throw std::invalid_argument(refusal);
+    }
+    rglue::JobRunner runner(threads);
+    const jobs::MantelJobResults results = runner.run([&](const AnalysisControl& control) {
+      jobs::MantelRequest job = request;
+      std::tie(job.input, job.heldIndividuals) = runInputOf(run, control);
+      return jobs::runMantelJob(job, control);
+    });
+    std::string pairs;
+    velmora::mantel::writeMantelPairs(results.report, [&](std::string_view piece) { pairs.append(piece); });
+    return Rcpp::List::create(Rcpp::Named("text") = results.reportText,
+                              Rcpp::Named("csv") = velmora::mantel::formatMantelCsv(results.report),
+                              Rcpp::Named("pairs") = pairs, Rcpp::Named("notes") = noteOf(results.notes));
   });
 }

@@ -30,7 +30,10 @@ cases <- list(
     diversity_by_region = list(by = "region", ploidy = "haploid", polymorphic = "5", lm_min_absent = 2,
                                permutations = 49, seed = 3),
     tree = list(bootstrap = 20, seed = 3),
-    tree_nj = list(method = "nj", measure = "excoffier", outgroup = "Brook-01", bootstrap = 10)),
+    tree_nj = list(method = "nj", measure = "excoffier", outgroup = "Brook-01", bootstrap = 10),
+    mantel = list(coordinates = meadow("meadow_sites.csv"), permutations = 999),
+    mantel_individual = list(level = "individual", method = "spearman", permutations = 99,
+                             coordinates = test_path("meadow_individual_sites.csv"))),
   two_level_huff = list(
     measure = "huff", missing = list(max_missing = 10, max_missing_individual = 3),
     files = c(distance = "two_level_huff.dis", group = "two_level_huff.grp", population = "pop",
@@ -56,10 +59,10 @@ run_case <- function(name, analysis, x = case_data(name)) {
   options <- case[[analysis]]
   kind <- sub("_.*$", "", analysis)
   fun <- switch(kind, amova = velmora_amova, pairwise = velmora_pairwise, pcoa = velmora_pcoa,
-                diversity = velmora_diversity, tree = velmora_tree)
+                diversity = velmora_diversity, tree = velmora_tree, mantel = velmora_mantel)
   arguments <- c(list(x), options, list(missing = case$missing, threads = 2))
   # The trees have measures of their own.
-  if (kind %in% c("amova", "pairwise", "pcoa")) arguments$measure <- case$measure
+  if (kind %in% c("amova", "pairwise", "pcoa", "mantel")) arguments$measure <- case$measure
   do.call(fun, arguments)
 }
 
@@ -82,7 +85,7 @@ expect_table <- function(actual, wanted) {
 # Returns the lines of a report, without those naming the input files.
 report_lines <- function(text) {
   lines <- strsplit(text, "\n", fixed = TRUE)[[1]]
-  lines[!grepl("^(Distance file|Data file): ", lines)]
+  lines[!grepl("^(Distance file|Data file|Coordinates): ", lines)]
 }
 
 read_expected_tables <- function(name, file) velmora:::read_tables(paste(readLines(expected_file(name, file)),

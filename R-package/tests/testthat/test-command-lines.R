@@ -5,14 +5,15 @@
 analyses <- list(
   amova = function(result) list(result$table, result$tests),
   pairwise = function(result) list(result$pairs),
-  pcoa = function(result) list(result$eigenvalues, result$coordinates))
+  pcoa = function(result) list(result$eigenvalues, result$coordinates),
+  mantel = function(result) list(result$statistics))
 
 for (name in names(cases)) {
-  for (analysis in intersect(c("amova", "pairwise", "pcoa"), names(cases[[name]]))) {
+  for (analysis in grep("^(amova|pairwise|pcoa|mantel)", names(cases[[name]]), value = TRUE)) {
     test_that(paste(analysis, "of", name, "equals the command line's"), {
       result <- run_case(name, analysis)
       wanted <- read_expected_tables(name, paste0(analysis, ".csv"))
-      actual <- analyses[[analysis]](result)
+      actual <- analyses[[sub("_.*$", "", analysis)]](result)
       expect_identical(length(actual), length(wanted))
       for (k in seq_along(wanted)) expect_table(actual[[k]], wanted[[k]])
       expect_identical(report_lines(result$text), report_lines(paste(readLines(expected_file(name, paste0(analysis, ".txt"))),
@@ -20,6 +21,10 @@ for (name in names(cases)) {
       notes <- expected_file(name, paste0(analysis, ".notes"))
       wanted_notes <- if (file.exists(notes)) sub("^velmora-[a-z]+: ", "", readLines(notes)) else character(0)
       expect_identical(result$notes, wanted_notes)
+      if (startsWith(analysis, "mantel")) {
+        expect_table(result$pairs, velmora:::read_table(paste(readLines(expected_file(name, paste0(analysis, "_pairs.csv"))),
+                                                              collapse = "\n")))
+      }
       if (analysis == "pcoa") {
         expect_table(result$individuals, read_expected_tables(name, "pcoa_individuals.csv")[[2]])
       }
