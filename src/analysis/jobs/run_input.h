@@ -31,6 +31,9 @@ struct RunInput {
   amova::PopulationNames names = {};
 };
 
+// Returns `value` as the distance file's text of it reads back.
+float readBackDistance(float value);
+
 // Returns the run of `fingerprints` (found in a data set of `layout`) under
 // `measure`, as its files would give it back. Throws EngineError as a run's
 // distance stage does, AnalysisCancelled.
