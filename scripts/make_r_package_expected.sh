@@ -98,13 +98,15 @@ run_case three_level 3 excoffier -- \
   "diversity_by_region --by region --ploidy haploid --polymorphic 5 --lm-min-absent 2 --permutations 49 --seed 3" \
   "tree --bootstrap 20 --seed 3" \
   "tree_nj --method nj --measure excoffier --outgroup Brook-01 --bootstrap 10" \
+  "tree_populations --of populations --population-distance phi-pt --method nj --bootstrap 10" \
   "mantel --coordinates $extdata/meadow_sites.csv --permutations 999" \
   "mantel_individual --level individual --genetic distance --method spearman --permutations 99 --coordinates $package/tests/testthat/meadow_individual_sites.csv"
 run_case two_level_huff 2 huff --max-missing 10 --max-missing-individual 3 -- \
   "amova --permutations 499 --seed 11 --clone-correct" \
   "pairwise --permutations 99 --correction cailliez --adjust fdr" \
   "diversity --permutations 0" \
-  "tree_fingerprints --of fingerprints --method nj --measure dice --negative zero"
+  "tree_fingerprints --of fingerprints --method nj --measure dice --negative zero" \
+  "tree_nei --of populations --population-distance nei1972 --ploidy haploid --bootstrap 10"
 run_case simple_matching 3 simple-matching -- \
   "amova --permutations 99 --seed 2 --correction lingoes" \
   "pcoa --axes 3"

@@ -45,8 +45,8 @@ cpp_write_files <- function(source, dataPath, directory, distance, group, popula
     .Call(`_velmora_cpp_write_files`, source, dataPath, directory, distance, group, population, fingerprint, measure, missing, threads)
 }
 
-cpp_tree <- function(source, missing, of, measure, method, outgroup, bootstrap, seed, negative, threads) {
-    .Call(`_velmora_cpp_tree`, source, missing, of, measure, method, outgroup, bootstrap, seed, negative, threads)
+cpp_tree <- function(source, missing, of, measure, populationDistance, ploidy, method, outgroup, bootstrap, seed, negative, threads) {
+    .Call(`_velmora_cpp_tree`, source, missing, of, measure, populationDistance, ploidy, method, outgroup, bootstrap, seed, negative, threads)
 }
 
 cpp_mantel <- function(source, measure, missing, coordinates, level, individuals, genetic, geneticMatrix, geographic, method, control, cloneCorrect, correction, permutations, seed, threads) {

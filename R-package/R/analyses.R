@@ -147,19 +147,28 @@ print.velmora_diversity <- function(x, ...) {
 }
 
 velmora_tree <- function(x, missing = list(max_missing = 5, max_missing_individual = 100), of = "individuals",
-                         measure = "jaccard", method = "upgma", outgroup = NULL, bootstrap = 0, seed = 1,
-                         negative = "keep", threads = NULL) {
+                         measure = NULL, population_distance = "nei1978", ploidy = "diploid", method = "upgma",
+                         outgroup = NULL, bootstrap = 0, seed = 1, negative = "keep", threads = NULL) {
   require_data(x, "velmora_tree")
   filters <- check_missing(if (missing(missing)) list() else missing)
-  of <- check_choice(of, c("individuals", "fingerprints"), "of")
-  measure <- check_choice(measure, c("jaccard", "dice", "simple-matching", "excoffier", "huff"), "measure")
+  of <- check_choice(of, c("individuals", "fingerprints", "populations"), "of")
+  population_distance <- check_choice(population_distance, c("nei1978", "nei1972", "phi-pt"), "population_distance")
+  phi <- of == "populations" && population_distance == "phi-pt"
+  if (!is.null(measure)) {
+    if (of == "populations" && !phi) {
+      fail("measure is for individuals, fingerprints and population_distance = \"phi-pt\": Nei's distances come from band frequencies")
+    }
+    measure <- check_choice(measure, if (phi) measures else c("jaccard", "dice", "simple-matching", "excoffier", "huff"),
+                            "measure")
+  }
+  ploidy <- check_choice(ploidy, c("diploid", "haploid"), "ploidy")
   method <- check_choice(method, c("upgma", "nj"), "method")
   if (is.null(outgroup)) outgroup <- ""
   if (!is.character(outgroup) || length(outgroup) != 1 || is.na(outgroup)) fail("outgroup must be a leaf's label")
   negative <- check_choice(negative, c("keep", "zero"), "negative")
-  found <- engine(cpp_tree(source_of(x), filters, of, measure, method, outgroup,
-                           check_whole(bootstrap, "bootstrap", 0, 1e6), check_seed(seed), negative,
-                           check_threads(threads)))
+  found <- engine(cpp_tree(source_of(x), filters, of, if (is.null(measure)) "" else measure, population_distance,
+                           ploidy, method, outgroup, check_whole(bootstrap, "bootstrap", 0, 1e6), check_seed(seed),
+                           negative, check_threads(threads)))
   structure(list(tree = ape::read.tree(text = found$newick), newick = found$newick, leaves = found$leaves,
                  populations = found$population_names, cophenetic = found$cophenetic, bootstrap = bootstrap,
                  text = found$text, notes = found$notes),

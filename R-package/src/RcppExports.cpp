@@ -173,21 +173,23 @@ BEGIN_RCPP
 END_RCPP
 }
 // cpp_tree
-Rcpp::List cpp_tree(Rcpp::List source, Rcpp::List missing, std::string of, std::string measure, std::string method, std::string outgroup, double bootstrap, double seed, std::string negative, int threads);
-RcppExport SEXP _velmora_cpp_tree(SEXP sourceSEXP, SEXP missingSEXP, SEXP ofSEXP, SEXP measureSEXP, SEXP methodSEXP, SEXP outgroupSEXP, SEXP bootstrapSEXP, SEXP seedSEXP, SEXP negativeSEXP, SEXP threadsSEXP) {
+Rcpp::List cpp_tree(Rcpp::List source, Rcpp::List missing, std::string of, std::string measure, std::string populationDistance, std::string ploidy, std::string method, std::string outgroup, double bootstrap, double seed, std::string negative, int threads);
+RcppExport SEXP _velmora_cpp_tree(SEXP sourceSEXP, SEXP missingSEXP, SEXP ofSEXP, SEXP measureSEXP, SEXP populationDistanceSEXP, SEXP ploidySEXP, SEXP methodSEXP, SEXP outgroupSEXP, SEXP bootstrapSEXP, SEXP seedSEXP, SEXP negativeSEXP, SEXP threadsSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::traits::input_parameter< Rcpp::List >::type source(sourceSEXP);
     Rcpp::traits::input_parameter< Rcpp::List >::type missing(missingSEXP);
     Rcpp::traits::input_parameter< std::string >::type of(ofSEXP);
     Rcpp::traits::input_parameter< std::string >::type measure(measureSEXP);
+    Rcpp::traits::input_parameter< std::string >::type populationDistance(populationDistanceSEXP);
+    Rcpp::traits::input_parameter< std::string >::type ploidy(ploidySEXP);
     Rcpp::traits::input_parameter< std::string >::type method(methodSEXP);
     Rcpp::traits::input_parameter< std::string >::type outgroup(outgroupSEXP);
     Rcpp::traits::input_parameter< double >::type bootstrap(bootstrapSEXP);
     Rcpp::traits::input_parameter< double >::type seed(seedSEXP);
     Rcpp::traits::input_parameter< std::string >::type negative(negativeSEXP);
     Rcpp::traits::input_parameter< int >::type threads(threadsSEXP);
-    rcpp_result_gen = Rcpp::wrap(cpp_tree(source, missing, of, measure, method, outgroup, bootstrap, seed, negative, threads));
+    rcpp_result_gen = Rcpp::wrap(cpp_tree(source, missing, of, measure, populationDistance, ploidy, method, outgroup, bootstrap, seed, negative, threads));
     return rcpp_result_gen;
 END_RCPP
 }
@@ -229,7 +231,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_velmora_cpp_diversity", (DL_FUNC) &_velmora_cpp_diversity, 9},
     {"_velmora_cpp_distances", (DL_FUNC) &_velmora_cpp_distances, 4},
     {"_velmora_cpp_write_files", (DL_FUNC) &_velmora_cpp_write_files, 10},
-    {"_velmora_cpp_tree", (DL_FUNC) &_velmora_cpp_tree, 10},
+    {"_velmora_cpp_tree", (DL_FUNC) &_velmora_cpp_tree, 12},
     {"_velmora_cpp_mantel", (DL_FUNC) &_velmora_cpp_mantel, 16},
     {NULL, NULL, 0}
 };

@@ -394,14 +394,25 @@ Rcpp::List cpp_write_files(Rcpp::List source, std::string dataPath, std::string 
 }
 
 // [[Rcpp::export(rng = false)]]
-Rcpp::List cpp_tree(Rcpp::List source, Rcpp::List missing, std::string of, std::string measure, std::string method,
-                    std::string outgroup, double bootstrap, double seed, std::string negative, int threads) {
+Rcpp::List cpp_tree(Rcpp::List source, Rcpp::List missing, std::string of, std::string measure,
+                    std::string populationDistance, std::string ploidy, std::string method, std::string outgroup,
+                    double bootstrap, double seed, std::string negative, int threads) {
   return rglue::guarded([&] {
     jobs::TreeRequest request;
     request.source = dataSourceOf(source, missing);
     for (const std::string& refusal :
-         {jobs::readTreeLeaves(of, request.leaves), jobs::readTreeMeasure(measure, request.measure),
-          jobs::readTreeMethod(method, request.method), jobs::readNegativeLengths(negative, request.negative)}) {
+         {jobs::readTreeLeaves(of, request.leaves), jobs::readPopulationDistance(populationDistance, request.populationDistance),
+          jobs::readTreePloidy(ploidy, request.ploidy), jobs::readTreeMethod(method, request.method),
+          jobs::readNegativeLengths(negative, request.negative)}) {
+      if (!refusal.empty()) throw std::invalid_argument(refusal);
+    }
+    // The measure's default and values depend on the leaves, as velmora-tree's --measure does.
+    const bool phi = request.leaves == velmora::trees::LeafKind::populations &&
+                     request.populationDistance == velmora::trees::PopulationDistance::phiPT;
+    if (phi) request.measure = jobs::defaultPhiMeasure;
+    if (!measure.empty()) {
+      const std::string refusal =
+          phi ? jobs::readPhiMeasure(measure, request.measure) : jobs::readTreeMeasure(measure, request.measure);
       if (!refusal.empty()) throw std::invalid_argument(refusal);
     }
     request.outgroup = outgroup;

@@ -31,6 +31,7 @@ cases <- list(
                                permutations = 49, seed = 3),
     tree = list(bootstrap = 20, seed = 3),
     tree_nj = list(method = "nj", measure = "excoffier", outgroup = "Brook-01", bootstrap = 10),
+    tree_populations = list(of = "populations", population_distance = "phi-pt", method = "nj", bootstrap = 10),
     mantel = list(coordinates = meadow("meadow_sites.csv"), permutations = 999),
     mantel_individual = list(level = "individual", method = "spearman", permutations = 99,
                              coordinates = test_path("meadow_individual_sites.csv"))),
@@ -40,7 +41,8 @@ cases <- list(
               fingerprint = "two_level_huff.fpr"),
     amova = list(permutations = 499, seed = 11, clone_correct = TRUE),
     pairwise = list(permutations = 99, correction = "cailliez", adjust = "fdr"), diversity = list(permutations = 0),
-    tree_fingerprints = list(of = "fingerprints", method = "nj", measure = "dice", negative = "zero")),
+    tree_fingerprints = list(of = "fingerprints", method = "nj", measure = "dice", negative = "zero"),
+    tree_nei = list(of = "populations", population_distance = "nei1972", ploidy = "haploid", bootstrap = 10)),
   simple_matching = list(
     measure = "simple-matching", missing = list(),
     files = c(distance = "simple_matching.dis", group = "simple_matching.grp", population = "pop",
