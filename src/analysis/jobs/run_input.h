@@ -27,6 +27,8 @@ struct RunInput {
   RunFiles files;
   // When set, the run itself: the files' distances and design are not read.
   std::shared_ptr<const amova::AmovaInput> inMemory;
+  // The names of the populations of a run in memory, used when files.labels is empty.
+  amova::PopulationNames names = {};
 };
 
 // Returns `value` as the distance file's text of it reads back.
