@@ -13,6 +13,22 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_T
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900
 
+# The R package: the libraries vendored into it, the source package built and
+# checked as a user's machine would check it (its tests inside), on every core.
+scripts/vendor_r_package.sh
+git diff --exit-code -- R-package/R/RcppExports.R R-package/src/RcppExports.cpp ||
+  { echo "test.sh: R-package's RcppExports are out of date: commit them as scripts/vendor_r_package.sh made them" >&2; exit 1; }
+rm -rf build/r-package && mkdir -p build/r-package
+(
+  cd build/r-package
+  R CMD build ../../R-package
+  MAKEFLAGS=-j$jobs R CMD check --no-manual velmora_*.tar.gz || { cat velmora.Rcheck/tests/testthat.Rout* 2>/dev/null; exit 1; }
+  if grep -Eq '^Status: .*(WARNING|ERROR)' velmora.Rcheck/00check.log; then
+    echo "test.sh: R CMD check of the R package gave warnings or errors" >&2
+    exit 1
+  fi
+)
+
 # The engine and command-line tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 if [ "${VELMORA_SKIP_SANITIZERS:-0}" != 1 ]; then
   cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_GUI=OFF -DVELMORA_WERROR=ON

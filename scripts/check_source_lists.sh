@@ -27,5 +27,6 @@ while IFS= read -r source; do
     echo "check_source_lists: $source is in no CMakeLists.txt" >&2
     status=1
   fi
-done < <(git ls-files --cached --others --exclude-standard -- '*.cpp' | grep -Ev '^(build|\.)' )
+# The R package's glue is built by R from its own Makevars, not by CMake.
+done < <(git ls-files --cached --others --exclude-standard -- '*.cpp' | grep -Ev '^(build|\.|R-package/)' )
 exit $status

@@ -15,6 +15,8 @@ packages=(
   xvfb xauth openbox xdotool x11-utils      # the test in a real window
   python3                                   # its screenshots (the framebuffer turned into PNG by a script)
   desktop-file-utils appstream              # validators of the desktop entry and metainfo
+  r-base-dev r-cran-rcpp r-cran-rcppeigen    # the R package: R, its compilers' settings, Rcpp and Eigen
+  r-cran-testthat r-cran-ade4 r-cran-ape    # its tests and its Suggests
   "$@"
 )
 

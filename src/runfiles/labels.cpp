@@ -43,7 +43,6 @@ Labels Labels::parse(std::string_view text, const std::string& path) {
 
 Labels Labels::parseFrom(TextSource& source) {
   DelimitedReader reader(source, Separator::comma);
-  Labels labels;
   std::vector<LabelRecord> records;
   if (!reader.next()) throw FileError(source.path(), 0, 0, "the file is empty; it must start with " + std::string(labelsHeader));
   {
@@ -70,6 +69,18 @@ Labels Labels::parseFrom(TextSource& source) {
     record.region = static_cast<int32_t>(numberCell(reader, 5, 1, maxRegionNumber, "the region"));
     records.push_back(std::move(record));
   }
+  return checked(std::move(records), source.path());
+}
+
+Labels Labels::fromRecords(std::vector<LabelRecord> records, const std::string& path) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    records[i].record = static_cast<int64_t>(i) + 1;
+    records[i].row = static_cast<int64_t>(i) + 2;
+  }
+  return checked(std::move(records), path);
+}
+
+Labels Labels::checked(std::vector<LabelRecord> records, const std::string& path) {
   // One population number, one name and one region.
   std::map<int32_t, std::size_t> first;
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -79,15 +90,16 @@ Labels Labels::parseFrom(TextSource& source) {
     const LabelRecord& earlier = records[it->second];
     const std::string where = " than in row " + std::to_string(earlier.row) + " (record " + std::to_string(earlier.record) + ")";
     if (record.populationName != earlier.populationName) {
-      throw FileError(source.path(), record.row, 3,
-                        "population " + std::to_string(record.population) + " has another name" + where);
+      throw FileError(path, record.row, 3,
+                      "population " + std::to_string(record.population) + " has another name" + where);
     }
     if (record.region != earlier.region || record.regionName != earlier.regionName) {
-      throw FileError(source.path(), record.row, record.region != earlier.region ? 6 : 5,
+      throw FileError(path, record.row, record.region != earlier.region ? 6 : 5,
                         "population " + std::to_string(record.population) + " is in another region" + where);
     }
   }
-  labels.m_path = source.path();
+  Labels labels;
+  labels.m_path = path;
   labels.m_records = std::move(records);
   labels.m_firstOfPopulation = std::move(first);
   return labels;

@@ -38,6 +38,10 @@ class Labels {
   static Labels read(const std::string& path);
   // Returns the labels file held in `text`; `path` names it in messages.
   static Labels parse(std::string_view text, const std::string& path);
+  // Returns the labels of `records` (numbered 1, 2, ... in order, their
+  // rows counted from 2 as a file's would be), checked as a file is; `path`
+  // names them in messages. Throws FileError.
+  static Labels fromRecords(std::vector<LabelRecord> records, const std::string& path);
 
   // Returns the path it was read from.
   const std::string& path() const { return m_path; }
@@ -52,6 +56,7 @@ class Labels {
 
  private:
   static Labels parseFrom(TextSource& source);
+  static Labels checked(std::vector<LabelRecord> records, const std::string& path);
 
   std::string m_path;
   std::vector<LabelRecord> m_records;

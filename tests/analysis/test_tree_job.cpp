@@ -172,12 +172,27 @@ TEST(TreeJob, AStopInAnyStageEndsTheJob) {
 
 TEST(TreeJob, OptionReadersRefuseInTheCommandLinesWords) {
   trees::LeafKind leaves = trees::LeafKind::fingerprints;
-  EXPECT_EQ(readTreeLeaves("populations", leaves), "--of takes individuals or fingerprints, not 'populations'");
+  EXPECT_EQ(readTreeLeaves("regions", leaves), "--of takes individuals, fingerprints or populations, not 'regions'");
   EXPECT_EQ(leaves, trees::LeafKind::fingerprints);
+  EXPECT_EQ(readTreeLeaves("populations", leaves), "");
+  EXPECT_EQ(leaves, trees::LeafKind::populations);
   trees::TreeMeasure measure{};
   EXPECT_EQ(readTreeMeasure("simple-matching", measure), "");
   EXPECT_EQ(measure, trees::TreeMeasure::simpleMatching);
   EXPECT_NE(readTreeMeasure("nei", measure).find("not 'nei'"), std::string::npos);
+  EXPECT_EQ(readPhiMeasure("dice", measure),
+            "--measure with --population-distance phi-pt takes excoffier, huff or simple-matching, not 'dice'");
+  EXPECT_EQ(measure, trees::TreeMeasure::simpleMatching);
+  EXPECT_EQ(readPhiMeasure("huff", measure), "");
+  EXPECT_EQ(measure, trees::TreeMeasure::huff);
+  trees::PopulationDistance distance = trees::PopulationDistance::phiPT;
+  EXPECT_EQ(readPopulationDistance("nei1972", distance), "");
+  EXPECT_EQ(distance, trees::PopulationDistance::nei1972);
+  EXPECT_EQ(readPopulationDistance("nei", distance), "--population-distance takes nei1972, nei1978 or phi-pt, not 'nei'");
+  diversity::Ploidy ploidy = diversity::Ploidy::diploid;
+  EXPECT_EQ(readTreePloidy("haploid", ploidy), "");
+  EXPECT_EQ(ploidy, diversity::Ploidy::haploid);
+  EXPECT_EQ(readTreePloidy("tetraploid", ploidy), "--ploidy takes diploid or haploid, not 'tetraploid'");
   int64_t replicates = 5;
   EXPECT_EQ(readReplicates("1000001", replicates), "--bootstrap takes a whole number from 0 to 1000000, not '1000001'");
   EXPECT_EQ(replicates, 5);

@@ -43,6 +43,33 @@ TEST(TreeCommandLineParsing, OptionsReachTheRequest) {
   EXPECT_EQ(request.negative, trees::NegativeLengths::zero);
   EXPECT_EQ(line.newickPath, "out.nwk");
 
+  struct PopulationCase {
+    std::vector<std::string> arguments;
+    trees::PopulationDistance distance;
+    diversity::Ploidy ploidy;
+    trees::TreeMeasure measure;
+  };
+  const PopulationCase populationCases[] = {
+      {{"--of", "populations"}, trees::PopulationDistance::nei1978, diversity::Ploidy::diploid, trees::TreeMeasure::jaccard},
+      {{"--ploidy", "haploid", "--population-distance", "nei1972", "--of", "populations"},
+       trees::PopulationDistance::nei1972, diversity::Ploidy::haploid, trees::TreeMeasure::jaccard},
+      {{"--of", "populations", "--population-distance", "phi-pt"}, trees::PopulationDistance::phiPT,
+       diversity::Ploidy::diploid, trees::TreeMeasure::excoffier},
+      {{"--measure", "huff", "--of", "populations", "--population-distance", "phi-pt"}, trees::PopulationDistance::phiPT,
+       diversity::Ploidy::diploid, trees::TreeMeasure::huff},
+  };
+  for (const PopulationCase& c : populationCases) {
+    std::vector<std::string> arguments = c.arguments;
+    SCOPED_TRACE(arguments[1]);
+    arguments.insert(arguments.end(), {"--levels", "2", "data.dat"});
+    const TreeCommandLine populations = parseTreeCommandLine(arguments);
+    ASSERT_EQ(populations.action, Action::run) << populations.error;
+    EXPECT_EQ(populations.request.leaves, trees::LeafKind::populations);
+    EXPECT_EQ(populations.request.populationDistance, c.distance);
+    EXPECT_EQ(populations.request.ploidy, c.ploidy);
+    EXPECT_EQ(populations.request.measure, c.measure);
+  }
+
   const TreeCommandLine defaults = parseTreeCommandLine({"--levels", "2", "data.dat"});
   ASSERT_EQ(defaults.action, Action::run);
   EXPECT_EQ(defaults.request.leaves, trees::LeafKind::individuals);
@@ -63,8 +90,20 @@ TEST(TreeCommandLineParsing, UsageErrors) {
       {{"--levels", "4", "data.dat"}, "--levels takes 2 or 3, not '4'"},
       {{"--levels", "2"}, "expected one DATAFILE, got 0 operands"},
       {{"--levels", "2", "a", "b"}, "expected one DATAFILE, got 2 operands"},
-      {{"--levels", "2", "--of", "populations", "d"}, "--of takes individuals or fingerprints, not 'populations'"},
-      {{"--levels", "2", "--population-distance", "nei1978", "d"}, "unknown option '--population-distance'"},
+      {{"--levels", "2", "--of", "regions", "d"}, "--of takes individuals, fingerprints or populations, not 'regions'"},
+      {{"--levels", "2", "--population-distance", "nei1978", "d"}, "--population-distance needs --of populations"},
+      {{"--levels", "2", "--of", "populations", "--population-distance", "nei", "d"},
+       "--population-distance takes nei1972, nei1978 or phi-pt, not 'nei'"},
+      {{"--levels", "2", "--of", "fingerprints", "--ploidy", "haploid", "d"},
+       "--ploidy needs --of populations with --population-distance nei1972 or nei1978"},
+      {{"--levels", "2", "--of", "populations", "--population-distance", "phi-pt", "--ploidy", "haploid", "d"},
+       "--ploidy needs --of populations with --population-distance nei1972 or nei1978"},
+      {{"--levels", "2", "--of", "populations", "--ploidy", "triploid", "d"}, "--ploidy takes diploid or haploid, not 'triploid'"},
+      {{"--levels", "2", "--of", "populations", "--population-distance", "phi-pt", "--measure", "jaccard", "d"},
+       "--measure with --population-distance phi-pt takes excoffier, huff or simple-matching, not 'jaccard'"},
+      {{"--levels", "2", "--measure", "dice", "--of", "populations", "d"},
+       "--measure needs --population-distance phi-pt with --of populations (Nei's distances come from band "
+       "frequencies)"},
       {{"--levels", "2", "--measure", "nei", "d"}, "--measure takes jaccard, dice, simple-matching, excoffier or huff, not 'nei'"},
       {{"--levels", "2", "--method", "wpgma", "d"}, "--method takes upgma or nj, not 'wpgma'"},
       {{"--levels", "2", "--outgroup", "r1", "d"}, "--outgroup needs --method nj (a UPGMA tree is rooted as it is built)"},
@@ -147,6 +186,32 @@ TEST(TreeProgram, TheNewickFileHoldsTheTextsLastLine) {
   EXPECT_EQ(written.substr(written.size() - 2), ";\n");
   EXPECT_EQ(run.out.substr(run.out.size() - written.size()), written);
   EXPECT_EQ(runProgram("--threads 1 " + arguments).out, runProgram("--threads 16 " + arguments).out);
+}
+
+TEST(TreeProgram, PopulationTreesAreNamedByTheLabelsFile) {
+  TemporaryDirectory directory;
+  const std::string newick = directory.file("populations.nwk");
+  const std::string data = "'" + dataDir + "/populations.dat'";
+  const std::string arguments = "--levels 2 --of populations --population-distance phi-pt --method nj --bootstrap 40 "
+                                "--labels '" + dataDir + "/populations.labels.csv' --newick '" + newick + "' " + data;
+  const ProgramRun run = runProgram(arguments);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.err.empty()) << run.err;
+  const std::string written = slurp(newick);
+  EXPECT_EQ(run.out.substr(run.out.size() - written.size()), written);
+  for (const char* label : {"('Oak Hill':", "'St. Mary''s':", "'Low_Field':", "Fir:"}) {
+    EXPECT_NE(written.find(label), std::string::npos) << label;
+  }
+  EXPECT_NE(run.out.find("Dendrogram of 8 populations\n"), std::string::npos);
+  EXPECT_EQ(runProgram("--threads 1 " + arguments).out, runProgram("--threads 16 " + arguments).out);
+
+  const ProgramRun numbered = runProgram("--levels 2 --of populations " + data);
+  ASSERT_EQ(numbered.status, 0) << numbered.err;
+  EXPECT_NE(numbered.out.find("(pop1:"), std::string::npos);
+  EXPECT_NE(numbered.out.find("pop9:"), std::string::npos);
+  const ProgramRun refused = runProgram("--levels 2 --of populations --method nj --outgroup pop6 " + data);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "velmora-tree: no leaf is labelled 'pop6'\n");
 }
 
 TEST(TreeProgram, ANewickFileThatCannotBeWrittenLeavesNothing) {

@@ -59,5 +59,26 @@ TEST(Labels, MalformedFilesNameRowAndColumn) {
   EXPECT_EQ(Labels::parse(crlf(header + "1,a,A,1,,1\n\n2,b,A,1,,1\n\n"), "l.csv").records().size(), 2u);
 }
 
+TEST(Labels, RecordsHeldInMemoryAreCheckedAsAFileIs) {
+  auto record = [](std::string population, int32_t number, int32_t region) {
+    LabelRecord r;
+    r.individual = "i";
+    r.populationName = std::move(population);
+    r.population = number;
+    r.region = region;
+    return r;
+  };
+  const Labels labels = Labels::fromRecords({record("A", 1, 1), record("B", 2, 1), record("A", 1, 1)}, "names");
+  ASSERT_EQ(labels.records().size(), 3u);
+  EXPECT_EQ(labels.records()[2].record, 3);
+  EXPECT_EQ(labels.records()[2].row, 4);
+  EXPECT_EQ(labels.path(), "names");
+  EXPECT_EQ(labels.populationNames(), (std::map<int32_t, std::string>{{1, "A"}, {2, "B"}}));
+  EXPECT_EQ(errorOf([&] { Labels::fromRecords({record("A", 1, 1), record("B", 1, 1)}, "names"); }),
+            "names: row 3, column 3: population 1 has another name than in row 2 (record 1)");
+  EXPECT_EQ(errorOf([&] { Labels::fromRecords({record("A", 1, 1), record("A", 1, 2)}, "names"); }),
+            "names: row 3, column 6: population 1 is in another region than in row 2 (record 1)");
+}
+
 }  // namespace
 }  // namespace velmora::formats

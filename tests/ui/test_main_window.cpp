@@ -132,7 +132,7 @@ void TestMainWindow::menus_data() {
                                              "&Export Arlequin Project... disabled",
                                              "&Individuals File... disabled"};
   QTest::newRow("Analysis") << "analysisMenu" << "&Analysis"
-                            << QStringList{"&Diversity...", "&AMOVA...", "&Pairwise Phi_PT...", "P&CoA...",
+                            << QStringList{"&Diversity...", "&AMOVA...", "&Pairwise Phi_PT...", "P&CoA...", "&Tree...",
                                            "&Mantel Test..."};
   QTest::newRow("Help") << "helpMenu" << "&Help" << QStringList{"View Help File F1", "-", "About"};
 }

@@ -47,16 +47,15 @@ std::vector<amova::PopulationFile> populationFilesOf(const PopulationLayout& lay
   return files;
 }
 
-// Returns `value` as the distance file's text of it reads back.
-float readBack(float value) {
+}  // namespace
+
+float readBackDistance(float value) {
   char text[32];
   const std::size_t length = formatBareReal(value, text);
   float back = 0;
   std::from_chars(text, text + length, back);
   return back;
 }
-
-}  // namespace
 
 amova::AmovaInput runInMemory(const FingerprintTable& fingerprints, const PopulationLayout& layout,
                               DistanceMeasure measure, const AnalysisControl& control) {
@@ -77,7 +76,7 @@ amova::AmovaInput runInMemory(const FingerprintTable& fingerprints, const Popula
     if (b == 0) return;
     const float* from = computed.row(b + 1);
     float* to = input.distances.row(b);
-    for (int32_t a = 0; a < b; ++a) to[a] = readBack(from[a]);
+    for (int32_t a = 0; a < b; ++a) to[a] = readBackDistance(from[a]);
   });
   return input;
 }

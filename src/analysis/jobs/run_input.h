@@ -27,7 +27,12 @@ struct RunInput {
   RunFiles files;
   // When set, the run itself: the files' distances and design are not read.
   std::shared_ptr<const amova::AmovaInput> inMemory;
+  // The names of the populations of a run in memory, used when files.labels is empty.
+  amova::PopulationNames names = {};
 };
+
+// Returns `value` as the distance file's text of it reads back.
+float readBackDistance(float value);
 
 // Returns the run of `fingerprints` (found in a data set of `layout`) under
 // `measure`, as its files would give it back. Throws EngineError as a run's

@@ -72,6 +72,8 @@ RunNames namesOfRun(const RunInput& input, bool mayFail, const std::string& indi
   RunNames names;
   // The desktop program's rule for a labels file: names when it can read one.
   if (mayFail) names.populations = populationNamesOf(input.files.labels, &notes.namesNote);
+  // Without one, a run in memory may bring its populations' names.
+  if (input.files.labels.empty()) names.populations = input.names;
   if (mayFail && individualsPath.empty()) return names;
   // An individuals file named must be the run's, in the desktop program too.
   std::optional<Labels> labels;

@@ -26,13 +26,15 @@ amova::RandomStream replicateStream(uint64_t seed, int64_t replicate) {
 }
 
 std::vector<int64_t> countBootstrapSupport(const Tree& tree, TreeMethod method, int64_t replicates, uint64_t seed,
-                                           const ReplicateDistances& makeDistances, const AnalysisControl& control) {
+                                           const ReplicateDistances& makeDistances, const AnalysisControl& control,
+                                           std::size_t scratchBytes) {
   const int32_t n = tree.leafCount;
   const bool unrooted = method == TreeMethod::neighbourJoining;
   const TreeSplits observed(tree, unrooted);
   // The matrix, and for neighbour joining its sorted rows (16 bytes a pair each way: four times the matrix).
   const std::size_t replicateBytes =
-      DistanceMatrix::rowOffset(n) * sizeof(double) * (unrooted ? 5 : 1) + static_cast<std::size_t>(n) * 64;
+      DistanceMatrix::rowOffset(n) * sizeof(double) * (unrooted ? 5 : 1) + static_cast<std::size_t>(n) * 64 +
+      scratchBytes;
   const int threadLimit =
       static_cast<int>(std::clamp<std::size_t>(replicateMemoryBudget / std::max<std::size_t>(replicateBytes, 1), 1, 4096));
   const int workers = workerCount(control, threadLimit);

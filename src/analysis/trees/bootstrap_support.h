@@ -10,6 +10,7 @@
 // counts therefore do not depend on the thread count.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -33,9 +34,11 @@ amova::RandomStream replicateStream(uint64_t seed, int64_t replicate);
 // Returns, per node of `tree` (built by `method`), the number of the
 // `replicates` replicates whose tree has its clade or split, on the
 // control's threads (stage "bootstrap"). Replicates run side by side as far
-// as their matrices fit in a few GiB, one after another beyond. Throws
+// as their matrices, and the `scratchBytes` each call of `makeDistances`
+// holds besides, fit in a few GiB, one after another beyond. Throws
 // AnalysisCancelled.
 std::vector<int64_t> countBootstrapSupport(const Tree& tree, TreeMethod method, int64_t replicates, uint64_t seed,
-                                           const ReplicateDistances& makeDistances, const AnalysisControl& control);
+                                           const ReplicateDistances& makeDistances, const AnalysisControl& control,
+                                           std::size_t scratchBytes = 0);
 
 }  // namespace velmora::trees

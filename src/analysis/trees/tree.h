@@ -4,6 +4,7 @@
 // Nodes 0..leafCount-1 are the leaves, in the order of the distance matrix;
 // the inner nodes follow. A UPGMA tree is rooted and every node has its
 // height (half the average distance at which its clusters merged; leaves at
+// 0, and a merge of negative distances, which populations may have, below
 // 0). A neighbour-joining tree is unrooted: its root is the basal
 // trichotomy, with `rooted` false, or, rooted on an outgroup's branch, a
 // node whose branch to the outgroup keeps the whole length and whose branch

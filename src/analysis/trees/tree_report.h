@@ -15,13 +15,13 @@
 
 namespace velmora::trees {
 
-enum class LeafKind { individuals, fingerprints };
+enum class LeafKind { individuals, fingerprints, populations };
 
 enum class NegativeLengths { keep, zero };
 
 struct TreeLeaf {
   std::string label;
-  int32_t number = 0;                // an individual's record number, a fingerprint's number
+  int32_t number = 0;                // an individual's record number, a fingerprint's or a population's number
   int32_t individuals = 1;           // the individuals the leaf stands for
   std::vector<int32_t> populations;  // their running population numbers, ascending
 };
@@ -31,12 +31,14 @@ struct TreeReport {
   std::vector<TreeLeaf> leaves;                    // leaf k of the tree
   std::map<int32_t, std::string> populationNames;  // from the labels file; empty without
   std::string distanceName;                        // e.g. "Jaccard"
-  std::string distanceFormula;                     // e.g. "1 - a/(a + b + c)"
+  std::string distanceFormula;                     // e.g. "1 - a/(a + b + c)"; of populations, the line's rest
   int32_t markerCount = 0;                         // the markers compared
   TreeMethod method = TreeMethod::upgma;
   std::string outgroup;  // the leaf a neighbour-joining tree is rooted on; "": unrooted
   NegativeLengths negative = NegativeLengths::keep;
   int32_t negativeLengths = 0;  // branches that came out negative
+  // Pairs of populations at a negative distance (set to 0 under NegativeLengths::zero).
+  int64_t negativeDistances = 0;
   int64_t replicates = 0;
   uint64_t seed = 1;
   double copheneticR = 0;  // NaN: undefined

@@ -81,10 +81,13 @@ Tree buildUpgmaTree(DistanceMatrix& matrix, const std::vector<int32_t>& tieOrder
     TreeNode& merged = tree.nodes[static_cast<std::size_t>(node)];
     const int32_t left = nodeOf[static_cast<std::size_t>(keep)], right = nodeOf[static_cast<std::size_t>(gone)];
     merged.children = {left, right};
-    // Rounding in the averages may leave a merge a hair below its children's;
-    // the node never stands below them, so no branch is negative.
-    merged.height = std::max({nearestDistance / 2, tree.nodes[static_cast<std::size_t>(left)].height,
-                              tree.nodes[static_cast<std::size_t>(right)].height});
+    // Rounding in the averages may leave a merge a hair below its inner
+    // children's; the node never stands below them. Leaves do not hold it up:
+    // negative distances (of populations) merge below 0, as in phangorn.
+    merged.height = nearestDistance / 2;
+    for (const int32_t child : {left, right}) {
+      if (!tree.isLeaf(child)) merged.height = std::max(merged.height, tree.nodes[static_cast<std::size_t>(child)].height);
+    }
     for (int32_t child : merged.children) {
       TreeNode& childNode = tree.nodes[static_cast<std::size_t>(child)];
       childNode.parent = node;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// velmora-tree: a dendrogram with bootstrap support of the individuals of a data set.
+// velmora-tree: a dendrogram with bootstrap support of the individuals or populations of a data set.
 #include <string>
 #include <vector>
 

@@ -3,8 +3,9 @@
 //
 //   velmora-tree --levels 2|3 [--missing-code C] [--max-missing P]
 //                [--max-missing-individual P] [--labels LABELS.csv]
-//                [--of individuals|fingerprints] [--measure M] [--method upgma|nj]
-//                [--outgroup LABEL] [--bootstrap B] [--seed S] [--threads T]
+//                [--of individuals|fingerprints|populations] [--measure M]
+//                [--population-distance nei1972|nei1978|phi-pt] [--ploidy diploid|haploid]
+//                [--method upgma|nj] [--outgroup LABEL] [--bootstrap B] [--seed S] [--threads T]
 //                [--negative keep|zero] [--newick FILE] DATAFILE
 #pragma once
 

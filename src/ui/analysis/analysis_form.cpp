@@ -4,6 +4,7 @@
 #include "ui/analysis/diversity_form.h"
 #include "ui/analysis/mantel_form.h"
 #include "ui/analysis/pcoa_form.h"
+#include "ui/analysis/tree_form.h"
 
 namespace velmora::ui {
 
@@ -13,6 +14,7 @@ std::unique_ptr<AnalysisForm> makeAnalysisForm(AnalysisKind kind, const Analysis
     case AnalysisKind::amova: return std::make_unique<AmovaForm>(false, context);
     case AnalysisKind::pairwise: return std::make_unique<AmovaForm>(true, context);
     case AnalysisKind::pcoa: return std::make_unique<PcoaForm>(context);
+    case AnalysisKind::tree: return std::make_unique<TreeForm>(context);
     case AnalysisKind::mantel: return std::make_unique<MantelForm>(context);
   }
   return nullptr;

@@ -14,6 +14,7 @@
 #include "analysis/amova/pairwise_report.h"
 #include "analysis/jobs/amova_job.h"
 #include "analysis/jobs/diversity_job.h"
+#include "analysis/jobs/tree_job.h"
 #include "analysis/mantel/mantel_report.h"
 #include "analysis/pcoa/pcoa.h"
 #include "runfiles/individuals_file.h"
@@ -23,7 +24,7 @@
 
 namespace velmora::ui {
 
-enum class AnalysisKind { diversity, amova, pairwise, pcoa, mantel };
+enum class AnalysisKind { diversity, amova, pairwise, pcoa, tree, mantel };
 
 // What every results window of a run's analysis shows besides its own figures.
 struct ResultsCommon {
@@ -71,6 +72,12 @@ struct DiversityResults {
   // made by the job: the loci table of a large study takes a while.
   std::vector<std::string> tables;
   QStringList notes;  // what the command line writes on its error stream, and why no names
+};
+
+struct TreeResults {
+  std::string dataFilePath;  // as the job read it, for the window's title
+  jobs::TreeResults job;     // the tree, its report and its Newick text
+  QStringList notes;         // the report's notes, and why the labels gave no names
 };
 
 // The most permuted values of one test an AMOVA or Mantel window keeps for

@@ -141,7 +141,10 @@ ResultsWindow::ResultsWindow(const QString& title, const QStringList& notes, con
   addButton("copyButton", QStringLiteral("&Copy"), &ResultsWindow::copyTable)
       ->setToolTip(QStringLiteral("Copies the tables, tab-separated, for a spreadsheet"));
   m_saveTableButton = addButton("saveTableButton", QStringLiteral("Save &Table..."), &ResultsWindow::saveTable);
-  m_saveTableButton->setToolTip(QStringLiteral("Saves the tables as CSV, as the command line's --csv prints them"));
+  setSavedFile({QStringLiteral("saveTableButton"), QStringLiteral("Save &Table..."),
+                QStringLiteral("Saves the tables as CSV, as the command line's --csv prints them"),
+                QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*"), QStringLiteral("csv"),
+                QStringLiteral("The table could not be saved.")});
   addButton("saveFigureButton", QStringLiteral("Save &Figure..."), &ResultsWindow::saveFigure)
       ->setToolTip(QStringLiteral("Saves a figure as a PNG image or an SVG drawing"));
   buttons->addStretch();
@@ -174,18 +177,25 @@ QString ResultsWindow::clipboardText() const { return tabSeparated(csvText()); }
 
 void ResultsWindow::setSaveTableEnabled(bool enabled) { m_saveTableButton->setEnabled(enabled); }
 
+void ResultsWindow::setSavedFile(const SavedFile& file) {
+  m_savedFile = file;
+  m_saveTableButton->setObjectName(file.buttonName);
+  m_saveTableButton->setText(file.buttonText);
+  m_saveTableButton->setToolTip(file.toolTip);
+}
+
 void ResultsWindow::copyTable() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->setText(clipboardText());
 }
 
 void ResultsWindow::saveTable() {
-  m_tableDialog.setFilter(QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*"));
+  m_tableDialog.setFilter(m_savedFile.filter);
   m_tableDialog.setFilterIndex(1);
   const std::optional<QString> chosen = m_tableDialog.showSaveAs(this);
   if (!chosen) return;
   QString path = *chosen;
-  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+  if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + m_savedFile.extension;
   const QFileInfo info(path);
   if (info.exists() && !info.isDir()) {
     const auto answer = MessageBox::show(this, QStringLiteral("Overwrite existing file?"), programTitle,
@@ -198,7 +208,7 @@ void ResultsWindow::saveTable() {
                        file.write(csv.data(), static_cast<qint64>(csv.size())) == static_cast<qint64>(csv.size()) &&
                        file.commit();
   if (!written) {
-    MessageBox::show(this, QStringLiteral("The table could not be saved."), programTitle, MessageBox::Buttons::ok,
+    MessageBox::show(this, m_savedFile.failure, programTitle, MessageBox::Buttons::ok,
                      MessageBox::Icon::exclamation, path + QStringLiteral(": ") + file.errorString());
   }
 }

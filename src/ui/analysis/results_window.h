@@ -6,7 +6,8 @@
 //   spreadsheet's cells): the command line's CSV with tabs for commas.
 // - Save Table writes the command line's CSV (velmora-amova --csv,
 //   velmora-pcoa --csv, velmora-diversity --csv TABLE) byte for byte,
-//   through a temporary file.
+//   through a temporary file; a window of another text renames it
+//   (setSavedFile(): the Tree window's Save Tree and its Newick text).
 // - Save Figure saves one of the window's figures as PNG or SVG (figure_export.h).
 // - Help opens the window's help topic; Close (Ctrl+W) closes the window.
 //
@@ -65,6 +66,20 @@ class ResultsWindow : public QWidget {
   // Enables Save Table, or disables it while the window shows no table.
   void setSaveTableEnabled(bool enabled);
 
+  // What Save Table saves when it is not a CSV table (a tree's Newick text):
+  // the button's object name, text and tooltip, the Save As dialog's file
+  // types and the extension a name without one gets, and the message when
+  // the file cannot be written.
+  struct SavedFile {
+    QString buttonName;
+    QString buttonText;
+    QString toolTip;
+    QString filter;
+    QString extension;
+    QString failure;
+  };
+  void setSavedFile(const SavedFile& file);
+
  private:
   void copyTable();
   void saveTable();
@@ -72,6 +87,7 @@ class ResultsWindow : public QWidget {
 
   QVBoxLayout* m_layout = nullptr;
   QPushButton* m_saveTableButton = nullptr;
+  SavedFile m_savedFile;
   QString m_helpKeyword;
   QString m_programDirectory;
   FileDialog m_tableDialog;

@@ -45,11 +45,12 @@ inline constexpr const char* amovaWindowKeyword = "amova window";
 inline constexpr const char* pairwiseWindowKeyword = "pairwise window";
 inline constexpr const char* pcoaWindowKeyword = "pcoa window";
 inline constexpr const char* diversityWindowKeyword = "diversity window";
+inline constexpr const char* treeWindowKeyword = "tree window";
 inline constexpr const char* mantelWindowKeyword = "mantel window";
 // Every keyword the program asks the help window for; the help file files each.
 inline constexpr const char* const openedKeywords[] = {contentsKeyword,       missingDataKeyword, amovaWindowKeyword,
                                                        pairwiseWindowKeyword, pcoaWindowKeyword,  diversityWindowKeyword,
-                                                       mantelWindowKeyword};
+                                                       treeWindowKeyword,     mantelWindowKeyword};
 
 // Opens the help file "velmora.hlp" in `programDirectory` at the topic filed
 // under "table of contents", in front of `owner` (the window asking; may be

@@ -139,6 +139,8 @@ void MainWindow::createActions() {
   connect(m_pairwiseAction, &QAction::triggered, this, [this] { analysis(AnalysisKind::pairwise); });
   m_pcoaAction = makeAction(QStringLiteral("P&CoA..."), "pcoaAction");
   connect(m_pcoaAction, &QAction::triggered, this, [this] { analysis(AnalysisKind::pcoa); });
+  m_treeAction = makeAction(QStringLiteral("&Tree..."), "treeAction");
+  connect(m_treeAction, &QAction::triggered, this, [this] { analysis(AnalysisKind::tree); });
   m_mantelAction = makeAction(QStringLiteral("&Mantel Test..."), "mantelAction");
   connect(m_mantelAction, &QAction::triggered, this, [this] { analysis(AnalysisKind::mantel); });
 
@@ -192,6 +194,7 @@ void MainWindow::createMenus() {
   m_analysisMenu->addAction(m_amovaAction);
   m_analysisMenu->addAction(m_pairwiseAction);
   m_analysisMenu->addAction(m_pcoaAction);
+  m_analysisMenu->addAction(m_treeAction);
   m_analysisMenu->addAction(m_mantelAction);
 
   m_helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));

@@ -141,9 +141,9 @@ class MainWindow : public QMainWindow {
   void exportArlequinProject();
   // Individuals File...: the last run's individuals file, where the user says.
   void exportIndividualsFile();
-  // Diversity, AMOVA, Pairwise Phi_PT, PCoA: opens the dialog of `kind`, not
-  // modal, its fields filled with the files of the last run, or for
-  // Diversity with the document's data set.
+  // Diversity, AMOVA, Pairwise Phi_PT, PCoA, Tree: opens the dialog of
+  // `kind`, not modal, its fields filled with the files of the last run, or
+  // for Diversity and Tree with the document's data set.
   void analysis(AnalysisKind kind);
   // View Help File: the help file's table of contents.
   void viewHelpFile();
@@ -198,6 +198,7 @@ class MainWindow : public QMainWindow {
   QAction* m_exportArlequinAction = nullptr;
   QAction* m_individualsAction = nullptr;
   QAction* m_diversityAction = nullptr;
+  QAction* m_treeAction = nullptr;
   QAction* m_amovaAction = nullptr;
   QAction* m_pairwiseAction = nullptr;
   QAction* m_pcoaAction = nullptr;
