@@ -173,6 +173,7 @@ class TestMantelWindow : public QObject {
   void fieldRefusals();
   void windowEqualsTheCommandLine_data();
   void windowEqualsTheCommandLine();
+  void aConstantMatrixLeavesRUndefined();
   void theSessionsRunKnowsItsIndividuals();
   void aDensityAboveTheLimit_data();
   void aDensityAboveTheLimit();
@@ -728,6 +729,37 @@ void TestMantelWindow::windowEqualsTheCommandLine() {
   QCOMPARE(observed[0].x(), r);
   QCOMPARE(observed[1].x(), r);
   QVERIFY(window->histogramTitle().contains(QString("%1 permutations: p = ").arg(options.permutations)));
+}
+
+// Genetic distances all equal: r, p and the line are undefined, as
+// velmora-mantel says; the window draws the pairs without a line or test.
+void TestMantelWindow::aConstantMatrixLeavesRUndefined() {
+  QFile matrix(m_directory->filePath("constant.csv"));
+  QVERIFY(matrix.open(QIODevice::WriteOnly));
+  matrix.write(",1,2,3,4\n1,0,1,1,1\n2,1,0,1,1\n3,1,1,0,1\n4,1,1,1,0\n");
+  matrix.close();
+  Options options;
+  options.genetic = "matrix";
+  options.matrix = "%DIR%/constant.csv";
+  MantelResultsWindow* window = run(options);
+  QVERIFY(window != nullptr);
+  const ProgramRun text = runProgram("velmora-mantel", argumentsOf(options));
+  QCOMPARE(text.status, 0);
+  QCOMPARE(child<QPlainTextEdit>(window, "reportText")->toPlainText().toUtf8(), text.out);
+  const ProgramRun csv = runProgram("velmora-mantel", QStringList{"--csv"} + argumentsOf(options));
+  FileDialog::queuePath(m_directory->filePath("table.csv"));
+  child<QPushButton>(window, "saveTableButton")->click();
+  QCOMPARE(fileBytes(m_directory->filePath("table.csv")), csv.out);
+  QCOMPARE(statisticOf(csv.out, "r"), QString("NA"));
+  QCOMPARE(window->scatterTitle(), QString("Mantel r undefined: the distances of all pairs are equal"));
+  QChart* scatter = chartOf(window, "scatterView");
+  QVERIFY(scatter->series().isEmpty());
+  QCOMPARE(ScatterPoints::of(scatter)->points().size(), std::size_t{6});
+  QCOMPARE(window->histogramTitle(), QString("Mantel r: not tested"));
+  QVERIFY(chartOf(window, "histogramView")->series().isEmpty());
+  // Its figures are drawn all the same.
+  saveFigure(window, 2, 0, QSize(900, 400), m_directory->filePath("constant.png"));
+  QCOMPARE(QImage(m_directory->filePath("constant.png")).size(), QSize(900, 400));
 }
 
 // The run made by Make files in this session knows its individuals: the

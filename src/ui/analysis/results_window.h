@@ -5,8 +5,8 @@
 // - Copy puts the tables on the clipboard tab-separated (they paste into a
 //   spreadsheet's cells): the command line's CSV with tabs for commas.
 // - Save Table writes the command line's CSV (velmora-amova --csv,
-//   velmora-pcoa --csv, velmora-diversity --csv TABLE) byte for byte,
-//   through a temporary file; a window of another text renames it
+//   velmora-pcoa --csv, velmora-diversity --csv TABLE, velmora-mantel
+//   --csv) byte for byte, through a temporary file; a window of another text renames it
 //   (setSavedFile(): the Tree window's Save Tree and its Newick text).
 // - Save Figure saves one of the window's figures as PNG or SVG (figure_export.h).
 // - Help opens the window's help topic; Close (Ctrl+W) closes the window.
