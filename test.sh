@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a fresh Debian machine, builds VELMORA and runs every test.
 # Exits non-zero on any failure.
 set -euo pipefail
@@ -7,6 +8,8 @@ cd "$(dirname "$0")"
 scripts/install_deps.sh
 # Every source file is named in the build, so no test can silently drop out.
 scripts/check_source_lists.sh
+# Every source file names its licence.
+scripts/spdx_headers.sh
 
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_TESTS=ON -DVELMORA_WERROR=ON

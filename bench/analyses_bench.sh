@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # velmora-pcoa whole (reading the files included) at 5000 and 32767
 # fingerprints, timed and with its peak memory against the float triangle
 # of the distances. Prints one line per size and whether the targets hold:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of velmora-amova's heavy parts on synthetic data: the cross sums, one
 // permutation of each test (one thread), and reading a distance file.
 // Built with -DVELMORA_BUILD_BENCH=ON; not part of the tests.

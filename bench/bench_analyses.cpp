@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the analyses beyond the AMOVA table on synthetic data: one product
 // with the distance triangle, the Euclidean check, the weighted PCoA and
 // pairwise Phi_PT. Built with -DVELMORA_BUILD_BENCH=ON; not part of the tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An analysis of the Analysis menu through its dialog and results window,
 // against the command line on the same files: an AMOVA of 2000 individuals
 // with 9999 permutations, and a PCoA of 5000 distinct fingerprints. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Start command of the desktop program, timed from the press of Start to
 // the end of the run, through the real main window and output-files dialog on
 // the offscreen platform: the whole run with its status lines painted as the

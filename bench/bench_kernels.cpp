@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Google Benchmark cases for the kernels of a run: the pair counts and
 // distances (also with missing states), the bare real (the exact method against the library printers),
 // one distance row with and without its table of texts, and reading a data

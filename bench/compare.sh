@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # velmora-prep at the largest sizes, side by side with dd writing the same
 # number of bytes and with the same job in numpy/scipy. Prints one line per
 # target with the figures (medians of several runs) and whether it is met.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes a two-level data set of random dominant markers for the benchmarks.
 
     make_data_set.py INDIVIDUALS MARKERS PATH [--seed N] [--populations P]

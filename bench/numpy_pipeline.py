@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The job of velmora-prep's distance file done the way a numpy/scipy user would.
 
     numpy_pipeline.py DATAFILE DISTANCEFILE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: any bytes through the importer of a CSV or TSV table with a header (see import_checks.h).
 #include "fuzz/import_checks.h"
 

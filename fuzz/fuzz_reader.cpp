@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the data set reader over any bytes, for both kinds of run.
 //
 // Every EngineError is an answer the program gives its user and so is fine.

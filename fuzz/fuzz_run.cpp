@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: a whole run, from a data file on disk to the output files.
 //
 // The first byte of an input chooses the run, the rest is the data file:

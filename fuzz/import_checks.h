@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the three importers' fuzz targets check, the same for each.
 //
 // Any bytes go through the importer. A FileError is an answer the user gets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays fuzz inputs without libFuzzer: every file named on the command line,
 // and every file in every directory named there, goes once through
 // LLVMFuzzerTestOneInput. A finding aborts inside the target, so the exit

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The build names its sources one by one. This check fails when a C++ source
 # or test file of the tree is named by no CMakeLists.txt, so that a new file
 # (a test above all) cannot silently stay out of the build.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package that building, running and testing VELMORA
 # needs, skipping what is present. Works on a bare Debian system: through sudo
 # when not root. Usage: scripts/install_deps.sh [extra packages...]

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Every source file of the project names its licence in one line near its
 # top: C++ (// ...), CMake, shell, Python and R (# ..., after a #! line).
-# The R package's RcppExports are Rcpp's output, made anew by scripts/vendor_r_package.sh.
+# The R package's RcppExports are Rcpp's output, made anew by scripts/vendor_r_package.sh;
+# the scripts under tests/data/expected/formats/r_bundle are golden bytes a program writes.
 #
 #   scripts/spdx_headers.sh          fails naming each source file without it
 #   scripts/spdx_headers.sh --add    adds the line where it is missing
@@ -35,5 +36,5 @@ while IFS= read -r file; do
   mv "$file.spdx" "$file"
 done < <(git ls-files --cached --others --exclude-standard -- \
            '*.cpp' '*.h' '*.h.in' '*.cmake' 'CMakeLists.txt' '*/CMakeLists.txt' '*.sh' '*.py' '*.R' 'run.sh' 'test.sh' '.ci/run' |
-         grep -Ev '^(build|R-package/src/vendor)/|^R-package/(R|src)/RcppExports\.(R|cpp)$' | sort -u)
+         grep -Ev '^(build|R-package/src/vendor|tests/data/expected/formats/r_bundle)/|^R-package/(R|src)/RcppExports\.(R|cpp)$' | sort -u)
 exit $status

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small, fast random stream for the permutation tests (xoshiro256**).
 //
 // Every permutation draws from its own stream, derived with splitmix64 from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small pieces every printed form of the analyses is made of: numbers
 // for people and for CSV, and columns.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of the desktop program.
 //
 //   velmora [FILE]        starts the program; FILE is opened as File > Open Data File does

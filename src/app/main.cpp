@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // VELMORA's desktop program: the command line (app/command_line.h), the
 // application object, the shared settings and the start-up sequence
 // (app/start_up.h).

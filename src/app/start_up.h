@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up sequence of the desktop program, and the wiring of the windows
 // to the ways the program ends.
 #pragma once

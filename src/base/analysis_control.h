@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a long analysis is told how many threads to use, reports how far it
 // has come and learns that it should stop.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows of cells from a text source: CSV, TSV and semicolon-separated sheets as
 // spreadsheets save them, and blank-separated tables such as STRUCTURE files.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one error type of the preparation engine.
 //
 // Every failure of a run travels as an EngineError: its kind decides which fixed

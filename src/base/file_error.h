@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one error of a file a user named that is malformed, or that cannot be
 // read or written: the run's own files, the labels and individuals files,
 // other programs' formats.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An output file that appears under its name only when it is complete.
 //
 // The text goes to a temporary file beside the target; commit() closes it

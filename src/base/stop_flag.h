@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A request to stop a run early, made from a signal handler or another thread.
 //
 // request() is async-signal-safe (one store to a lock-free atomic), so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stopping a command-line program cleanly on SIGINT, SIGTERM and SIGHUP.
 //
 // The handlers only set a StopFlag and remember the signal; the program's run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of an input file, read forward in chunks, or of a text in memory:
 // the one source of every reader of the project's own and other programs'
 // files (the data set reader, the importers, the labels file).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A group of worker threads for one parallel stage.
 //
 // spawn() starts up to the asked number of threads and says how many really

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A CSV or TSV table with a header: individual, population[, region], markers.
 #include <algorithm>
 #include <map>

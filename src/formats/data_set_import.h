@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An import as a whole: a file of another format turned into a VELMORA data
 // set and its labels, ready for the editor or for a file.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A VELMORA data set read as a table, for the exports to other formats.
 //
 // The data set is read by the engine's reader, as a run reads it. Without a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GenAlEx binary (haploid) sheet saved as CSV.
 #include <map>
 #include <utility>

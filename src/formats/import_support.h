@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the importers share: whole numbers in cells and the guards against
 // hostile inputs.
 #pragma once

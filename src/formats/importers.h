@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The importers: a GenAlEx binary (haploid) sheet saved as CSV, a CSV or TSV
 // table with a header, and a STRUCTURE file of dominant markers, each read
 // into a MarkerTable.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table every import builds and every export of a data set writes: named
 // individuals in named populations (and regions, when the input has them),
 // each scored present, absent or missing for the same markers.

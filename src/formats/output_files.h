@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing what a conversion made: each file goes to a temporary file beside
 // its name and is renamed into place only when every file of the conversion
 // is complete, so a failure leaves no half-written file and an existing file

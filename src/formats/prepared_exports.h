@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exports of the files a run wrote (distance file, group file,
 // population files): an Arlequin project and a bundle for R's ade4.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A STRUCTURE file of dominant markers: one or two rows per individual, led by
 // an optional row of marker names and an optional recessive-allele row.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exports of a table to the formats the importers read: STRUCTURE,
 // GenAlEx and CSV. Each returns the file's text (CR LF line ends), so that
 // the desktop program and velmora-convert write the same bytes.

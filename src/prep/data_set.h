@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tables of one run, as the reader builds them: the individuals' marker
 // rows, their regions and populations, and the layout of the populations.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "prep/data_set_reader.h"
 
 #include "base/text_source.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data set reader: the first stage of a run.
 //
 // A data set is a text of numeric fields: N, M, the presence code, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The distance file: a header of fingerprint numbers, then the lower triangle
 // of the distance matrix with its zero diagonal, one row per fingerprint.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three distance measures: one table from which the dialog's list, the
 // command line's --measure names and the messages all take their texts.
 #pragma once

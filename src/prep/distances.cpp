@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "prep/distances.h"
 
 #include "base/engine_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Distance coefficients between fingerprints.
 //
 // For fingerprints i and j with ni and nj present markers, a = the markers

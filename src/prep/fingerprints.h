@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fingerprint extraction: the distinct marker rows of a data set.
 //
 // Fingerprints are numbered 1..F in the order in which they first occur in

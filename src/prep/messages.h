@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed texts a run shows, exactly as users and their documentation know
 // them (spelling included: "imput", "occured", "undefind" are the program's own).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Missing data: states that could not be scored (a failed lane, a faint band).
 //
 // With a missing-value code the reader keeps such states as not scored, and

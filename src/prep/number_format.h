@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number forms of the output files.
 //
 // spaced number: a sign place (a space, or "-"), the digits, one trailing space;

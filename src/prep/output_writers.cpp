@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "prep/output_writers.h"
 
 #include "prep/number_format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group file, the population files and the fingerprint file.
 //
 // Group file:       "·R·regions containing a total of·P·populations", then one

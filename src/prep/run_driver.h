@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run driver: the Start command of the output-files dialog.
 //
 // startRun() applies the six name tests and the data test, lets the host ask

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The front end of a run, as the run driver sees it.
 //
 // The output-files dialog of the desktop program, the command line and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The distances between fingerprints, as the distance file holds them.
 //
 // Only the lower triangle without its zero diagonal is kept, as 32-bit floats

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The labels file of a data set: the names behind its numbers.
 //
 //   record,individual,population_name,population,region_name,region

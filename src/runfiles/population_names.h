@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names of the populations, by running number, as a labels file gives
 // them (velmora-amova and velmora-pcoa --labels FILE, the desktop program's
 // imported documents). The text reports show them; the CSV tables have them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "runfiles/run_file_readers.h"
 
 #include "base/file_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and checking the files a run writes, as every later step reads them.
 //
 // - distance file: a header of the fingerprint numbers 1..F, then row i holds the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files of one run, as every step after the run names them, and the
 // rules of their names.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The figures of R's ade4 for the analyses beyond the AMOVA table
 // (expected/analyses_expected.tsv, made by expected/make_analyses_expected.R),
 // and the test data sets read as the analyses read them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AMOVA table against the figures of R's ade4 (expected/ade4_expected.tsv,
 // made by expected/make_expected.R), and the cases without degrees of freedom.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numerical pieces under the Euclidean check and the PCoA: the parallel
 // triangle product, the tiled Cholesky factorization as a test of
 // definiteness, and the check's three solver paths on matrices too large for

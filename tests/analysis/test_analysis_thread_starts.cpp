@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Threads that cannot start, at each stage of the analysis in turn (reading
 // the distance file, the cross sums, each permutation test): the distances,
 // the table and the p-values of a fixed seed come out as when every thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The job layer: a run held in memory is analysed exactly as its files are,
 // and the option rules refuse in the command lines' words.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pairwise Phi_PT: its permutation test against the exact permutation
 // distribution of a small pair, p-values that depend neither on the thread
 // count nor on the other pairs computed, pairs without a statistic, and a stop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PCoA beyond R's figures: the sign of each axis, results that do not
 // depend on the thread count, fingerprints without individuals, and fewer
 // axes than asked for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The permutation tests: p-values against the exact permutation distribution of
 // a small design (every arrangement enumerated, statistics straight from the
 // definitions at the level of individuals), their independence of the

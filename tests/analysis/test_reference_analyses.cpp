@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analyses beyond the AMOVA table against the figures of R's ade4
 // (expected/analyses_expected.tsv): the Euclidean check on each of its
 // solver paths, pairwise Phi_PT, the clone-corrected AMOVA, the Cailliez and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker group: starts that fail (the first, or a later one after earlier
 // workers have finished) leave fewer workers and the same work done; an
 // exception of a worker or of the caller while workers run stops them, reaches

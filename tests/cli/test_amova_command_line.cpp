@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command lines of velmora-amova and velmora-pcoa: their parsing, and the
 // programs run whole (output forms, exit status, notes and messages).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-convert: its command line, and whole conversions through the
 // program: what it writes and says, and that a failure writes nothing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-prep from the outside: its exit statuses, what it prints where, and
 // that its files are those of the run driver.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exports of a data set (and of any table) to STRUCTURE, GenAlEx and CSV:
 // round trips back to the same bytes, missing states, the names a data set
 // gets without and with a labels file, and the STRUCTURE file as adegenet

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three importers and the data sets they make: what a good input gives
 // (numbers, names, missing states, the kinds of data set), and what every
 // malformed input is told, by file, row and column.

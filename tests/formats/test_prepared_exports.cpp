@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exports of a run's files: the Arlequin project read back field by field
 // against the files, and the R bundle against the figures R's ade4 found in it
 // (expected/ade4_r_bundle.tsv, made once by expected/make_expected.R), which

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into temporary prefixes and checks what a user and a
 # distribution packager get: every file where it belongs and nothing else,
 # a launcher that starts the desktop program from its own directory (where its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data set reader: the ways a data set may be laid out that must give the
 // same tables, the limits of the format, and every way a file can be wrong.
 #include <gtest/gtest.h>

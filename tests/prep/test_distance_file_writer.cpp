@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The distance file writer against printf("%.7g"): every value the measures
 // can take for some marker counts, shuffled so that the formatters' tables of
 // texts meet collisions, evictions and texts too long to keep, written whole

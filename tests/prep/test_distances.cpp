@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Distance coefficients: the three measures on the sample fingerprints, the
 // arithmetic of the stored floats, wide rows, and that neither the thread
 // count, nor threads that cannot start, nor the order of the work changes a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fingerprint extraction: numbering by first occurrence, counts per
 // population, the reduced rows, and the "Row i" sequence it reports.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Missing data through the engine: the reader's code, the two filters and
 // their order, fingerprints with missing states, the distances of pairs with
 // states not scored (by hand and against R), the pairs that have no distance,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number forms of the output files, above all the bare real: it must give
 // printf("%.7g") digits of the stored float, never a shortest round trip.
 #include <gtest/gtest.h>

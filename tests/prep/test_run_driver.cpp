@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole runs through the run driver: the output files byte for byte, the
 // captions and messages in order, the name and data tests, every failure
 // ending with its message and no half-written file under an output name, and

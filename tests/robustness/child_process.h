@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs velmora-prep (or another program of the build) in a child process
 // under resource limits, with variables added to its environment.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into a program (LD_PRELOAD), makes its threads fail to start as
 // on a machine at its thread or memory limit: from the call numbered
 // VELMORA_FAIL_THREAD_STARTS_FROM (counted from 1; 2 when unset) on, every

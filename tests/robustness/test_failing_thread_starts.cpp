@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programs on a machine that gives no more threads: with pthread_create
 // failing (after a delay) from its first, second, ... call on, velmora-prep
 // on 3000 distinct fingerprints and velmora-amova, both asked for 4 threads,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile data files under a memory limit: each must end the run (or the
 // import of another format) with the general error message (the import's
 // message) and a clear reason, in bounded memory, whatever its header claims

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An interrupted velmora-prep leaves nothing behind: SIGINT, SIGTERM and
 // SIGHUP while the distance file is being written end the program by that
 // signal, remove every temporary file, and leave the earlier files of the same

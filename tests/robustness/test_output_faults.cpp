@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults on the way out: output directories that cannot hold files, names
 // that are directories, a full disk, and a data file that changes between the
 // Start press and its reading; and a conversion of velmora-convert that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The labels file: read back as the import writes it, and refused, by row and
 // column, when it could give a population two names.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and checking the distance, group and population files.
 #include <gtest/gtest.h>
 

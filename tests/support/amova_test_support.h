@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the tests of velmora-amova: a temporary directory, file
 // writing, and designs and triangles built in code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tests of the formats share: the fixture folders and small helpers.
 #pragma once
 

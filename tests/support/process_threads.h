@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The threads of the test process, to show that a stage leaves none behind.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh directory for one test, removed with everything in it afterwards.
 // Shared by every GoogleTest suite of the project; it needs nothing of the program.
 #pragma once

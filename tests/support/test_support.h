@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers shared by the engine and command-line tests: a temporary
 // directory per test, whole-file reads and writes, and a RunHost that records
 // everything a run tells its front end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tests of the Analysis dialogs and results windows share: the
 // files of a run made by velmora-prep, the command lines run for what they
 // print, and the dialogs reached through the main window's menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Steps the desktop program's tests share: working in a modal dialog from
 // inside its event loop, whole runs through the output-files dialog, the
 // files a folder holds, and the command-line programs whose files and words

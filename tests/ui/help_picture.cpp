@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-help-picture: a picture of a results window, made by the program
 // itself. It opens the main window with the files of a run as the last run's,
 // chooses Analysis > PCoA (or the analysis --kind names), presses OK and, once

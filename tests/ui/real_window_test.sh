@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A whole run of the desktop program in a real window, driven by the keyboard
 # and the title bars' buttons: under Xvfb with openbox, start VELMORA, check
 # that the About box asks for a dialog's frame in front of the main window,

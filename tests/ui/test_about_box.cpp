@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: its look, its timed and clicked closing, the menu display,
 // and the close reasons it hands on before it closes. (Its place in the
 // start-up sequence: test_start_up.)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Analysis menu's dialogs through the real main window: not modal, the
 // fields filled with the files of the last completed run, the fields that
 // made a job remembered across a restart of the program (the files of the

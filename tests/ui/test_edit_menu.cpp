@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Edit menu: Cut and Copy take their enabled state when the menu opens,
 // the clipboard keys obey that state until the next opening, Paste replaces
 // the selection with the clipboard's text (nothing when it holds none), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The File commands of the main window, driven through their menu items with
 // the file dialogs and message boxes answered by the test seam: captions, the
 // shared settings, the Close item, the recent-files list, the messages and the

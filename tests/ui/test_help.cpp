@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window and the help file: the table of contents, keywords,
 // navigation, failures reported inside the window, where the window opens,
 // lines that wrap instead of scrolling sideways, Find, and the help file's own

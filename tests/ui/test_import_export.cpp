@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Import Data Set..., Make files > Export Arlequin Project... and
 // Make files > Individuals File... through the main window, the file dialogs and message boxes answered by the
 // test seam: each format into the editor as a new, unsaved document whose

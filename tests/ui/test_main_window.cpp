@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its menus as the user sees them, the editor, the load
 // steps (working directory, size in twips, centring), the editor filling the
 // window at every size, the Make files, Help and Exit items, and the closing

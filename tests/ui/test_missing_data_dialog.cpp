@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Make files > Missing Data...: the dialog's fields and what it keeps, the
 // messages of fields it cannot take (the dialog stays open), its Help, and
 // whole runs after it whose files and summary must equal velmora-prep's with

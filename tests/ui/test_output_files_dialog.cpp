@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output-files dialog through the real main window: its layout and
 // defaults at every opening, the keys, the name tests and the data test as the
 // user meets them, the question about unsaved changes the run would not read,

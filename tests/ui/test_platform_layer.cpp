@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform layer's own promises, which every window relies on: a message
 // box in test mode answers with its default button unless told otherwise, the
 // real box offers what it says (its default and Escape answers, an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results windows of the three analyses, each opened as the user opens
 // it (the Analysis menu, the dialog, OK): their text, Save Table and Copy
 // against what velmora-amova and velmora-pcoa print for the same files and

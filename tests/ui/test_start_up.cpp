@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up sequence and its wiring: the About box recording the program's
 // directory and standing in front of the shown main window, the ways the
 // program ends that it connects to the main window (the start-up box's close

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reaching the windows' parts as the user does: by object name, and through
 // the menu items' actions. A part that is missing ends the test program with
 // its name, since every later check would read nothing.

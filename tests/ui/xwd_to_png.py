@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Turns a screen dump of `xwd -root` into a PNG file, with no library beyond
 Python's own (zlib for the compression), so that the real-window test can leave
 pictures a person opens in any viewer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis of molecular variance (Excoffier, Smouse & Quattro 1992).
 //
 // For a set of individuals in which fingerprint a occurs n_a times (n in all),

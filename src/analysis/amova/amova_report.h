@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed forms of an AMOVA: the table for people and two CSV tables for
 // scripts (source,df,ssd,msd,sigma2,percent and statistic,value,p_value,permutations).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/amova/clone_correction.h"
 
 namespace velmora::amova {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clone correction for partly clonal organisms: within each population every
 // distinct fingerprint counts once, as in the clone-corrected AMOVA of the R
 // tools (each population's counts set to 1 where they are not 0).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pairwise Phi_PT: for every pair of populations p < q with individuals, the
 // two-level AMOVA of the individuals of p and q alone, with the same
 // distances: N = n_p + n_q, n0 = 2 n_p n_q / N,

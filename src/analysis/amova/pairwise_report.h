@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed forms of pairwise Phi_PT: a matrix for people (Phi_PT below the
 // diagonal, the p-values above, adjusted for the number of pairs tested
 // unless the adjustment is none; eight populations to a block of 80

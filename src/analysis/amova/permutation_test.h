@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The permutation tests of the three Phi-statistics.
 //
 // - Phi_ST: individuals are permuted among all populations (population sizes kept);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The distances an analysis works on: the float triangle of the distance
 // file, or corrected distances kept as a rounded triangle plus what rounding
 // left over (see distance_correction.h).

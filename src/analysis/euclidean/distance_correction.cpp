@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/euclidean/distance_correction.h"
 
 // GCC 12 sees a use after free in Eigen's storage where Spectra's Hessenberg

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The corrections that make non-Euclidean distances Euclidean before an
 // analysis, with the constants of ade4's cailliez() and lingoes(), computed on
 // the matrix of the F fingerprints:

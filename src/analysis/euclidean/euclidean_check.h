@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether the distances are fit for an AMOVA: the square roots of the
 // distance-file values must be Euclidean distances.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/jobs/amova_job.h"
 
 #include "analysis/euclidean/euclidean_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analyses of a run as the command lines, the desktop program and the R
 // package ask for them: the AMOVA with its tests, pairwise Phi_PT, the PCoA.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One whole analysis of the files VELMORA wrote, from the files read to the
 // report: the AMOVA with its tests, or pairwise Phi_PT.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data set itself, for the analyses that read it rather than the files
 // of a run (diversity, trees): read by the preparation's reader, through the
 // run's missing-data filters, its fingerprints numbered as the run's files

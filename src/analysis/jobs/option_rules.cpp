@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/jobs/option_rules.h"
 
 #include <optional>

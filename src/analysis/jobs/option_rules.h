@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The values the analyses' options take, and the words in which a value is
 // refused. The command lines and the desktop program's dialogs read the
 // user's text with these same rules, so that a value one takes the other

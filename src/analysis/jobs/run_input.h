@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input of the analyses of a run (AMOVA, pairwise Phi_PT, PCoA): the
 // files the run wrote, or a run held in memory.
 //

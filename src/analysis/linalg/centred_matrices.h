@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dense forms of the centred matrices, for the sizes where a dense method is
 // cheap (all eigenvalues of up to a thousand fingerprints, a Cholesky
 // factorization of up to five thousand, the Cailliez matrix of a few hundred).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The matrices whose eigenvalues the analyses need, as operators that
 // Spectra's iterative solvers multiply vectors with; none is ever stored.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A running sum in double with Neumaier's compensation.
 //
 // The sums of squares add up many terms of very different sizes (per-row sums

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a dense symmetric matrix is positive definite, decided by its
 // Cholesky factorization on all the threads an AnalysisControl allows.
 //

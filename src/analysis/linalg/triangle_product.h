@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The product y = S x of a symmetric F x F matrix S with a zero diagonal,
 // kept as its lower triangle by rows (the layout of DistanceTriangle: row b
 // holds S_b0 .. S_b,b-1), with a vector x, on all the threads an

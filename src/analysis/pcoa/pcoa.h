@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Principal coordinates analysis (PCoA) of the individuals, each fingerprint
 // weighted by its share of the individuals, w_f = n_f / N (ade4's dudi.pco
 // with row.w = n_f / N).

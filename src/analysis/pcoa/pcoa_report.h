@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed forms of a PCoA: for people, the eigenvalues with percent and
 // cumulative percent, then the coordinates of each fingerprint with the
 // populations it occurs in; for scripts, two CSV tables

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/amova/amova_command_line.h"
 
 #include "analysis/euclidean/euclidean_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-amova: the analysis of molecular variance of the files VELMORA writes.
 #include <string>
 #include <vector>

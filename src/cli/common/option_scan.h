@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one scanner of every command line: options before or among the
 // operands, "--" ending them, --help and --version answering at once, flags
 // taken whole and the other options with a value as NAME VALUE or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every command-line program does the same way: answering --help and
 // --version, a usage error (its line, "Try 'PROGRAM --help'.", exit 2), the
 // failure line ("PROGRAM: what went wrong", exit 1), notes on the error

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of velmora-convert:
 //
 //   velmora-convert --from genalex|csv|structure [--levels 2|3] [--missing-code C]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-convert: imports from and exports to the formats users already hold.
 //
 // SIGINT, SIGTERM and SIGHUP stop a conversion (base/stop_signals.h): its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-pcoa: the principal coordinates of the individuals in the files VELMORA writes.
 #include <string>
 #include <vector>

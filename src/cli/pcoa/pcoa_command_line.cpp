@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/pcoa/pcoa_command_line.h"
 
 #include "analysis/jobs/option_rules.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of velmora-pcoa:
 //
 //   velmora-pcoa [--axes K] [--threads T] [--labels LABELS.csv] [--individuals FILE]

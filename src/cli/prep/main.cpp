@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-prep: the preparation of AMOVA input files from the command line.
 //
 // SIGINT, SIGTERM and SIGHUP stop the run (base/stop_signals.h); one line

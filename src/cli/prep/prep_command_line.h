@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of velmora-prep.
 //
 //   velmora-prep --levels 2|3 --distance-file NAME --group-file NAME

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/prep/terminal_host.h"
 
 #include "cli/common/next_step_words.h"

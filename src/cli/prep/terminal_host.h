@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line as the front end of a run.
 //
 // Messages go to standard error as one line each; the completion message

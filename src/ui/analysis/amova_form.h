@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fields of the AMOVA and pairwise Phi_PT dialogs: the run's files,
 // permutations, seed, clone correction and the correction of non-Euclidean
 // distances.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/analysis/amova_results_window.h"
 
 #include <QFontMetrics>

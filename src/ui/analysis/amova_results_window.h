@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results window of an AMOVA: the table and the Phi-statistics with
 // their p-values as velmora-amova prints them, and under them, for each test,
 // a histogram of the permuted values with the observed value marked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog of an item of the Analysis menu. What it asks for is its form's
 // (analysis_form.h): for AMOVA, pairwise Phi_PT, PCoA and the Mantel test the
 // distance file, the group file and the population files' path prefix (the

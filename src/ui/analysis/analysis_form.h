@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one kind of analysis puts into the Analysis dialog: its fields, the
 // job they ask for, and the results window of a job that ran to its end.
 // The dialog around it (AnalysisDialog) is the same for every kind: OK,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the results windows of the Analysis menu show: the results of a job
 // of the analysis library (the same jobs the command lines run), with the
 // run's files for the window's title and the notes the command line writes

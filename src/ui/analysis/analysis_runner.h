@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one analysis of the amova library off the window's thread, so that the
 // windows stay responsive and repaint while it works.
 //

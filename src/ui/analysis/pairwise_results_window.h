@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results window of pairwise Phi_PT: the matrix (Phi_PT below the
 // diagonal, p-values above) with its cells shaded by Phi_PT and a legend,
 // and under it the matrix as velmora-amova --pairwise prints it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fields of the PCoA dialog: the run's files and the axes to keep.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/analysis/pcoa_results_window.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results window of a PCoA: a scatter of two chosen axes (1 and 2 at
 // first) with a point for each fingerprint in each population that carries
 // it, in the colour and shape of its population or, in a three-level run, of

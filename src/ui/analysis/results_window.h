@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the results windows share: a window of its own (not modal; one per
 // run, titled with the run's files or data file), the notes of the run above
 // its content, and the buttons below it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/analysis/run_files_fields.h"
 
 #include <QFormLayout>

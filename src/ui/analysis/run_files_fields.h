@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fields of the files of a run in an Analysis dialog: the distance
 // file, the group file and the population files' path prefix, each with its
 // Browse button. Checked as the analyses read them: the small files whole

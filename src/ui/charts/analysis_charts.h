@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the charts of the results windows share (Qt Charts): the look of a
 // chart and its title, and drawing charts onto any painter at any size for
 // Save Figure (the populations' colours and shapes: point_looks.h).

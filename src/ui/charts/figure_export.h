@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Save Figure of the results windows: a figure drawn at the size the user
 // asks for into a PNG or SVG file, on white.
 //

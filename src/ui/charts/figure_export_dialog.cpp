@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/charts/figure_export_dialog.h"
 
 #include <QComboBox>

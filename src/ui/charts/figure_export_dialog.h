@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog of Save Figure: which figure (when a window has several), its
 // title, its width and height in pixels, and PNG or SVG. OK takes the choice,
 // Cancel or Escape drops it. Modal over its results window, it comes back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The matrix of pairwise Phi_PT as a picture: Phi_PT below the diagonal,
 // the p-values above, the cells below shaded by Phi_PT (white at 0 and below,
 // the darkest blue at the largest value), and a legend of the shades.

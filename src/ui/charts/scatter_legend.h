@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The legend of the PCoA scatter: a marker (its group's colour and shape)
 // and a label per population or region, in as many columns beside the plot
 // as the chart's height needs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The points of the PCoA scatter, drawn by one item of the chart.
 //
 // Qt Charts makes a graphics item per point of a scatter series, which for a

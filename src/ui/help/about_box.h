@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: VELMORA's title display.
 //
 // At start-up it is the first window: loading it records the program's

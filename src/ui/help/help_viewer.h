@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window: VELMORA's own viewer for its help file.
 //
 // The help file, velmora.hlp beside the program file, is one UTF-8 HTML file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's icon: 32 x 32 pixels in the 16 standard VGA colours, three
 // gel lanes of present and absent marker bands.
 #pragma once

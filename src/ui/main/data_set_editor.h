@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's editor: the data set as plain text.
 //
 // Lines are never wrapped and both scroll bars are offered, since a data set

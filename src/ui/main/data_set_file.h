@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A data file as the main window's editor moves it: read whole into the
 // editor, or refused when it is larger than the editor takes; written whole
 // from it, every line ended by CR LF and one more CR LF at the end. Nothing

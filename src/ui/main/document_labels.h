@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names behind the numbers of the main window's document: the labels
 // file of an imported data set (record, individual, population and region
 // names), kept with the editor's text and written beside its data file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that bring other formats in and take a run's files out:
 // File > Import Data Set..., Make files > Export Arlequin Project... and
 // Make files > Individuals File..., each

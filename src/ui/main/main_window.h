@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's main window: the data-set editor filling the window, the
 // File, Edit, Make files, Analysis and Help menus, and the data set's file.
 //

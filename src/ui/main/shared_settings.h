@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared settings of the desktop program: the values that outlive one
 // command. The start-up sequence (app/) owns the one copy and hands it to the
 // windows it builds; the File commands, the Make files items and the About

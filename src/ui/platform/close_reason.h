@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why a window is closing, in the program's four close reasons.
 //
 // Qt does not say why a window closes, so the program records it: a close the

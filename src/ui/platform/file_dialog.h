@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Open and Save As file dialogs, one FileDialog object per window.
 //
 // An object keeps its filter list, its filter index and the path the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Paths between the windows and the libraries: the libraries take and give
 // paths in the file system's encoding (std::string), the windows show them
 // as text.

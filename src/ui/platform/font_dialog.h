@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font dialog, through which the Fonts command picks the editor's font.
 //
 // The dialog starts on the font as the screen draws it: the family the font

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes of the program, the one way every window shows a message.
 //
 // A message box is modal, shows a fixed text and title, and offers OK alone;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps a dialog, and the windows it stands in front of, from staying
 // minimised.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse pointer: the busy pointer (hourglass) while the program works
 // without returning to the event loop, the arrow otherwise.
 //

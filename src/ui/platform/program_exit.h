@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the desktop program ends: at once (File > Exit), or when the user closes
 // one of its windows through the window system or the program is ended from
 // outside (exitOnUserClose).

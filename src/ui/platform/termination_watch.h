@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ending the program from outside: SIGTERM (the close reason
 // terminatedByTaskManager) and the end of the desktop session (sessionEnding).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Twips, the unit the windows' layouts are written in: 1440 to the inch, so a
 // layout keeps its proportions on every screen whatever its dots per inch.
 #pragma once

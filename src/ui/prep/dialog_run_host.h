@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program as the front end of a run: the output-files dialog, and
 // what the dialog's opener tells of the main window (whether its editor is
 // empty, whether its unsaved changes are to be saved before the run, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Missing Data dialog, opened modally by Make files > Missing Data...:
 // velmora-prep's whole choice for the following runs of either kind until the
 // user changes them (the program does not keep it from one use to the next):

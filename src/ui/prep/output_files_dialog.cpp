@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/prep/output_files_dialog.h"
 
 #include <QCloseEvent>

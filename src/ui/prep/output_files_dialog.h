@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output-files dialog, opened modally by "2-Level" and "3-Level": where
 // the user names the output files, picks the distance measure and starts a run.
 //

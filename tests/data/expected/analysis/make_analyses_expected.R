@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Figures of R's ade4 for the analyses beyond the AMOVA table: pairwise
 # Phi_PT, the clone-corrected AMOVA, the Euclidean check, the Cailliez and
 # Lingoes corrections and the weighted PCoA. Run from the source tree:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Regenerates the AMOVA test data sets of velmora-amova and the figures that
 # R's ade4 computes for them. Run from the source tree:
 #

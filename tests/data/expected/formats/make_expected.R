@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Computes, once, the figures R finds in the exports of velmora-convert, which
 # the tests compare with VELMORA's own reading of the same data. Run from the
 # source tree:

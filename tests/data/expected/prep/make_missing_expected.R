@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reference distances for data with missing states, computed once with R and
 # committed beside this script; the tests compare VELMORA's against them and
 # never run R themselves.
