@@ -3,12 +3,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
 #else
+#include <sys/mman.h>
 #include <sys/types.h>
 #include <unistd.h>
 #endif
@@ -64,6 +67,25 @@ std::string signalName(int number) {
   }
 #endif
   return std::to_string(number);
+}
+
+void* allocateLarge(std::size_t bytes) {
+  constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
+  bytes = bytes == 0 ? 1 : bytes;
+#ifndef _WIN32
+  if (bytes >= 2 * hugePageBytes) {
+    std::size_t rounded = (bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+    void* memory = std::aligned_alloc(hugePageBytes, rounded);
+    if (memory == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(memory, rounded, MADV_HUGEPAGE);  // a hint: without it the pages are small
+#endif
+    return memory;
+  }
+#endif
+  void* memory = std::malloc(bytes);
+  if (memory == nullptr) throw std::bad_alloc();
+  return memory;
 }
 
 }  // namespace velmora::platform

@@ -2,9 +2,8 @@
 #include "prep/distances.h"
 
 #include "base/engine_error.h"
+#include "base/platform.h"
 #include "base/worker_group.h"
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,25 +19,8 @@ namespace velmora {
 
 namespace {
 
-constexpr std::size_t hugePageBytes = std::size_t{2} << 20;
-
-// Returns room for `count` floats, in huge pages when it is large: the
-// triangle is touched once by every thread and freed at once, and with 4 KiB
-// pages both cost more than the computing itself.
 float* allocateValues(std::size_t count) {
-  std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(float);
-  if (bytes < 2 * hugePageBytes) {
-    void* memory = std::malloc(bytes);
-    if (memory == nullptr) throw std::bad_alloc();
-    return static_cast<float*>(memory);
-  }
-  bytes = (bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
-  void* memory = std::aligned_alloc(hugePageBytes, bytes);
-  if (memory == nullptr) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-  ::madvise(memory, bytes, MADV_HUGEPAGE);  // a hint: without it the pages are small
-#endif
-  return static_cast<float*>(memory);
+  return static_cast<float*>(platform::allocateLarge(count * sizeof(float)));
 }
 
 }  // namespace
