@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include "analysis_test_support.h"
+#include "main_window_fixture.h"
 #include "prep/messages.h"
 #include "prep/run_driver.h"
 #include "ui/analysis/analysis_runner.h"
@@ -88,7 +89,7 @@ void writeText(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-class TestAnalysisDialog : public QObject {
+class TestAnalysisDialog : public QObject, protected velmora::testing::MainWindowFixture {
   Q_OBJECT
 
  private slots:
@@ -114,40 +115,22 @@ class TestAnalysisDialog : public QObject {
   // Fills the three file fields of `dialog` with `files`.
   static void fill(AnalysisDialog* dialog, const RunFiles& files);
 
-  velmora::ui::SharedSettings m_settings;
-  std::unique_ptr<QTemporaryDir> m_directory;
-  std::unique_ptr<MainWindow> m_window;
   RunFiles m_three;  // of examples/three_level.dat
-  QString m_startDirectory;
 };
 
 void TestAnalysisDialog::initTestCase() {
-  MessageBox::setTestMode(true);
-  velmora::ui::Pointer::setTestMode(true);
-  velmora::ui::FileDialog::setTestMode(true);
-  velmora::ui::setEndProgramHandler([] {});
-  m_startDirectory = QDir::currentPath();
+  answerThePlatform();
 }
 
 void TestAnalysisDialog::init() {
-  m_settings = {};
-  MessageBox::clearTestState();
-  velmora::ui::FileDialog::clearTestState();
-  m_directory = std::make_unique<QTemporaryDir>();
-  QVERIFY(m_directory->isValid());
+  startTest();
   m_three = velmora::testing::prepareRun(sourceDir + "/examples/three_level.dat", 3, m_directory->filePath("three"));
   QVERIFY(!m_three.distance.isEmpty());
-  m_window = std::make_unique<MainWindow>(m_settings);
-  m_window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+  QVERIFY(openMainWindow());
 }
 
 void TestAnalysisDialog::cleanup() {
-  m_window.reset();
-  QDir::setCurrent(m_startDirectory);
-  for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  m_directory.reset();
+  closeEverything();
 }
 
 AnalysisDialog* TestAnalysisDialog::open(const DialogOf& which) {

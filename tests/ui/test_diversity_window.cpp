@@ -38,6 +38,7 @@
 #include <QtTest>
 
 #include "analysis_test_support.h"
+#include "main_window_fixture.h"
 #include "ui/analysis/diversity_results_window.h"
 #include "ui/charts/error_bars.h"
 #include "ui/help/help_viewer.h"
@@ -135,7 +136,7 @@ QChart* chartOf(const QWidget* window, const char* name) { return child<QChartVi
 
 Q_DECLARE_METATYPE(Options)
 
-class TestDiversityWindow : public QObject {
+class TestDiversityWindow : public QObject, protected velmora::testing::MainWindowFixture {
   Q_OBJECT
 
  private slots:
@@ -162,8 +163,6 @@ class TestDiversityWindow : public QObject {
   void helpOpensTheDiversityTopic();
 
  private:
-  // Copies `source` into the temporary folder as `name` and opens it as File > Open Data File does.
-  QString openCopy(const QString& source, const QString& name = "data.dat");
   // Opens the dialog through Analysis > Diversity...; returns it.
   AnalysisDialog* openDialog();
   // Fills the dialog's fields with `options`.
@@ -176,52 +175,19 @@ class TestDiversityWindow : public QObject {
   // Checks the window's text, each tab's Save Table and Copy, and its notes
   // against velmora-diversity with `arguments` (the data file last).
   void expectTheCommandLine(ResultsWindow* window, const QStringList& arguments);
-  // Returns the editor of the main window.
-  velmora::ui::DataSetEditor* editor() const;
-
-  velmora::ui::SharedSettings m_settings;
-  std::unique_ptr<QTemporaryDir> m_directory;
-  std::unique_ptr<MainWindow> m_window;
-  QString m_startDirectory;
 };
 
 void TestDiversityWindow::initTestCase() {
-  MessageBox::setTestMode(true);
-  velmora::ui::Pointer::setTestMode(true);
-  FileDialog::setTestMode(true);
-  velmora::ui::setEndProgramHandler([] {});
-  m_startDirectory = QDir::currentPath();
+  answerThePlatform();
 }
 
 void TestDiversityWindow::init() {
-  m_settings = {};
-  MessageBox::clearTestState();
-  FileDialog::clearTestState();
-  m_directory = std::make_unique<QTemporaryDir>();
-  QVERIFY(m_directory->isValid());
-  m_window = std::make_unique<MainWindow>(m_settings);
-  m_window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+  startTest();
+  QVERIFY(openMainWindow());
 }
 
 void TestDiversityWindow::cleanup() {
-  m_window.reset();
-  QDir::setCurrent(m_startDirectory);
-  for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  m_directory.reset();
-}
-
-velmora::ui::DataSetEditor* TestDiversityWindow::editor() const {
-  return child<velmora::ui::DataSetEditor>(m_window.get(), "dataSetEditor");
-}
-
-QString TestDiversityWindow::openCopy(const QString& source, const QString& name) {
-  const QString path = m_directory->filePath(name);
-  QFile::remove(path);
-  if (!QFile::copy(source, path)) qFatal("cannot copy %s", qPrintable(source));
-  m_window->openDataFileAt(path);
-  return path;
+  closeEverything();
 }
 
 AnalysisDialog* TestDiversityWindow::openDialog() {

@@ -24,6 +24,7 @@
 #include "ui/platform/program_exit.h"
 #include "ui/main/shared_settings.h"
 #include "dialog_steps.h"
+#include "main_window_fixture.h"
 #include "widget_lookup.h"
 
 using velmora::testing::child;
@@ -89,7 +90,7 @@ QStringList messageTexts() {
 
 }  // namespace
 
-class TestImportExport : public QObject {
+class TestImportExport : public QObject, protected velmora::testing::MainWindowFixture {
   Q_OBJECT
 
  private slots:
@@ -122,39 +123,22 @@ class TestImportExport : public QObject {
   void importFile(const QString& file, int filter);
   DataSetEditor* editor() const { return child<DataSetEditor>(m_window.get(), "dataSetEditor"); }
 
-  velmora::ui::SharedSettings m_settings;
-  std::unique_ptr<QTemporaryDir> m_directory;
   QString m_dir;
-  std::unique_ptr<MainWindow> m_window;
-  QString m_startDirectory;
 };
 
 void TestImportExport::initTestCase() {
-  MessageBox::setTestMode(true);
-  FileDialog::setTestMode(true);
-  velmora::ui::Pointer::setTestMode(true);
-  velmora::ui::setEndProgramHandler([] {});
-  m_startDirectory = QDir::currentPath();
+  answerThePlatform();
 }
 
 void TestImportExport::init() {
-  m_settings = {};
-  MessageBox::clearTestState();
-  FileDialog::clearTestState();
-  m_directory = std::make_unique<QTemporaryDir>();
-  QVERIFY(m_directory->isValid());
+  startTest();
   m_dir = QFileInfo(m_directory->path()).canonicalFilePath();
   m_settings.programDirectory = m_dir;
-  m_window = std::make_unique<MainWindow>(m_settings);
-  m_window->show();
+  QVERIFY(openMainWindow());
 }
 
 void TestImportExport::cleanup() {
-  m_window.reset();
-  QDir::setCurrent(m_startDirectory);
-  for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  m_directory.reset();
+  closeEverything();
 }
 
 void TestImportExport::importFile(const QString& file, int filter) {

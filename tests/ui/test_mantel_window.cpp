@@ -41,6 +41,7 @@
 #include <set>
 
 #include "analysis_test_support.h"
+#include "main_window_fixture.h"
 #include "ui/analysis/mantel_results_window.h"
 #include "ui/charts/analysis_charts.h"
 #include "ui/charts/density_grid.h"
@@ -160,7 +161,7 @@ double inkOf(const QImage& image) {
 
 Q_DECLARE_METATYPE(Options)
 
-class TestMantelWindow : public QObject {
+class TestMantelWindow : public QObject, protected velmora::testing::MainWindowFixture {
   Q_OBJECT
 
  private slots:
@@ -213,44 +214,25 @@ class TestMantelWindow : public QObject {
   // to `path`, titled `title` (a null string keeps the one proposed).
   void saveFigure(ResultsWindow* window, int figure, int format, const QSize& size, const QString& path,
                   const QString& title = QString());
-
-  velmora::ui::SharedSettings m_settings;
-  std::unique_ptr<QTemporaryDir> m_directory;
-  std::unique_ptr<MainWindow> m_window;
-  QString m_startDirectory;
 };
 
 void TestMantelWindow::initTestCase() {
-  MessageBox::setTestMode(true);
-  velmora::ui::Pointer::setTestMode(true);
-  FileDialog::setTestMode(true);
-  velmora::ui::setEndProgramHandler([] {});
-  m_startDirectory = QDir::currentPath();
+  answerThePlatform();
 }
 
 void TestMantelWindow::init() {
-  m_settings = {};
-  MessageBox::clearTestState();
-  FileDialog::clearTestState();
-  m_directory = std::make_unique<QTemporaryDir>();
-  QVERIFY(m_directory->isValid());
+  startTest();
   // The places of up to eleven populations, as most cases take them.
   QFile places(m_directory->filePath("places.csv"));
   QVERIFY(places.open(QIODevice::WriteOnly));
   places.write(placesOf(11));
   places.close();
-  m_window = std::make_unique<MainWindow>(m_settings);
-  m_window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+  QVERIFY(openMainWindow());
 }
 
 void TestMantelWindow::cleanup() {
   MantelResultsWindow::setDensityPairLimit(100000);
-  m_window.reset();
-  QDir::setCurrent(m_startDirectory);
-  for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  m_directory.reset();
+  closeEverything();
 }
 
 bool TestMantelWindow::makeFiles(const QString& distance, const QString& group, const QString& population) {

@@ -22,6 +22,7 @@
 #include "ui/platform/program_exit.h"
 #include "ui/main/shared_settings.h"
 #include "dialog_steps.h"
+#include "main_window_fixture.h"
 #include "widget_lookup.h"
 
 using velmora::testing::child;
@@ -54,7 +55,7 @@ QStringList messageTexts() {
 
 }  // namespace
 
-class TestMissingDataDialog : public QObject {
+class TestMissingDataDialog : public QObject, protected velmora::testing::MainWindowFixture {
   Q_OBJECT
 
  private slots:
@@ -77,38 +78,20 @@ class TestMissingDataDialog : public QObject {
               const QString& report = "");
   // Writes `bytes` to data.dat and opens it through File > Open Data File.
   void openDataSet(const QByteArray& bytes);
-
-  velmora::ui::SharedSettings m_settings;
-  std::unique_ptr<QTemporaryDir> m_directory;
-  std::unique_ptr<MainWindow> m_window;
-  QString m_startDirectory;
 };
 
 void TestMissingDataDialog::initTestCase() {
-  MessageBox::setTestMode(true);
-  FileDialog::setTestMode(true);
-  velmora::ui::Pointer::setTestMode(true);
-  velmora::ui::setEndProgramHandler([] {});
-  m_startDirectory = QDir::currentPath();
+  answerThePlatform();
 }
 
 void TestMissingDataDialog::init() {
-  m_settings = {};
-  MessageBox::clearTestState();
-  FileDialog::clearTestState();
-  m_directory = std::make_unique<QTemporaryDir>();
-  QVERIFY(m_directory->isValid());
+  startTest();
   m_settings.programDirectory = QStringLiteral(VELMORA_BIN_DIR);
-  m_window = std::make_unique<MainWindow>(m_settings);
-  m_window->show();
+  QVERIFY(openMainWindow());
 }
 
 void TestMissingDataDialog::cleanup() {
-  m_window.reset();
-  QDir::setCurrent(m_startDirectory);
-  for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  m_directory.reset();
+  closeEverything();
 }
 
 void TestMissingDataDialog::inDialog(const std::function<void(MissingDataDialog&)>& steps) {

@@ -45,6 +45,7 @@
 #include "ui/platform/program_exit.h"
 #include "ui/main/shared_settings.h"
 #include "ui/platform/twips.h"
+#include "main_window_fixture.h"
 #include "widget_lookup.h"
 
 using velmora::RunOutcome;
@@ -191,7 +192,7 @@ class PaintRecorder : public QObject {
 
 }  // namespace
 
-class TestOutputFilesDialog : public QObject {
+class TestOutputFilesDialog : public QObject, protected velmora::testing::MainWindowFixture {
   Q_OBJECT
 
  private slots:
@@ -239,43 +240,19 @@ class TestOutputFilesDialog : public QObject {
   // the line it prints after the program's message (what went wrong, and where).
   QString commandLineWhere(const QString& dataFile, const Names& names, const QString& outputDirectory);
   QString dataPath() const { return m_directory->filePath("data.dat"); }
-
-  // Returns the main window's editor.
-  velmora::ui::DataSetEditor* editor() const {
-    return child<velmora::ui::DataSetEditor>(m_window.get(), "dataSetEditor");
-  }
-
-  velmora::ui::SharedSettings m_settings;
-  std::unique_ptr<QTemporaryDir> m_directory;
-  std::unique_ptr<MainWindow> m_window;
-  QString m_startDirectory;
 };
 
 void TestOutputFilesDialog::initTestCase() {
-  MessageBox::setTestMode(true);
-  Pointer::setTestMode(true);
-  velmora::ui::FileDialog::setTestMode(true);
-  velmora::ui::setEndProgramHandler([] {});
-  m_startDirectory = QDir::currentPath();
+  answerThePlatform();
 }
 
 void TestOutputFilesDialog::init() {
-  m_settings = {};
-  MessageBox::clearTestState();
-  Pointer::clearTestState();
-  m_directory = std::make_unique<QTemporaryDir>();
-  QVERIFY(m_directory->isValid());
-  m_window = std::make_unique<MainWindow>(m_settings);
-  m_window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+  startTest();
+  QVERIFY(openMainWindow());
 }
 
 void TestOutputFilesDialog::cleanup() {
-  m_window.reset();
-  QDir::setCurrent(m_startDirectory);
-  for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  m_directory.reset();
+  closeEverything();
 }
 
 void TestOutputFilesDialog::inDialog(int level, const std::function<void(OutputFilesDialog&)>& steps) {

@@ -39,6 +39,7 @@
 #include <set>
 
 #include "analysis_test_support.h"
+#include "main_window_fixture.h"
 #include "ui/platform/file_dialog.h"
 #include "ui/help/help_viewer.h"
 #include "ui/main/main_window.h"
@@ -144,7 +145,7 @@ void writeText(const QString& path, const QByteArray& bytes) {
 
 Q_DECLARE_METATYPE(Options)
 
-class TestResultsWindows : public QObject {
+class TestResultsWindows : public QObject, protected velmora::testing::MainWindowFixture {
   Q_OBJECT
 
  private slots:
@@ -188,38 +189,19 @@ class TestResultsWindows : public QObject {
   // `path`, titled `title` (a null string keeps the one proposed).
   void saveFigure(ResultsWindow* window, int figure, int format, const QSize& size, const QString& path,
                   const QString& title = QString());
-
-  velmora::ui::SharedSettings m_settings;
-  std::unique_ptr<QTemporaryDir> m_directory;
-  std::unique_ptr<MainWindow> m_window;
-  QString m_startDirectory;
 };
 
 void TestResultsWindows::initTestCase() {
-  MessageBox::setTestMode(true);
-  velmora::ui::Pointer::setTestMode(true);
-  FileDialog::setTestMode(true);
-  velmora::ui::setEndProgramHandler([] {});
-  m_startDirectory = QDir::currentPath();
+  answerThePlatform();
 }
 
 void TestResultsWindows::init() {
-  m_settings = {};
-  MessageBox::clearTestState();
-  FileDialog::clearTestState();
-  m_directory = std::make_unique<QTemporaryDir>();
-  QVERIFY(m_directory->isValid());
-  m_window = std::make_unique<MainWindow>(m_settings);
-  m_window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+  startTest();
+  QVERIFY(openMainWindow());
 }
 
 void TestResultsWindows::cleanup() {
-  m_window.reset();
-  QDir::setCurrent(m_startDirectory);
-  for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  m_directory.reset();
+  closeEverything();
 }
 
 ResultsWindow* TestResultsWindows::runThroughTheDialog(const char* action, const char* dialogName,

@@ -40,6 +40,7 @@
 #include <set>
 
 #include "analysis_test_support.h"
+#include "main_window_fixture.h"
 #include "ui/analysis/tree_results_window.h"
 #include "ui/charts/display_tree.h"
 #include "ui/charts/tree_view.h"
@@ -265,7 +266,7 @@ Tree fourLeaves(double a, double b, double inner, double c, double d, int32_t su
 Q_DECLARE_METATYPE(Options)
 Q_DECLARE_METATYPE(Tree)
 
-class TestTreeWindow : public QObject {
+class TestTreeWindow : public QObject, protected velmora::testing::MainWindowFixture {
   Q_OBJECT
 
  private slots:
@@ -298,8 +299,6 @@ class TestTreeWindow : public QObject {
   void helpOpensTheTreeTopic();
 
  private:
-  // Copies `source` into the temporary folder as `name` and opens it as File > Open Data File does.
-  QString openCopy(const QString& source, const QString& name = "data.dat");
   AnalysisDialog* openDialog();
   static void fill(AnalysisDialog* dialog, const Options& options);
   // Presses OK and returns the results window the run opens, or nullptr.
@@ -307,51 +306,19 @@ class TestTreeWindow : public QObject {
   TreeResultsWindow* run(const Options& options);
   // Checks the window's text, Save Tree and Copy against velmora-tree with `arguments` (the data file last).
   void expectTheCommandLine(TreeResultsWindow* window, const QStringList& arguments);
-  velmora::ui::DataSetEditor* editor() const;
-
-  velmora::ui::SharedSettings m_settings;
-  std::unique_ptr<QTemporaryDir> m_directory;
-  std::unique_ptr<MainWindow> m_window;
-  QString m_startDirectory;
 };
 
 void TestTreeWindow::initTestCase() {
-  MessageBox::setTestMode(true);
-  velmora::ui::Pointer::setTestMode(true);
-  FileDialog::setTestMode(true);
-  velmora::ui::setEndProgramHandler([] {});
-  m_startDirectory = QDir::currentPath();
+  answerThePlatform();
 }
 
 void TestTreeWindow::init() {
-  m_settings = {};
-  MessageBox::clearTestState();
-  FileDialog::clearTestState();
-  m_directory = std::make_unique<QTemporaryDir>();
-  QVERIFY(m_directory->isValid());
-  m_window = std::make_unique<MainWindow>(m_settings);
-  m_window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+  startTest();
+  QVERIFY(openMainWindow());
 }
 
 void TestTreeWindow::cleanup() {
-  m_window.reset();
-  QDir::setCurrent(m_startDirectory);
-  for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  m_directory.reset();
-}
-
-velmora::ui::DataSetEditor* TestTreeWindow::editor() const {
-  return child<velmora::ui::DataSetEditor>(m_window.get(), "dataSetEditor");
-}
-
-QString TestTreeWindow::openCopy(const QString& source, const QString& name) {
-  const QString path = m_directory->filePath(name);
-  QFile::remove(path);
-  if (!QFile::copy(source, path)) qFatal("cannot copy %s", qPrintable(source));
-  m_window->openDataFileAt(path);
-  return path;
+  closeEverything();
 }
 
 AnalysisDialog* TestTreeWindow::openDialog() {
