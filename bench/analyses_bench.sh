@@ -24,6 +24,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(dirname "$here")"
+source "$here/bench_common.sh"
 work=""
 build="$repo/build"
 threads=0
@@ -38,33 +39,14 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-missing=()
-for package in python3-numpy time; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
-for program in velmora-prep velmora-pcoa; do
-  [ -x "$build/bin/$program" ] || { echo "analyses_bench.sh: $build/bin/$program not built" >&2; exit 1; }
-done
+benchInstall python3-numpy time
+benchRequire velmora-prep velmora-pcoa
 
-if [ -z "$work" ]; then
-  work="$(mktemp -d /tmp/velmora-analyses-bench.XXXXXX)"
-  trap 'rm -rf "$work"' EXIT
-else
-  mkdir -p "$work"
-fi
-case "$(cd "$work" && pwd)/" in
-  "$repo"/*) echo "analyses_bench.sh: --dir must be outside the repository" >&2; exit 2 ;;
-esac
+benchWorkFolder analyses-bench
 
 threadOption=()
 [ "$threads" -gt 0 ] && threadOption=(--threads "$threads")
-echo "machine: $(nproc) cores, $(uptime | sed 's/.*load average/load average/')"
+echo "machine: $(nproc) cores, $(benchLoad)"
 for size in $sizes; do
   files="$work/f$size"
   mkdir -p "$files"
@@ -93,4 +75,4 @@ for size in $sizes; do
   }'
   grep -h "Note" "$work/pcoa.err" || true
 done
-echo "after: $(uptime | sed 's/.*load average/load average/')"
+echo "after: $(benchLoad)"

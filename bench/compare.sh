@@ -21,6 +21,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(dirname "$here")"
+source "$here/bench_common.sh"
 runs=5
 work=""
 build="$repo/build-bench"
@@ -36,16 +37,7 @@ while [ $# -gt 0 ]; do
 done
 
 # --- extras -----------------------------------------------------------------
-missing=()
-for package in python3-numpy python3-scipy time; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+benchInstall python3-numpy python3-scipy time
 python=/usr/bin/python3   # Debian's, where python3-numpy and python3-scipy live
 gnutime=/usr/bin/time
 
@@ -61,17 +53,9 @@ rm -f "$buildLog"
 prep="$build/bin/velmora-prep"
 kernels="$build/bin/velmora-bench-kernels"
 
-if [ -z "$work" ]; then
-  work="$(mktemp -d /tmp/velmora-bench.XXXXXX)"
-  trap 'rm -rf "$work"' EXIT
-else
-  mkdir -p "$work"
-fi
-case "$(cd "$work" && pwd)/" in
-  "$repo"/*) echo "compare.sh: --dir must be outside the repository" >&2; exit 2 ;;
-esac
+benchWorkFolder bench
 
-echo "machine: $(nproc) cores, $(uptime | sed 's/.*load average/load average/')"
+echo "machine: $(nproc) cores, $(benchLoad)"
 
 # --- helpers ----------------------------------------------------------------
 # median of the numbers on standard input
@@ -212,4 +196,4 @@ done < "$work/read.csv"
 echo "target 4: reading a data file on one core: ${readLine}slowest ${worst} MB/s (need >= 200): $(verdict "${worst:-0} >= 200")"
 fi
 
-echo "machine after: $(uptime | sed 's/.*load average/load average/')"
+echo "machine after: $(benchLoad)"

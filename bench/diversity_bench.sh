@@ -23,6 +23,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(dirname "$here")"
+source "$here/bench_common.sh"
 work=""
 build="$repo/build"
 threads=0
@@ -35,24 +36,11 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-if ! dpkg-query -W -f='${Status}' python3-numpy 2>/dev/null | grep -q "install ok installed"; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq python3-numpy >/dev/null
-fi
+benchInstall python3-numpy
+benchRequire velmora-diversity
 program="$build/bin/velmora-diversity"
-[ -x "$program" ] || { echo "diversity_bench.sh: $program not built" >&2; exit 1; }
 
-if [ -z "$work" ]; then
-  work="$(mktemp -d /tmp/velmora-diversity-bench.XXXXXX)"
-  trap 'rm -rf "$work"' EXIT
-else
-  mkdir -p "$work"
-fi
-case "$(cd "$work" && pwd)/" in
-  "$repo"/*) echo "diversity_bench.sh: --dir must lie outside the repository" >&2; exit 2 ;;
-esac
+benchWorkFolder diversity-bench
 
 thread_option=()
 [ "$threads" -gt 0 ] && thread_option=(--threads "$threads")

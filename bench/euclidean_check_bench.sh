@@ -25,6 +25,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(dirname "$here")"
+source "$here/bench_common.sh"
 work=""
 build="$repo/build"
 runs=3
@@ -37,29 +38,10 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-missing=()
-for package in python3-numpy time; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
-for program in velmora-prep velmora-amova; do
-  [ -x "$build/bin/$program" ] || { echo "euclidean_check_bench.sh: $build/bin/$program not built" >&2; exit 1; }
-done
+benchInstall python3-numpy time
+benchRequire velmora-prep velmora-amova
 
-if [ -z "$work" ]; then
-  work="$(mktemp -d /tmp/velmora-euclidean-bench.XXXXXX)"
-  trap 'rm -rf "$work"' EXIT
-else
-  mkdir -p "$work"
-fi
-case "$(cd "$work" && pwd)/" in
-  "$repo"/*) echo "euclidean_check_bench.sh: --dir must be outside the repository" >&2; exit 2 ;;
-esac
+benchWorkFolder euclidean-bench
 
 size=32767
 data="$work/random.dat"
@@ -75,7 +57,7 @@ seconds_of() {
   cat "$work/time.txt"
 }
 
-echo "machine: $(nproc) cores, $(uptime | sed 's/.*load average/load average/')"
+echo "machine: $(nproc) cores, $(benchLoad)"
 prepTimes=()
 amovaTimes=()
 for ((run = 1; run <= runs; run++)); do
@@ -96,4 +78,4 @@ awk -v p="$prepMedian" -v a="$amovaMedian" -v f="$size" -v n="$runs" 'BEGIN {
   printf "F=%d, medians of %d runs: velmora-amova --permutations 0 %.2f s, velmora-prep %.2f s: ratio %.2f (target 2.00: %s)\n",
          f, n, a, p, ratio, ratio <= 2.0 ? "met" : "MISSED"
 }'
-echo "after: $(uptime | sed 's/.*load average/load average/')"
+echo "after: $(benchLoad)"

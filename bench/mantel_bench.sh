@@ -27,6 +27,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(dirname "$here")"
+source "$here/bench_common.sh"
 work=""
 build="$repo/build"
 threads=0
@@ -46,25 +47,10 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-if ! dpkg-query -W -f='${Status}' python3-numpy 2>/dev/null | grep -q "install ok installed"; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq python3-numpy >/dev/null
-fi
-for program in velmora-prep velmora-mantel; do
-  [ -x "$build/bin/$program" ] || { echo "mantel_bench.sh: $build/bin/$program not built" >&2; exit 1; }
-done
+benchInstall python3-numpy
+benchRequire velmora-prep velmora-mantel
 
-if [ -z "$work" ]; then
-  work="$(mktemp -d /tmp/velmora-mantel-bench.XXXXXX)"
-  trap 'rm -rf "$work"' EXIT
-else
-  mkdir -p "$work"
-fi
-case "$(cd "$work" && pwd)/" in
-  "$repo"/*) echo "mantel_bench.sh: --dir must be outside the repository" >&2; exit 2 ;;
-esac
+benchWorkFolder mantel-bench
 
 threadOption=()
 [ "$threads" -gt 0 ] && threadOption=(--threads "$threads")
@@ -79,7 +65,7 @@ for record in range(1, int(sys.argv[1]) + 1):
     print(f"{record},{random.uniform(30, 60):.5f},{random.uniform(-10, 30):.5f}")
 PLACES
 
-echo "machine: $(nproc) cores, $(uptime | sed 's/.*load average/load average/')"
+echo "machine: $(nproc) cores, $(benchLoad)"
 for measure in $measures; do
   files="$work/$measure$individuals"
   mkdir -p "$files"
@@ -104,4 +90,4 @@ for measure in $measures; do
            m, n, pairs, perms, seconds, ok, p
   }'
 done
-echo "after: $(uptime | sed 's/.*load average/load average/')"
+echo "after: $(benchLoad)"

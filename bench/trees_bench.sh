@@ -29,6 +29,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(dirname "$here")"
+source "$here/bench_common.sh"
 work=""
 build="$repo/build"
 threads=0
@@ -43,27 +44,10 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-missing=()
-for package in python3-numpy time; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
-[ -x "$build/bin/velmora-tree" ] || { echo "trees_bench.sh: $build/bin/velmora-tree not built" >&2; exit 1; }
+benchInstall python3-numpy time
+benchRequire velmora-tree
 
-if [ -z "$work" ]; then
-  work="$(mktemp -d /tmp/velmora-trees-bench.XXXXXX)"
-  trap 'rm -rf "$work"' EXIT
-else
-  mkdir -p "$work"
-fi
-case "$(cd "$work" && pwd)/" in
-  "$repo"/*) echo "trees_bench.sh: --dir must be outside the repository" >&2; exit 2 ;;
-esac
+benchWorkFolder trees-bench
 
 threadOption=()
 [ "$threads" -gt 0 ] && threadOption=(--threads "$threads")
@@ -100,7 +84,7 @@ run() {
   grep -h "Cophenetic" "$work/tree.out" || true
 }
 
-echo "machine: $(nproc) cores, $(uptime | sed 's/.*load average/load average/')"
+echo "machine: $(nproc) cores, $(benchLoad)"
 for case in $cases; do
   case "$case" in
     upgma) run "UPGMA of 32767 x 200" 32767 200 60 --method upgma ;;
@@ -120,4 +104,4 @@ for case in $cases; do
     *) echo "trees_bench.sh: unknown case '$case'" >&2; exit 2 ;;
   esac
 done
-echo "after: $(uptime | sed 's/.*load average/load average/')"
+echo "after: $(benchLoad)"
