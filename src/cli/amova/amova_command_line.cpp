@@ -12,13 +12,7 @@ using cli::scanOptions;
 
 namespace {
 
-// Returns a usage error with `message`.
-CommandLine usageError(std::string message) {
-  CommandLine commandLine;
-  commandLine.action = CommandLine::Action::usageError;
-  commandLine.error = std::move(message);
-  return commandLine;
-}
+constexpr auto usageError = &cli::usageErrorOf<CommandLine>;
 
 }  // namespace
 
@@ -56,10 +50,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         }
         return {};
       });
-  if (scan.outcome == OptionScan::Outcome::help) commandLine.action = CommandLine::Action::help;
-  if (scan.outcome == OptionScan::Outcome::version) commandLine.action = CommandLine::Action::version;
-  if (scan.outcome == OptionScan::Outcome::usageError) return usageError(scan.error);
-  if (scan.outcome != OptionScan::Outcome::scanned) return commandLine;
+  if (cli::endedBeforeOperands(scan, commandLine)) return commandLine;
   const std::vector<std::string>& operands = scan.operands;
   if (operands.size() != 3) {
     return usageError("expected DISTANCE_FILE GROUP_FILE POPULATION_BASE, got " + std::to_string(operands.size()) +

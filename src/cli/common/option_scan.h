@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velmora::cli {
@@ -48,5 +49,28 @@ OptionScan scanOptions(const std::vector<std::string>& arguments, std::initializ
                        std::initializer_list<std::string_view> valued,
                        const std::function<std::string(const std::string& name, const std::string& value)>& take,
                        const ScanWording& wording = analysisWording);
+
+// Returns a command line of type CommandLine that is the usage error `message`.
+template <class CommandLine>
+CommandLine usageErrorOf(std::string message) {
+  CommandLine commandLine;
+  commandLine.action = decltype(CommandLine::action)::usageError;
+  commandLine.error = std::move(message);
+  return commandLine;
+}
+
+// Gives `commandLine` what a scan that ended before the operands asks for
+// (--help, --version, or a usage error in place of all else); returns
+// whether the scan ended so.
+template <class CommandLine>
+bool endedBeforeOperands(const OptionScan& scan, CommandLine& commandLine) {
+  switch (scan.outcome) {
+    case OptionScan::Outcome::scanned: return false;
+    case OptionScan::Outcome::help: commandLine.action = decltype(CommandLine::action)::help; return true;
+    case OptionScan::Outcome::version: commandLine.action = decltype(CommandLine::action)::version; return true;
+    case OptionScan::Outcome::usageError: commandLine = usageErrorOf<CommandLine>(scan.error); return true;
+  }
+  return false;
+}
 
 }  // namespace velmora::cli

@@ -20,12 +20,7 @@ namespace velmora::formats {
 
 namespace {
 
-ConvertCommandLine usageError(std::string message) {
-  ConvertCommandLine commandLine;
-  commandLine.action = ConvertCommandLine::Action::usageError;
-  commandLine.error = std::move(message);
-  return commandLine;
-}
+constexpr auto usageError = &cli::usageErrorOf<ConvertCommandLine>;
 
 std::optional<ExportFormat> exportFormatNamed(const std::string& name) {
   if (name == "structure") return ExportFormat::structure;
@@ -105,10 +100,7 @@ ConvertCommandLine parseConvertCommandLine(const std::vector<std::string>& argum
         }
         return {};
       });
-  if (scan.outcome == cli::OptionScan::Outcome::help) commandLine.action = ConvertCommandLine::Action::help;
-  if (scan.outcome == cli::OptionScan::Outcome::version) commandLine.action = ConvertCommandLine::Action::version;
-  if (scan.outcome == cli::OptionScan::Outcome::usageError) return usageError(scan.error);
-  if (scan.outcome != cli::OptionScan::Outcome::scanned) return commandLine;
+  if (cli::endedBeforeOperands(scan, commandLine)) return commandLine;
   const std::vector<std::string>& operands = scan.operands;
 
   if (commandLine.from.has_value() == commandLine.to.has_value()) {

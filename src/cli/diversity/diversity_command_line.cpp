@@ -11,12 +11,7 @@ namespace velmora::cli {
 
 namespace {
 
-DiversityCommandLine usageError(std::string message) {
-  DiversityCommandLine commandLine;
-  commandLine.action = Action::usageError;
-  commandLine.error = std::move(message);
-  return commandLine;
-}
+constexpr auto usageError = &cli::usageErrorOf<DiversityCommandLine>;
 
 }  // namespace
 
@@ -70,10 +65,7 @@ DiversityCommandLine parseDiversityCommandLine(const std::vector<std::string>& a
         }
         return {};
       });
-  if (scan.outcome == OptionScan::Outcome::help) commandLine.action = Action::help;
-  if (scan.outcome == OptionScan::Outcome::version) commandLine.action = Action::version;
-  if (scan.outcome == OptionScan::Outcome::usageError) return usageError(scan.error);
-  if (scan.outcome != OptionScan::Outcome::scanned) return commandLine;
+  if (cli::endedBeforeOperands(scan, commandLine)) return commandLine;
   if (!missingOptionGiven.empty() && !source.missingData.code) return usageError(missingOptionGiven + " needs --missing-code");
   if (!levelsGiven) return usageError("--levels 2 or --levels 3 is required");
   if (settings.groupBy == GroupBy::region && source.twoLevelAnalysis) {

@@ -12,12 +12,7 @@ namespace velmora::cli {
 
 namespace {
 
-MantelCommandLine usageError(std::string message) {
-  MantelCommandLine commandLine;
-  commandLine.action = Action::usageError;
-  commandLine.error = std::move(message);
-  return commandLine;
-}
+constexpr auto usageError = &cli::usageErrorOf<MantelCommandLine>;
 
 // Returns whether `a` and `b` name the same file.
 bool sameFile(const std::string& a, const std::string& b) {
@@ -86,10 +81,7 @@ MantelCommandLine parseMantelCommandLine(const std::vector<std::string>& argumen
         }
         return {};
       });
-  if (scan.outcome == OptionScan::Outcome::help) commandLine.action = Action::help;
-  if (scan.outcome == OptionScan::Outcome::version) commandLine.action = Action::version;
-  if (scan.outcome == OptionScan::Outcome::usageError) return usageError(scan.error);
-  if (scan.outcome != OptionScan::Outcome::scanned) return commandLine;
+  if (cli::endedBeforeOperands(scan, commandLine)) return commandLine;
   const std::vector<std::string>& operands = scan.operands;
   if (operands.size() != 3) {
     return usageError("expected DISTANCE_FILE GROUP_FILE POPULATION_BASE, got " + std::to_string(operands.size()) +

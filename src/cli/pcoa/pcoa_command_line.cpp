@@ -11,13 +11,7 @@ using cli::scanOptions;
 
 namespace {
 
-// Returns a usage error with `message`.
-PcoaCommandLine usageError(std::string message) {
-  PcoaCommandLine commandLine;
-  commandLine.action = PcoaCommandLine::Action::usageError;
-  commandLine.error = std::move(message);
-  return commandLine;
-}
+constexpr auto usageError = &cli::usageErrorOf<PcoaCommandLine>;
 
 }  // namespace
 
@@ -41,10 +35,7 @@ PcoaCommandLine parsePcoaCommandLine(const std::vector<std::string>& arguments) 
         }
         return {};
       });
-  if (scan.outcome == OptionScan::Outcome::help) commandLine.action = PcoaCommandLine::Action::help;
-  if (scan.outcome == OptionScan::Outcome::version) commandLine.action = PcoaCommandLine::Action::version;
-  if (scan.outcome == OptionScan::Outcome::usageError) return usageError(scan.error);
-  if (scan.outcome != OptionScan::Outcome::scanned) return commandLine;
+  if (cli::endedBeforeOperands(scan, commandLine)) return commandLine;
   const std::vector<std::string>& operands = scan.operands;
   if (operands.size() != 3) {
     return usageError("expected DISTANCE_FILE GROUP_FILE POPULATION_BASE, got " + std::to_string(operands.size()) +

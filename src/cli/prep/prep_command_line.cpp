@@ -12,12 +12,7 @@ namespace velmora::cli {
 
 namespace {
 
-PrepCommandLine usageError(std::string error) {
-  PrepCommandLine result;
-  result.action = PrepCommandLine::Action::usageError;
-  result.error = std::move(error);
-  return result;
-}
+constexpr auto usageError = &cli::usageErrorOf<PrepCommandLine>;
 
 // Returns the measures' command-line names: "a, b or c".
 std::string measureNameList() {

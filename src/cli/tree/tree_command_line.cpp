@@ -10,12 +10,7 @@ namespace velmora::cli {
 
 namespace {
 
-TreeCommandLine usageError(std::string message) {
-  TreeCommandLine commandLine;
-  commandLine.action = Action::usageError;
-  commandLine.error = std::move(message);
-  return commandLine;
-}
+constexpr auto usageError = &cli::usageErrorOf<TreeCommandLine>;
 
 }  // namespace
 
@@ -81,10 +76,7 @@ TreeCommandLine parseTreeCommandLine(const std::vector<std::string>& arguments) 
         }
         return {};
       });
-  if (scan.outcome == OptionScan::Outcome::help) commandLine.action = Action::help;
-  if (scan.outcome == OptionScan::Outcome::version) commandLine.action = Action::version;
-  if (scan.outcome == OptionScan::Outcome::usageError) return usageError(scan.error);
-  if (scan.outcome != OptionScan::Outcome::scanned) return commandLine;
+  if (cli::endedBeforeOperands(scan, commandLine)) return commandLine;
   if (!missingOptionGiven.empty() && !request.source.missingData.code) {
     return usageError(missingOptionGiven + " needs --missing-code");
   }
