@@ -15,22 +15,10 @@
 #include "analysis/jobs/run_input.h"
 #include "ui/analysis/diversity_results_window.h"
 #include "ui/analysis/field_label.h"
+#include "ui/analysis/option_list.h"
 #include "ui/help/help_viewer.h"
 
 namespace velmora::ui {
-
-namespace {
-
-// Returns a list of `items`, each shown as its first text and read as its
-// second, the option's value on the command line.
-QComboBox* optionList(QWidget* dialog, const char* name, std::initializer_list<std::pair<QString, QString>> items) {
-  auto* list = new QComboBox(dialog);
-  list->setObjectName(QLatin1String(name));
-  for (const auto& [shown, value] : items) list->addItem(shown, value);
-  return list;
-}
-
-}  // namespace
 
 DiversityForm::DiversityForm(Context context) : m_context(std::move(context)) {}
 

@@ -23,6 +23,7 @@
 #include "analysis/mantel/population_distances.h"
 #include "base/file_error.h"
 #include "ui/analysis/field_label.h"
+#include "ui/analysis/option_list.h"
 #include "ui/analysis/mantel_results_window.h"
 #include "ui/help/help_viewer.h"
 #include "ui/platform/file_paths.h"
@@ -32,24 +33,10 @@ namespace velmora::ui {
 
 namespace {
 
-// The corrections in the order of the list.
-constexpr amova::DistanceCorrection corrections[] = {amova::DistanceCorrection::none,
-                                                     amova::DistanceCorrection::cailliez,
-                                                     amova::DistanceCorrection::lingoes};
-
 // The genetic list's entry of a matrix file: no --genetic word, --genetic-matrix instead.
 const QString matrixWord = QStringLiteral("matrix");
 
 const QString csvFilter = QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
-
-// Returns a list of `items`, each shown as its first text and read as its
-// second, the option's value on the command line.
-QComboBox* optionList(QWidget* dialog, const char* name, std::initializer_list<std::pair<QString, QString>> items) {
-  auto* list = new QComboBox(dialog);
-  list->setObjectName(QLatin1String(name));
-  for (const auto& [shown, value] : items) list->addItem(shown, value);
-  return list;
-}
 
 }  // namespace
 

@@ -21,8 +21,6 @@
 #include <map>
 
 #include "analysis/pcoa/pcoa_report.h"
-#include "analysis/report_text.h"
-#include "base/delimited_reader.h"
 #include "ui/charts/analysis_charts.h"
 #include "ui/help/help_viewer.h"
 #include "ui/charts/point_looks.h"

@@ -16,6 +16,7 @@
 #include "analysis/trees/tree_measure.h"
 #include "runfiles/labels.h"
 #include "ui/analysis/field_label.h"
+#include "ui/analysis/option_list.h"
 #include "ui/analysis/tree_results_window.h"
 #include "ui/help/help_viewer.h"
 #include "ui/platform/remembered_fields.h"
@@ -23,15 +24,6 @@
 namespace velmora::ui {
 
 namespace {
-
-// Returns a list of `items`, each shown as its first text and read as its
-// second, the option's value on the command line.
-QComboBox* optionList(QWidget* dialog, const char* name, const std::vector<std::pair<QString, QString>>& items) {
-  auto* list = new QComboBox(dialog);
-  list->setObjectName(QLatin1String(name));
-  for (const auto& [shown, value] : items) list->addItem(shown, value);
-  return list;
-}
 
 // Calls `changed` whenever the watched widget is enabled or disabled.
 class EnabledWatch : public QObject {

@@ -16,26 +16,14 @@
 
 namespace velmora::ui {
 
-namespace {
-
-// The smallest layout of a matrix drawn for a file, as a window would show it.
-constexpr double layoutWidth = 900.0;
-constexpr double layoutHeight = 700.0;
-constexpr double margin = 12.0;
-constexpr double legendWidth = 120.0;
-const QColor darkest(8, 48, 107);
-const QColor diagonalColour(208, 208, 208);
-const QColor upperColour(247, 247, 247);
-const QColor lineColour(190, 190, 190);
-
 // The pairs of a report by the places of their populations.
-struct MatrixData {
+struct PairwiseMatrixData {
   std::vector<int32_t> numbers;                      // the populations, in order
   std::vector<const amova::PairOutcome*> cells;      // row * P + column, both halves; null: no pair
   std::vector<double> adjusted;                      // the p-values as the text's matrix shows them, alike
   double largest = 0.0;                              // the largest Phi_PT, 0 when none is above 0
 
-  explicit MatrixData(const amova::PairwiseReport& report) : numbers(report.result.populations) {
+  explicit PairwiseMatrixData(const amova::PairwiseReport& report) : numbers(report.result.populations) {
     const std::size_t count = numbers.size();
     cells.assign(count * count, nullptr);
     adjusted.assign(count * count, NAN);
@@ -59,6 +47,19 @@ struct MatrixData {
   double adjustedAt(std::size_t row, std::size_t column) const { return adjusted[row * count() + column]; }
 };
 
+namespace {
+
+// The smallest layout of a matrix drawn for a file, as a window would show it.
+constexpr double layoutWidth = 900.0;
+constexpr double layoutHeight = 700.0;
+constexpr double margin = 12.0;
+constexpr double legendWidth = 120.0;
+const QColor darkest(8, 48, 107);
+const QColor diagonalColour(208, 208, 208);
+const QColor upperColour(247, 247, 247);
+const QColor lineColour(190, 190, 190);
+
+
 // Where everything goes, in the coordinates of the layout.
 struct MatrixLayout {
   double scale = 1.0;  // from layout to device
@@ -79,7 +80,7 @@ QString rowLabel(int32_t number, const amova::PopulationNames& names) {
 
 // Returns the layout of `data` over `size`; `forFile` lays it out at a
 // window's size at least, to be scaled up.
-MatrixLayout layoutOf(const MatrixData& data, const amova::PopulationNames& names, const QSizeF& size, bool forFile,
+MatrixLayout layoutOf(const PairwiseMatrixData& data, const amova::PopulationNames& names, const QSizeF& size, bool forFile,
                       const QFont& baseFont) {
   MatrixLayout layout;
   layout.scale = forFile ? std::max(1.0, std::min(size.width() / layoutWidth, size.height() / layoutHeight)) : 1.0;
@@ -147,7 +148,7 @@ const QString phiPT = QStringLiteral("Φ<sub>PT</sub>");
 
 // Draws the matrix of `report` (its pairs `data`) laid out as `layout`,
 // titled `title` (plain text; empty: none).
-void paintMatrix(QPainter& painter, const amova::PairwiseReport& report, const MatrixData& data,
+void paintMatrix(QPainter& painter, const amova::PairwiseReport& report, const PairwiseMatrixData& data,
                  const MatrixLayout& layout, const QString& title) {
   painter.save();
   painter.scale(layout.scale, layout.scale);
@@ -248,13 +249,15 @@ void paintMatrix(QPainter& painter, const amova::PairwiseReport& report, const M
 }  // namespace
 
 PairwiseMatrixView::PairwiseMatrixView(const amova::PairwiseReport& report, QWidget* parent)
-    : QWidget(parent), m_report(report) {
+    : QWidget(parent), m_report(report), m_data(std::make_unique<const PairwiseMatrixData>(report)) {
   setObjectName(QStringLiteral("pairwiseMatrix"));
   setMouseTracking(true);
   setAutoFillBackground(false);
   const int count = std::max<int>(2, static_cast<int>(report.result.populations.size()));
   setMinimumSize(std::min(240 + 24 * count, 900), std::min(120 + 24 * count, 700));
 }
+
+PairwiseMatrixView::~PairwiseMatrixView() = default;
 
 QString PairwiseMatrixView::defaultTitle(const amova::PairwiseReport& report) {
   return QStringLiteral("\u03a6_PT below the diagonal, %1 above (%2 permutations per pair, seed %3)")
@@ -266,14 +269,14 @@ QString PairwiseMatrixView::defaultTitle(const amova::PairwiseReport& report) {
 void PairwiseMatrixView::paint(QPainter& painter, const QSizeF& size, const amova::PairwiseReport& report,
                                const QString& title) {
   painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
-  const MatrixData data(report);
+  const PairwiseMatrixData data(report);
   QFont font;
   font.setPointSizeF(9.0);
   paintMatrix(painter, report, data, layoutOf(data, report.populationNames, size, true, font), title);
 }
 
 QString PairwiseMatrixView::cellText(int row, int column) const {
-  const MatrixData data(m_report);
+  const PairwiseMatrixData& data = *m_data;
   if (row < 0 || column < 0 || row == column || static_cast<std::size_t>(std::max(row, column)) >= data.count()) return {};
   const amova::PairOutcome* pair = data.at(static_cast<std::size_t>(row), static_cast<std::size_t>(column));
   if (pair == nullptr) return {};
@@ -299,7 +302,7 @@ QSize PairwiseMatrixView::sizeHint() const {
 void PairwiseMatrixView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
-  const MatrixData data(m_report);
+  const PairwiseMatrixData& data = *m_data;
   paintMatrix(painter, m_report, data, layoutOf(data, m_report.populationNames, QSizeF(size()), false, font()),
               defaultTitle(m_report));
 }
@@ -307,7 +310,7 @@ void PairwiseMatrixView::paintEvent(QPaintEvent*) {
 bool PairwiseMatrixView::event(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QWidget::event(event);
   const auto* help = static_cast<QHelpEvent*>(event);
-  const MatrixData data(m_report);
+  const PairwiseMatrixData& data = *m_data;
   const MatrixLayout layout = layoutOf(data, m_report.populationNames, QSizeF(size()), false, font());
   const QPointF at = QPointF(help->pos()) / layout.scale;
   QString text;

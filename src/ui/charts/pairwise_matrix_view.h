@@ -12,6 +12,7 @@
 
 #include <QSizeF>
 #include <QWidget>
+#include <memory>
 
 #include "analysis/amova/pairwise_report.h"
 
@@ -19,12 +20,15 @@ class QPainter;
 
 namespace velmora::ui {
 
+struct PairwiseMatrixData;
+
 class PairwiseMatrixView : public QWidget {
   Q_OBJECT
 
  public:
   // `report` must outlive the view.
   explicit PairwiseMatrixView(const amova::PairwiseReport& report, QWidget* parent = nullptr);
+  ~PairwiseMatrixView() override;
 
   // Returns the title the window shows above the matrix (plain text, as
   // figureTitleHtml() of analysis_charts.h draws it).
@@ -48,6 +52,7 @@ class PairwiseMatrixView : public QWidget {
 
  private:
   const amova::PairwiseReport& m_report;
+  std::unique_ptr<const PairwiseMatrixData> m_data;  // the report's cells, found once
 };
 
 }  // namespace velmora::ui

@@ -182,7 +182,6 @@ void TreeDrawing::paint(QPainter& painter, const Placement& placement, const QRe
       const double span = std::max(1.0, (node.lastRow - node.firstRow + 1) * pitch);
       marks.push_back({QRectF(end.x() + tipGap, at.y() - span / 2.0, marker, span),
                        &m_leaves[static_cast<std::size_t>(m_tree.leafAtRow(node.firstRow))].looks});
-      if (drawn != nullptr) ++drawn->collapsed;
       continue;
     }
     const double top = std::max(rowsTop, placement.pointOf(0, m_tree.node(node.children.front()).y).y());

@@ -69,7 +69,6 @@ class TreeDrawing {
   struct Drawn {
     std::vector<Text> labels;
     std::vector<Text> supports;
-    int collapsed = 0;  // subtrees drawn as one line
   };
 
   // `leaves` per leaf of `tree`; `scaleCaption` names what x measures.
