@@ -42,9 +42,14 @@ int CsvTableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(m_header.size());
 }
 
-QStringList CsvTableModel::rowCells(int row) const {
-  if (row < 0 || static_cast<std::size_t>(row) >= m_rowStarts.size()) return {};
-  return splitLine(lineAt(m_csv, m_rowStarts[static_cast<std::size_t>(row)]));
+const QStringList& CsvTableModel::rowCells(int row) const {
+  if (row != m_splitRow) {
+    m_splitCells = row < 0 || static_cast<std::size_t>(row) >= m_rowStarts.size()
+                       ? QStringList()
+                       : splitLine(lineAt(m_csv, m_rowStarts[static_cast<std::size_t>(row)]));
+    m_splitRow = row;
+  }
+  return m_splitCells;
 }
 
 QVariant CsvTableModel::data(const QModelIndex& index, int role) const {

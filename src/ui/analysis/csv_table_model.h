@@ -38,12 +38,15 @@ class CsvTableModel : public QAbstractTableModel {
   static QString shownNumber(const QString& cell);
 
  private:
-  // Returns the cells of row `row` (from 0).
-  QStringList rowCells(int row) const;
+  // Returns the cells of row `row` (from 0). A view asks for every cell and
+  // role of a row in turn, so the last row split is kept.
+  const QStringList& rowCells(int row) const;
 
   std::string_view m_csv;
   QStringList m_header;
   std::vector<std::size_t> m_rowStarts;  // the offset of each row's line in m_csv
+  mutable int m_splitRow = -1;           // the row m_splitCells holds
+  mutable QStringList m_splitCells;
 };
 
 }  // namespace velmora::ui

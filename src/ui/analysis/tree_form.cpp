@@ -3,7 +3,6 @@
 #include "ui/analysis/tree_form.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,27 +21,6 @@
 #include "ui/platform/remembered_fields.h"
 
 namespace velmora::ui {
-
-namespace {
-
-// Calls `changed` whenever the watched widget is enabled or disabled.
-class EnabledWatch : public QObject {
- public:
-  EnabledWatch(QObject* watched, std::function<void()> changed) : QObject(watched), m_changed(std::move(changed)) {
-    watched->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::EnabledChange) m_changed();
-    return false;
-  }
-
- private:
-  std::function<void()> m_changed;
-};
-
-}  // namespace
 
 TreeForm::TreeForm(Context context) : m_context(std::move(context)) {}
 
@@ -128,15 +106,17 @@ QWidget* TreeForm::addFields(QWidget* dialog, QFormLayout* form, QList<QWidget*>
   form->addRow(fieldLabel(QStringLiteral("&Seed:"), m_seedField, dialog), m_seedField);
 
   // The fields of one kind of leaves or of neighbour joining follow the
-  // leaves, the method, and the method list's enabling for a run.
-  inputs << m_leavesList << m_methodList << m_replicatesField << m_seedField;
+  // leaves and the method (fieldsEnabled, after a run).
+  inputs << m_leavesList << m_measureList << m_populationDistanceList << m_ploidyList << m_methodList
+         << m_outgroupField << m_negativeList << m_replicatesField << m_seedField;
   QObject::connect(m_methodList, &QComboBox::currentIndexChanged, dialog, [this] { showMethodFields(); });
   QObject::connect(m_leavesList, &QComboBox::currentIndexChanged, dialog, [this] { showMethodFields(); });
   QObject::connect(m_populationDistanceList, &QComboBox::currentIndexChanged, dialog, [this] { showMethodFields(); });
-  m_methodWatch = new EnabledWatch(m_methodList, [this] { showMethodFields(); });
   showMethodFields();
   return m_dataSet.firstField();
 }
+
+void TreeForm::fieldsEnabled() { showMethodFields(); }
 
 void TreeForm::showMethodFields() {
   const bool idle = m_methodList->isEnabled();

@@ -32,6 +32,7 @@ class TreeForm : public AnalysisForm {
   // Every field but the outgroup, a label of one data set.
   void saveFields(QSettings& store) const override;
   void restoreFields(const QSettings& store) override;
+  void fieldsEnabled() override;
 
  private:
   // Enables the fields that count for the leaves and method chosen, while the fields are not disabled for a run.
@@ -49,8 +50,6 @@ class TreeForm : public AnalysisForm {
   QComboBox* m_negativeList = nullptr;
   QLineEdit* m_replicatesField = nullptr;
   QLineEdit* m_seedField = nullptr;
-  // Follows the method list's enabling for a run (owned by the list).
-  QObject* m_methodWatch = nullptr;
   // The results of the last job, filled on the runner's thread and read once it has ended.
   std::shared_ptr<TreeResults> m_results;
 };

@@ -71,8 +71,7 @@ QChart* permutationHistogram(const std::vector<double>& values, double observed,
   chart->addSeries(mark);
 
   addValueAxis(chart, axisTitle, Qt::AlignBottom, std::min(low, observed) - width, std::max(high, observed) + width);
-  addValueAxis(chart, QStringLiteral("Permutations"), Qt::AlignLeft, 0.0, static_cast<double>(tallest) * 1.1)
-      ->setLabelFormat(QStringLiteral("%.0f"));
+  addValueAxis(chart, QStringLiteral("Permutations"), Qt::AlignLeft, 0.0, static_cast<double>(tallest) * 1.1);
   chart->legend()->setAlignment(Qt::AlignBottom);
   return chart;
 }
