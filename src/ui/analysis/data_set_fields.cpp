@@ -15,6 +15,7 @@
 #include "prep/messages.h"
 #include "ui/analysis/field_label.h"
 #include "ui/platform/file_paths.h"
+#include "ui/prep/next_step_text.h"
 
 namespace velmora::ui {
 
@@ -28,25 +29,6 @@ QLineEdit* shownValue(const char* name, QWidget* parent) {
   field->setReadOnly(true);
   field->setMinimumWidth(360);
   return field;
-}
-
-// Returns what to do next about a failure, in this dialog's words; empty when nothing is plain.
-QString nextStepText(const NextStep& step) {
-  switch (step.kind) {
-    case NextStep::Kind::none: return {};
-    case NextStep::Kind::keepMoreMarkers:
-      return QStringLiteral("To keep more markers, allow a larger share of missing states in Make files > Missing "
-                            "Data...");
-    case NextStep::Kind::giveMissingCode:
-      return QStringLiteral("If %1 marks a missing state, give %1 as the missing-value code in Make files > Missing "
-                            "Data...")
-          .arg(step.state);
-    case NextStep::Kind::tryThreeLevels:
-      return QStringLiteral("Each record line holds a region, a population and the states: choose 3 levels.");
-    case NextStep::Kind::tryTwoLevels:
-      return QStringLiteral("Each record line holds a population and the states: choose 2 levels.");
-  }
-  return {};
 }
 
 }  // namespace
@@ -154,7 +136,9 @@ QString DataSetFields::failureText(const std::string& path, const EngineError& e
   QString text = QStringLiteral("%1: %2: %3")
                      .arg(displayPath(path), QString::fromUtf8(errorKindName(error.kind())),
                           displayPath(error.where()));
-  if (const QString next = nextStepText(error.nextStep()); !next.isEmpty()) text += QLatin1Char('\n') + next;
+  // The dialog asks for the levels itself.
+  const QString next = nextStepText(error.nextStep(), QStringLiteral("choose %1 levels."));
+  if (!next.isEmpty()) text += QLatin1Char('\n') + next;
   return text;
 }
 

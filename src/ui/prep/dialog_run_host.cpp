@@ -11,6 +11,7 @@
 #include "prep/messages.h"
 #include "ui/platform/message_box.h"
 #include "ui/platform/pointer.h"
+#include "ui/prep/next_step_text.h"
 
 namespace velmora::ui {
 
@@ -104,38 +105,14 @@ bool DialogRunHost::confirmRunOnSavedFile(RunSettings& settings) {
   return true;
 }
 
-namespace {
-
-// Returns what to do next about a failure, in the desktop program's words
-// (its menu items); empty when nothing is plain.
-QString nextStepText(const NextStep& step) {
-  switch (step.kind) {
-    case NextStep::Kind::none: return {};
-    case NextStep::Kind::keepMoreMarkers:
-      return QStringLiteral("To keep more markers, allow a larger share of missing states in Make files > Missing "
-                            "Data...");
-    case NextStep::Kind::giveMissingCode:
-      return QStringLiteral("If %1 marks a missing state, give %1 as the missing-value code in Make files > Missing "
-                            "Data...")
-          .arg(step.state);
-    case NextStep::Kind::tryThreeLevels:
-      return QStringLiteral("Each record line holds a region, a population and the states: choose Make files > "
-                            "3-Level.");
-    case NextStep::Kind::tryTwoLevels:
-      return QStringLiteral("Each record line holds a population and the states: choose Make files > 2-Level.");
-  }
-  return {};
-}
-
-}  // namespace
-
 void DialogRunHost::showFailure(std::string_view message, const EngineError& error) {
   drawRowCaption();
   // The fixed sentence keeps its words; what went wrong, and where, stands
   // below it (its paths in the file system's encoding, as the run was given
   // them), and then what to do about it.
   QString details = QFile::decodeName(QByteArray::fromStdString(error.where()));
-  if (const QString next = nextStepText(error.nextStep()); !next.isEmpty()) details += QLatin1Char('\n') + next;
+  const QString next = nextStepText(error.nextStep(), QStringLiteral("choose Make files > %1-Level."));
+  if (!next.isEmpty()) details += QLatin1Char('\n') + next;
   MessageBox::show(messageOwner(), toQString(message), QString::fromUtf8(messages::programTitle),
                    MessageBox::Buttons::ok, MessageBox::Icon::none, details);
 }
