@@ -197,12 +197,7 @@ void ResultsWindow::saveTable() {
   if (!chosen) return;
   QString path = *chosen;
   if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + m_savedFile.extension;
-  const QFileInfo info(path);
-  if (info.exists() && !info.isDir()) {
-    const auto answer = MessageBox::show(this, QStringLiteral("Overwrite existing file?"), programTitle,
-                                         MessageBox::Buttons::yesNo, MessageBox::Icon::none);
-    if (answer != MessageBox::Answer::yes) return;
-  }
+  if (!MessageBox::mayOverwrite(this, path, programTitle)) return;
   const std::string csv = csvText();
   QSaveFile file(path);
   const bool written = file.open(QIODevice::WriteOnly) &&

@@ -95,12 +95,7 @@ void saveFigureInteractively(QWidget* owner, const QList<Figure>& figures, FileD
   const auto [path, format] = figureFileFor(*chosen, chosenFormat);
   // The next Save As starts with the file's real name.
   fileDialog.setFileName(path);
-  const QFileInfo info(path);
-  if (info.exists() && !info.isDir()) {
-    const auto answer = MessageBox::show(owner, QStringLiteral("Overwrite existing file?"), programTitle,
-                                         MessageBox::Buttons::yesNo, MessageBox::Icon::none);
-    if (answer != MessageBox::Answer::yes) return;
-  }
+  if (!MessageBox::mayOverwrite(owner, path, programTitle)) return;
   const QString problem =
       writeFigure(figures.at(dialog.figureIndex()), path, format, dialog.figureSize(), dialog.figureTitle());
   if (!problem.isEmpty()) {

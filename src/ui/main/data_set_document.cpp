@@ -155,14 +155,7 @@ bool DataSetDocument::writeEditorTo(const QString& path, bool askOverwrite) {
                        programTitle, MessageBox::Buttons::ok, MessageBox::Icon::exclamation);
       return false;
     }
-    // A dot file is "hidden" here only by convention and is as precious as any
-    // other file, so every existing file that is not a directory is asked about.
-    const QFileInfo info(path);
-    if (askOverwrite && info.exists() && !info.isDir()) {
-      const auto answer = MessageBox::show(m_window, QStringLiteral("Overwrite existing file?"), programTitle,
-                                           MessageBox::Buttons::yesNo, MessageBox::Icon::none);
-      if (answer != MessageBox::Answer::yes) return false;
-    }
+    if (askOverwrite && !MessageBox::mayOverwrite(m_window, path, programTitle)) return false;
     if (!writeDataSetFile(path, m_editor->toPlainText())) {
       showSaveFailure(m_window);
       return false;
@@ -288,11 +281,7 @@ void DataSetDocument::importTooLarge(const ImportedDocument& imported) {
                      programTitle, MessageBox::Buttons::ok, MessageBox::Icon::exclamation);
     return;
   }
-  const QFileInfo info(*path);
-  if (info.exists() && !info.isDir() &&
-      MessageBox::show(m_window, QStringLiteral("Overwrite existing file?"), programTitle, MessageBox::Buttons::yesNo,
-                       MessageBox::Icon::none) != MessageBox::Answer::yes)
-    return;
+  if (!MessageBox::mayOverwrite(m_window, *path, programTitle)) return;
   try {
     formats::writeTextFile(QFile::encodeName(*path).toStdString(), imported.data.dataSet);
   } catch (const velmora::FileError& error) {

@@ -175,12 +175,7 @@ bool ImportExportCommands::exportArlequinProject(QWidget* parent, const RunFiles
                           .arg(*path));
     return false;
   }
-  const QFileInfo target(*path);
-  if (target.exists() && !target.isDir()) {
-    const MessageBox::Answer answer = MessageBox::show(parent, QStringLiteral("Overwrite existing file?"), title(),
-                                                       MessageBox::Buttons::yesNo, MessageBox::Icon::none);
-    if (answer != MessageBox::Answer::yes) return false;
-  }
+  if (!MessageBox::mayOverwrite(parent, *path, title())) return false;
 
   std::vector<std::string> notes;
   try {
@@ -225,12 +220,7 @@ bool ImportExportCommands::exportIndividualsFile(QWidget* parent, const RunFiles
     showError(parent, QStringLiteral("%1 is a file of the run; choose another name.").arg(path));
     return false;
   }
-  const QFileInfo target(path);
-  if (target.exists() && !target.isDir()) {
-    const MessageBox::Answer answer = MessageBox::show(parent, QStringLiteral("Overwrite existing file?"), title(),
-                                                       MessageBox::Buttons::yesNo, MessageBox::Icon::none);
-    if (answer != MessageBox::Answer::yes) return false;
-  }
+  if (!MessageBox::mayOverwrite(parent, path, title())) return false;
   QSaveFile file(path);
   const bool written = file.open(QIODevice::WriteOnly) &&
                        file.write(table.data(), static_cast<qint64>(table.size())) == static_cast<qint64>(table.size()) &&

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/platform/message_box.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QQueue>
@@ -33,6 +34,14 @@ bool offers(MessageBox::Buttons buttons, MessageBox::Answer answer) {
 }
 
 }  // namespace
+
+bool MessageBox::mayOverwrite(QWidget* parent, const QString& path, const QString& title) {
+  // A dot file is "hidden" only by convention and is as precious as any
+  // other file, so every existing file that is not a folder is asked about.
+  const QFileInfo info(path);
+  if (!info.exists() || info.isDir()) return true;
+  return show(parent, QStringLiteral("Overwrite existing file?"), title, Buttons::yesNo, Icon::none) == Answer::yes;
+}
 
 MessageBox::Answer MessageBox::defaultAnswer(Buttons buttons) {
   switch (buttons) {

@@ -44,6 +44,11 @@ class MessageBox {
                      Buttons buttons = Buttons::ok, Icon icon = Icon::none,
                      const QString& informativeText = {});
 
+  // Returns whether `path` may be written: nothing of that name is there, a
+  // folder is (which the writing then refuses), or the user answered Yes to
+  // "Overwrite existing file?" in a box titled `title`.
+  static bool mayOverwrite(QWidget* parent, const QString& path, const QString& title);
+
   // Returns the answer a box of `buttons` gives when Enter is pressed: its default button.
   static Answer defaultAnswer(Buttons buttons);
 
