@@ -63,14 +63,9 @@ QString capitalised(const QString& word) { return word.left(1).toUpper() + word.
 
 }  // namespace
 
-QString DiversityResultsWindow::titleForDataFile(const std::string& path) {
-  const QFileInfo file(displayPath(path));
-  return QStringLiteral("Diversity: %1 (%2)").arg(file.fileName(), file.absolutePath());
-}
-
 DiversityResultsWindow::DiversityResultsWindow(DiversityResults results, const QString& programDirectory,
                                                QWidget* parent)
-    : ResultsWindow(titleForDataFile(results.dataFilePath), results.notes, diversityWindowKeyword, programDirectory,
+    : ResultsWindow(titleFor(QStringLiteral("Diversity"), results.dataFilePath), results.notes, diversityWindowKeyword, programDirectory,
                     parent),
       m_results(std::move(results)) {
   setObjectName(QStringLiteral("diversityResultsWindow"));

@@ -26,9 +26,6 @@ class DiversityResultsWindow : public ResultsWindow {
   // `results` of a run; `programDirectory` holds the help file; `parent` owns the window.
   DiversityResultsWindow(DiversityResults results, const QString& programDirectory, QWidget* parent = nullptr);
 
-  // Returns the title of the window of an analysis of the data file at `path`.
-  static QString titleForDataFile(const std::string& path);
-
  protected:
   // Returns the table shown as velmora-diversity --csv TABLE prints it.
   std::string csvText() const override;

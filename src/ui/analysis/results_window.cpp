@@ -29,6 +29,11 @@ const QString programTitle = QStringLiteral("VELMORA");
 
 }  // namespace
 
+QString ResultsWindow::titleFor(const QString& analysis, const std::string& dataFilePath) {
+  const QFileInfo file(displayPath(dataFilePath));
+  return QStringLiteral("%1: %2 (%3)").arg(analysis, file.fileName(), file.absolutePath());
+}
+
 QString ResultsWindow::titleFor(const QString& analysis, const RunFiles& runFiles) {
   const struct {
     QString distancePath, groupPath, populationBase;

@@ -40,6 +40,8 @@ class ResultsWindow : public QWidget {
 
   // Returns the title of a results window of `analysis` ("AMOVA") on `files`.
   static QString titleFor(const QString& analysis, const RunFiles& files);
+  // Returns the title of a results window of `analysis` ("Tree") on the data file `dataFilePath`.
+  static QString titleFor(const QString& analysis, const std::string& dataFilePath);
   // Returns `csv` with its cells separated by tabs, for the clipboard.
   static QString tabSeparated(const std::string& csv);
 

@@ -40,13 +40,8 @@ QString number(double value) { return QString::number(value, 'g', 6); }
 
 }  // namespace
 
-QString TreeResultsWindow::titleForDataFile(const std::string& path) {
-  const QFileInfo file(displayPath(path));
-  return QStringLiteral("Tree: %1 (%2)").arg(file.fileName(), file.absolutePath());
-}
-
 TreeResultsWindow::TreeResultsWindow(TreeResults results, const QString& programDirectory, QWidget* parent)
-    : ResultsWindow(titleForDataFile(results.dataFilePath), results.notes, treeWindowKeyword, programDirectory, parent),
+    : ResultsWindow(titleFor(QStringLiteral("Tree"), results.dataFilePath), results.notes, treeWindowKeyword, programDirectory, parent),
       m_results(std::move(results)) {
   setObjectName(QStringLiteral("treeResultsWindow"));
   const trees::TreeReport& report = m_results.job.report;

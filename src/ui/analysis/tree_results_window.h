@@ -32,9 +32,6 @@ class TreeResultsWindow : public ResultsWindow {
   TreeResultsWindow(TreeResults results, const QString& programDirectory, QWidget* parent = nullptr);
   ~TreeResultsWindow() override;
 
-  // Returns the title of the window of a tree of the data file at `path`.
-  static QString titleForDataFile(const std::string& path);
-
   // Returns the tree as drawn.
   const DisplayTree& displayTree() const { return *m_display; }
   const TreeDrawing& drawing() const { return *m_drawing; }
