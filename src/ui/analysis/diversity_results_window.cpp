@@ -149,13 +149,9 @@ DiversityResultsWindow::DiversityResultsWindow(DiversityResults results, const Q
                                                     "NA values mean"));
 
   connect(m_tabs, &QTabWidget::currentChanged, this, [this] { setSaveTableEnabled(tableShown() >= 0); });
-  if (auto* copy = findChild<QPushButton*>(QStringLiteral("copyButton"))) {
-    copy->setToolTip(QStringLiteral("Copies the table shown, tab-separated, for a spreadsheet (on the report, the "
-                                    "text)"));
-  }
-  if (auto* save = findChild<QPushButton*>(QStringLiteral("saveTableButton"))) {
-    save->setToolTip(QStringLiteral("Saves the table shown as CSV, as velmora-diversity --csv TABLE prints it"));
-  }
+  setButtonToolTips(
+      QStringLiteral("Copies the table shown, tab-separated, for a spreadsheet (on the report, the text)"),
+      QStringLiteral("Saves the table shown as CSV, as velmora-diversity --csv TABLE prints it"), QString());
   // The table of every paper's first page first.
   m_tabs->setCurrentIndex(1);
   setContent(m_tabs);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/analysis/results_window.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QClipboard>
 #include <QFileInfo>
@@ -144,15 +146,15 @@ ResultsWindow::ResultsWindow(const QString& title, const QStringList& notes, con
     buttons->addWidget(button);
     return button;
   };
-  addButton("copyButton", QStringLiteral("&Copy"), &ResultsWindow::copyTable)
-      ->setToolTip(QStringLiteral("Copies the tables, tab-separated, for a spreadsheet"));
+  m_copyButton = addButton("copyButton", QStringLiteral("&Copy"), &ResultsWindow::copyTable);
+  m_copyButton->setToolTip(QStringLiteral("Copies the tables, tab-separated, for a spreadsheet"));
   m_saveTableButton = addButton("saveTableButton", QStringLiteral("Save &Table..."), &ResultsWindow::saveTable);
   setSavedFile({QStringLiteral("saveTableButton"), QStringLiteral("Save &Table..."),
                 QStringLiteral("Saves the tables as CSV, as the command line's --csv prints them"),
                 QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*"), QStringLiteral("csv"),
                 QStringLiteral("The table could not be saved.")});
-  addButton("saveFigureButton", QStringLiteral("Save &Figure..."), &ResultsWindow::saveFigure)
-      ->setToolTip(QStringLiteral("Saves a figure as a PNG image or an SVG drawing"));
+  m_saveFigureButton = addButton("saveFigureButton", QStringLiteral("Save &Figure..."), &ResultsWindow::saveFigure);
+  m_saveFigureButton->setToolTip(QStringLiteral("Saves a figure as a PNG image or an SVG drawing"));
   buttons->addStretch();
   addButton("helpButton", QStringLiteral("&Help"), [this] { showHelpTopic(this, m_programDirectory, m_helpKeyword); });
   addButton("closeButton", QStringLiteral("C&lose"), &QWidget::close);
@@ -182,6 +184,13 @@ QPlainTextEdit* ResultsWindow::newReportView(const std::string& text) {
 QString ResultsWindow::clipboardText() const { return tabSeparated(csvText()); }
 
 void ResultsWindow::setSaveTableEnabled(bool enabled) { m_saveTableButton->setEnabled(enabled); }
+
+void ResultsWindow::setButtonToolTips(const QString& copy, const QString& saveTable, const QString& saveFigure) {
+  for (const auto& [button, text] : {std::pair{m_copyButton, copy}, std::pair{m_saveTableButton, saveTable},
+                                     std::pair{m_saveFigureButton, saveFigure}}) {
+    if (!text.isEmpty()) button->setToolTip(text);
+  }
+}
 
 void ResultsWindow::setSavedFile(const SavedFile& file) {
   m_savedFile = file;

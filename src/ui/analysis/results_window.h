@@ -83,13 +83,19 @@ class ResultsWindow : public QWidget {
   };
   void setSavedFile(const SavedFile& file);
 
+  // Words the tooltips of Copy, Save Table and Save Figure for what this
+  // window copies and saves; an empty text keeps a button's tooltip.
+  void setButtonToolTips(const QString& copy, const QString& saveTable, const QString& saveFigure);
+
  private:
   void copyTable();
   void saveTable();
   void saveFigure();
 
   QVBoxLayout* m_layout = nullptr;
+  QPushButton* m_copyButton = nullptr;
   QPushButton* m_saveTableButton = nullptr;
+  QPushButton* m_saveFigureButton = nullptr;
   SavedFile m_savedFile;
   QString m_helpKeyword;
   QString m_programDirectory;

@@ -165,12 +165,8 @@ TreeResultsWindow::TreeResultsWindow(TreeResults results, const QString& program
                 QStringLiteral("Saves the tree as one Newick line, as velmora-tree --newick writes it"),
                 QStringLiteral("Newick Files (*.nwk;*.tre;*.newick)|*.nwk;*.tre;*.newick|All Files (*.*)|*.*"),
                 QStringLiteral("nwk"), QStringLiteral("The tree could not be saved.")});
-  if (auto* copy = findChild<QPushButton*>(QStringLiteral("copyButton"))) {
-    copy->setToolTip(QStringLiteral("Copies the tree as one Newick line, for a tree program"));
-  }
-  if (auto* save = findChild<QPushButton*>(QStringLiteral("saveFigureButton"))) {
-    save->setToolTip(QStringLiteral("Saves the whole tree as a PNG image or an SVG drawing"));
-  }
+  setButtonToolTips(QStringLiteral("Copies the tree as one Newick line, for a tree program"), QString(),
+                    QStringLiteral("Saves the whole tree as a PNG image or an SVG drawing"));
   setContent(m_tabs);
   m_view->setFocus();
 }
