@@ -9,6 +9,20 @@
 
 namespace velmora::ui {
 
+std::shared_ptr<const std::vector<IndividualRow>> AnalysisForm::Context::heldIndividualsFor(
+    const RunFiles& runFiles) const {
+  if (individualsTable.empty() || runFiles.distance != files.distance || runFiles.group != files.group ||
+      runFiles.populationBase != files.populationBase) {
+    return nullptr;
+  }
+  try {
+    return std::make_shared<const std::vector<IndividualRow>>(
+        parseIndividualsFile(individualsTable, "the run's individuals"));
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
 std::unique_ptr<AnalysisForm> makeAnalysisForm(AnalysisKind kind, const AnalysisForm::Context& context) {
   switch (kind) {
     case AnalysisKind::diversity: return std::make_unique<DiversityForm>(context);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "prep/missing_data.h"
+#include "runfiles/individuals_file.h"
 #include "ui/analysis/analysis_results.h"
 #include "ui/analysis/analysis_runner.h"
 
@@ -54,6 +55,10 @@ class AnalysisForm {
     bool twoLevelAnalysis = true;
     std::function<DocumentDataSet()> dataSet;
     std::function<bool(QWidget* over)> readyDataFile;
+
+    // Returns who is who in the run of `runFiles`: known for the session's
+    // last run alone, and only while the fields name its files; null else.
+    std::shared_ptr<const std::vector<IndividualRow>> heldIndividualsFor(const RunFiles& runFiles) const;
   };
 
   // Why the fields make no job: the message (none: the user declined a

@@ -227,18 +227,8 @@ std::optional<AnalysisRunner::Job> MantelForm::prepareJob(Refusal& refusal) {
       return std::nullopt;
     }
   }
-  // Who is who is known for the session's last run alone, and only while
-  // the fields name its files; an individuals file named comes first.
-  const RunFiles& last = m_context.files;
-  if (individual && request.individualsPath.empty() && !m_context.individualsTable.empty() &&
-      files->distance == last.distance && files->group == last.group && files->populationBase == last.populationBase) {
-    try {
-      request.heldIndividuals = std::make_shared<const std::vector<IndividualRow>>(
-          parseIndividualsFile(m_context.individualsTable, "the run's individuals"));
-    } catch (const std::exception&) {
-      request.heldIndividuals.reset();
-    }
-  }
+  // An individuals file named comes first.
+  if (individual && request.individualsPath.empty()) request.heldIndividuals = m_context.heldIndividualsFor(*files);
   if (const std::string error = jobs::mantelRequestRefusal(request); !error.empty()) {
     QWidget* field = m_coordinates.field;
     if (error.find("--individuals") != std::string::npos) field = m_individuals.field;

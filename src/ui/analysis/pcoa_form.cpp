@@ -43,18 +43,7 @@ std::optional<AnalysisRunner::Job> PcoaForm::prepareJob(Refusal& refusal) {
   }
   if (!m_files.check(*files, refusal)) return std::nullopt;
   auto results = m_results = std::make_shared<PcoaResults>();
-  // Who is who is known for the session's last run alone, and only while
-  // the fields name its files.
-  const RunFiles& last = m_context.files;
-  if (!m_context.individualsTable.empty() && files->distance == last.distance && files->group == last.group &&
-      files->populationBase == last.populationBase) {
-    try {
-      request.heldIndividuals = std::make_shared<const std::vector<IndividualRow>>(
-          parseIndividualsFile(m_context.individualsTable, "the run's individuals"));
-    } catch (const std::exception&) {
-      request.heldIndividuals.reset();
-    }
-  }
+  request.heldIndividuals = m_context.heldIndividualsFor(*files);
   return [request, results](const velmora::AnalysisControl& control) {
     jobs::PcoaJobResults job = jobs::runPcoaJob(request, control);
     results->common = resultsCommonOf(request.input.files, job.names, job.notes);
