@@ -48,17 +48,10 @@ QString MantelForm::objectName() const { return QStringLiteral("mantelDialog"); 
 
 const char* MantelForm::helpKeyword() const { return mantelWindowKeyword; }
 
-MantelForm::FileRow MantelForm::addFileRow(QWidget* dialog, QFormLayout* form, const char* name, const QString& label,
-                                           const QString& filter, QList<QWidget*>& inputs) {
-  FileRow row;
-  row.field = new QLineEdit(dialog);
-  row.field->setObjectName(QLatin1String(name) + QStringLiteral("Field"));
-  row.field->setMinimumWidth(360);
-  row.browse = new QPushButton(QStringLiteral("Browse..."), dialog);
-  row.browse->setObjectName(QLatin1String(name) + QStringLiteral("Browse"));
-  row.browse->setAutoDefault(false);
-  QLineEdit* field = row.field;
-  QObject::connect(row.browse, &QPushButton::clicked, dialog, [this, dialog, field, filter] {
+FileRow MantelForm::addFileRow(QWidget* dialog, QFormLayout* form, const char* name, const QString& label,
+                               const QString& filter, QList<QWidget*>& inputs) {
+  const FileRow row = ui::addFileRow(dialog, form, name, label, inputs);
+  QObject::connect(row.browse, &QPushButton::clicked, dialog, [this, dialog, field = row.field, filter] {
     m_fileDialog.setFilter(filter);
     m_fileDialog.setFilterIndex(1);
     if (const std::optional<QString> path = m_fileDialog.showOpen(dialog)) {
@@ -66,13 +59,6 @@ MantelForm::FileRow MantelForm::addFileRow(QWidget* dialog, QFormLayout* form, c
       field->setFocus();
     }
   });
-  auto* line = new QHBoxLayout;
-  line->addWidget(row.field, 1);
-  line->addWidget(row.browse);
-  QLabel* caption = fieldLabel(label, row.field, dialog);
-  row.browse->setAccessibleName(QStringLiteral("Browse for the ") + row.field->accessibleName().toLower());
-  form->addRow(caption, line);
-  inputs << row.field << row.browse;
   return row;
 }
 

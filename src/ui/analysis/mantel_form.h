@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "ui/analysis/analysis_form.h"
+#include "ui/analysis/file_row.h"
 #include "ui/analysis/run_files_fields.h"
 #include "ui/platform/file_dialog.h"
 
@@ -39,13 +40,7 @@ class MantelForm : public AnalysisForm {
   void fieldsEnabled() override;
 
  private:
-  // A file's field and its Browse button.
-  struct FileRow {
-    QLineEdit* field = nullptr;
-    QPushButton* browse = nullptr;
-  };
-  // Adds the row of a file named `name` ("coordinates": coordinatesField,
-  // coordinatesBrowse) labelled `label`, Browse offering `filter`.
+  // Adds the row of a file named `name` (file_row.h), Browse offering `filter`.
   FileRow addFileRow(QWidget* dialog, QFormLayout* form, const char* name, const QString& label,
                      const QString& filter, QList<QWidget*>& inputs);
   // Returns whether the genetic distances come from a matrix file.

@@ -10,37 +10,27 @@
 
 #include "base/file_error.h"
 #include "ui/analysis/field_label.h"
+#include "ui/analysis/file_row.h"
 #include "ui/platform/file_paths.h"
 #include "ui/platform/remembered_fields.h"
 
 namespace velmora::ui {
 
 void RunFilesFields::add(QWidget* dialog, QFormLayout* form, const RunFiles& files, QList<QWidget*>& inputs) {
-  auto addFileRow = [&](const char* name, const QString& label, const std::string& text, const QString& filter,
-                        bool populationFile) {
-    auto* field = new QLineEdit(displayPath(text), dialog);
-    field->setObjectName(QLatin1String(name) + QStringLiteral("Field"));
-    field->setMinimumWidth(360);
-    auto* browseButton = new QPushButton(QStringLiteral("Browse..."), dialog);
-    browseButton->setObjectName(QLatin1String(name) + QStringLiteral("Browse"));
-    browseButton->setAutoDefault(false);
-    QObject::connect(browseButton, &QPushButton::clicked, dialog,
-                     [this, dialog, field, filter, populationFile] { browse(dialog, field, filter, populationFile); });
-    auto* row = new QHBoxLayout;
-    row->addWidget(field, 1);
-    row->addWidget(browseButton);
-    // A label of its own, so that its Alt key reaches the field and a screen reader names it.
-    QLabel* caption = fieldLabel(label, field, dialog);
-    browseButton->setAccessibleName(QStringLiteral("Browse for the ") + field->accessibleName().toLower());
-    form->addRow(caption, row);
-    inputs << field << browseButton;
-    return field;
+  auto addRunFileRow = [&](const char* name, const QString& label, const std::string& text, const QString& filter,
+                           bool populationFile) {
+    const FileRow row = addFileRow(dialog, form, name, label, inputs);
+    row.field->setText(displayPath(text));
+    QObject::connect(row.browse, &QPushButton::clicked, dialog, [this, dialog, field = row.field, filter, populationFile] {
+      browse(dialog, field, filter, populationFile);
+    });
+    return row.field;
   };
-  m_distanceField = addFileRow("distance", QStringLiteral("&Distance file:"), files.distance,
+  m_distanceField = addRunFileRow("distance", QStringLiteral("&Distance file:"), files.distance,
                                QStringLiteral("Distance Files (*.dis)|*.dis|All Files (*.*)|*.*"), false);
-  m_groupField = addFileRow("group", QStringLiteral("&Group file:"), files.group,
+  m_groupField = addRunFileRow("group", QStringLiteral("&Group file:"), files.group,
                             QStringLiteral("Group Files (*.grp)|*.grp|All Files (*.*)|*.*"), false);
-  m_populationField = addFileRow("population", QStringLiteral("P&opulation files:"), files.populationBase,
+  m_populationField = addRunFileRow("population", QStringLiteral("P&opulation files:"), files.populationBase,
                                  QStringLiteral("Population Files (*.pop)|*.pop|All Files (*.*)|*.*"), true);
   m_populationField->setToolTip(QStringLiteral("The path of the population files without their numbers and "
                                                "\".pop\": dir/pop for dir/pop1.pop, dir/pop2.pop, ..."));
