@@ -12,6 +12,7 @@
 #include "analysis/mantel/coordinates.h"
 #include "analysis/mantel/great_circle.h"
 #include "base/file_error.h"
+#include "support/error_of.h"
 
 namespace velmora::mantel {
 namespace {
@@ -171,12 +172,7 @@ TEST(CoordinatesFile, FaultsNameTheirRowAndColumn) {
 // Returns the message of what placesOf() throws, "" when it does not.
 std::string placesFault(const std::string& text, const MantelItems& items) {
   std::vector<std::string> notes;
-  try {
-    placesOf(parseCoordinatesFile(text, "c.csv", false), items, notes);
-  } catch (const FileError& error) {
-    return error.what();
-  }
-  return {};
+  return testing::errorOf([&] { placesOf(parseCoordinatesFile(text, "c.csv", false), items, notes); });
 }
 
 TEST(CoordinatesFile, PlacesOfThePopulationsOrIndividualsOfTheTest) {
