@@ -17,12 +17,14 @@
 #include "prep/data_set_reader.h"
 #include "prep/run_driver.h"
 #include "support/temporary_directory.h"
+#include "support/error_of.h"
 #include "support/test_support.h"
 
 namespace {
 
 using velmora::AnalysisControl;
 using velmora::DistanceMeasure;
+using velmora::testing::errorOf;
 using velmora::testing::TemporaryDirectory;
 using velmora::testing::writeFile;
 namespace jobs = velmora::jobs;
@@ -39,15 +41,6 @@ const char* const threeLevelLabels =
     "1,a1,Oak,1,North,1\n2,a2,Oak,1,North,1\n3,b1,Elm,2,North,1\n4,b2,Elm,2,North,1\n"
     "5,c1,Ash,3,South,2\n6,c2,Ash,3,South,2\n7,d1,Oak,4,South,2\n"
     "8,e1,Yew,5,East,3\n9,f1,Fir,7,East,3\n10,f2,Fir,7,East,3\n";
-
-std::string errorOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "";
-}
 
 TEST(DataSetRecords, AreTheRecordsTheReaderReadsNamedByTheLabels) {
   TemporaryDirectory directory;
@@ -82,7 +75,7 @@ TEST(DataSetRecords, AreTheRecordsTheReaderReadsNamedByTheLabels) {
   };
   for (const Case& c : cases) {
     writeFile(directory.file("other.labels.csv"), c.labels);
-    const std::string message = errorOf(
+    const std::string message = errorOf<std::exception>(
         [&] { jobs::readDataSetRecords(directory.file("set.dat"), false, 9, directory.file("other.labels.csv")); });
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
   }
@@ -232,7 +225,7 @@ TEST(RunFilesJob, RefusesFailsAndStopsAsTheRunDoes) {
 
   jobs::RunFilesRequest unnamed = request;
   unnamed.inputs.distanceFileName = "*.dis";
-  EXPECT_EQ(errorOf([&] { jobs::writeRunFiles(unnamed, {}); }), "Please specify a name for the distance file.");
+  EXPECT_EQ(errorOf<std::exception>([&] { jobs::writeRunFiles(unnamed, {}); }), "Please specify a name for the distance file.");
   try {
     jobs::writeRunFiles(request, {});  // 9 is no code without --missing-code
     ADD_FAILURE() << "the run succeeded";

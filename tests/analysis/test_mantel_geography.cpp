@@ -12,9 +12,13 @@
 #include "analysis/mantel/coordinates.h"
 #include "analysis/mantel/great_circle.h"
 #include "base/file_error.h"
+#include "mantel_test_support.h"
+#include "support/error_of.h"
 
 namespace velmora::mantel {
 namespace {
+
+using testing::populations;
 
 constexpr double oneDegreeKm = 2.0 * std::numbers::pi * earthRadiusKm / 360.0;  // 111.19508 km
 
@@ -47,17 +51,6 @@ TEST(GreatCircle, DistancesWorkedByHand) {
   }
   // A metre apart stays a metre.
   EXPECT_NEAR(greatCircleKm({45, 7}, {45 + 0.001 / oneDegreeKm, 7}), 0.001, 1e-12);
-}
-
-MantelItems populations(std::vector<int32_t> numbers, amova::PopulationNames names = {}) {
-  MantelItems items;
-  items.level = Level::population;
-  for (const int32_t number : numbers) {
-    const auto found = names.find(number);
-    items.items.push_back({number, number, found == names.end() ? "" : found->second});
-  }
-  items.populationNames = std::move(names);
-  return items;
 }
 
 TEST(GeographicDistances, KilometresTheirLogarithmAndThePlane) {
@@ -171,12 +164,7 @@ TEST(CoordinatesFile, FaultsNameTheirRowAndColumn) {
 // Returns the message of what placesOf() throws, "" when it does not.
 std::string placesFault(const std::string& text, const MantelItems& items) {
   std::vector<std::string> notes;
-  try {
-    placesOf(parseCoordinatesFile(text, "c.csv", false), items, notes);
-  } catch (const FileError& error) {
-    return error.what();
-  }
-  return {};
+  return velmora::testing::errorOf([&] { placesOf(parseCoordinatesFile(text, "c.csv", false), items, notes); });
 }
 
 TEST(CoordinatesFile, PlacesOfThePopulationsOrIndividualsOfTheTest) {

@@ -17,6 +17,7 @@
 #include "runfiles/individuals_file.h"
 #include "runfiles/run_file_readers.h"
 #include "support/amova_test_support.h"
+#include "support/error_of.h"
 
 namespace velmora::jobs {
 namespace {
@@ -223,12 +224,7 @@ RunInput runOf(const std::vector<std::vector<double>>& distances, const std::vec
 
 // Returns the message of what the job throws for `request`, "" when it does not.
 std::string jobFault(const MantelRequest& request) {
-  try {
-    runMantelJob(request, AnalysisControl{});
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return {};
+  return velmora::testing::errorOf<std::exception>([&] { runMantelJob(request, AnalysisControl{}); });
 }
 
 TEST(MantelJob, FaultsOfTheRunAndOfItsPlaces) {

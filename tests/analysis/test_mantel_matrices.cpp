@@ -11,9 +11,13 @@
 #include "analysis/mantel/pair_matrix.h"
 #include "analysis/mantel/ranks.h"
 #include "base/file_error.h"
+#include "mantel_test_support.h"
 
 namespace velmora::mantel {
 namespace {
+
+using testing::ItemNames;
+using testing::populations;
 
 TEST(PairMatrix, PairsInTheOrderOfTheTables) {
   for (const std::size_t n : {2u, 3u, 7u, 100u}) {
@@ -30,13 +34,6 @@ TEST(PairMatrix, PairsInTheOrderOfTheTables) {
     }
   }
   EXPECT_EQ(PairMatrix::pairCountOf(32767), 536821761u);
-}
-
-MantelItems populations(std::vector<int32_t> numbers, amova::PopulationNames names = {}) {
-  MantelItems items;
-  for (const int32_t number : numbers) items.items.push_back({number, number, ""});
-  items.populationNames = std::move(names);
-  return items;
 }
 
 TEST(MatrixFile, AsRWritesItAndAsSpreadsheetsDo) {
@@ -100,7 +97,7 @@ TEST(MatrixFile, PairsOfTheItemsByNumberOrName) {
 
   const MatrixFile named = parseMatrixFile(",Ridge,North,Lake\nRidge,0,1,2\nNorth,1,0,3\nLake,2,3,0\n", "m.csv");
   notes.clear();
-  pairs = pairsOf(named, populations({1, 2, 3}, {{1, "North"}, {2, "Lake"}, {3, "Ridge"}}), notes);
+  pairs = pairsOf(named, populations({1, 2, 3}, {{1, "North"}, {2, "Lake"}, {3, "Ridge"}}, ItemNames::none), notes);
   EXPECT_EQ(pairs.values(), (std::vector<double>{3, 1, 2}));
   EXPECT_TRUE(notes.empty());
 
@@ -119,7 +116,7 @@ TEST(MatrixFile, PairsOfTheItemsByNumberOrName) {
        "--labels, or label the matrix with the populations' numbers"},
       {"individuals by name", named, individuals,
        "m.csv: row 1: the labels of a matrix of individuals are their record numbers, and some are not numbers"},
-      {"one name for two populations", named, populations({1, 2}, {{1, "Ridge"}, {2, "Ridge"}}),
+      {"one name for two populations", named, populations({1, 2}, {{1, "Ridge"}, {2, "Ridge"}}, ItemNames::none),
        "m.csv: row 1, column 2: the labels file gives the name \"Ridge\" to populations 1 and 2; label the matrix "
        "with the populations' numbers"},
   };

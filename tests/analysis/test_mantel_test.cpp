@@ -20,9 +20,12 @@
 #include "analysis/mantel/mantel_analysis.h"
 #include "analysis/mantel/matrix_file.h"
 #include "analysis/mantel/ranks.h"
+#include "mantel_test_support.h"
 
 namespace velmora::mantel {
 namespace {
+
+using testing::populations;
 
 const std::string dataDir = VELMORA_SOURCE_DIR "/tests/data/mantel";
 const std::string expectedPath = VELMORA_AMOVA_EXPECTED_DIR "/mantel_expected.tsv";
@@ -42,12 +45,6 @@ std::map<std::string, double> readExpected() {
   return figures;
 }
 
-MantelItems populations(std::size_t count) {
-  MantelItems items;
-  for (std::size_t k = 1; k <= count; ++k) items.items.push_back({static_cast<int32_t>(k), static_cast<int32_t>(k), ""});
-  return items;
-}
-
 // The eight populations of the reference data: genetic, km and control distances.
 struct Reference {
   PairMatrix genetic, km, logKm, control;
@@ -55,7 +52,7 @@ struct Reference {
 
 Reference reference() {
   Reference data;
-  const MantelItems items = populations(8);
+  const MantelItems items = populations({1, 2, 3, 4, 5, 6, 7, 8});
   std::vector<std::string> notes;
   data.genetic = pairsOf(readMatrixFile(dataDir + "/genetic.csv"), items, notes);
   data.control = pairsOf(readMatrixFile(dataDir + "/control.csv"), items, notes);

@@ -6,22 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 
 #include "analysis/jobs/tree_job.h"
 #include "support/temporary_directory.h"
+#include "support/test_support.h"
 #include "tree_test_support.h"
 
 namespace velmora::jobs {
 namespace {
 
 using testing::TemporaryDirectory;
+using testing::writeFile;
 using trees::testing::treeDataDir;
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
 
 // Five individuals of two populations, six markers; individual 3 misses
 // every state but the last (code 9), which individual 2 misses, and

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
 
 #include "analysis/diversity/nei_distances.h"
@@ -19,12 +18,14 @@
 #include "analysis/trees/marker_distances.h"
 #include "analysis/trees/population_distances.h"
 #include "support/temporary_directory.h"
+#include "support/test_support.h"
 #include "tree_test_support.h"
 
 namespace velmora::jobs {
 namespace {
 
 using testing::TemporaryDirectory;
+using testing::writeFile;
 using trees::PopulationDistance;
 using trees::testing::expectedLines;
 using trees::testing::leafSetTexts;
@@ -226,11 +227,6 @@ TEST(PopulationTrees, AStopInAnyStageEndsTheJob) {
     ASSERT_FALSE(stages.empty());
     EXPECT_EQ(stages.back(), c.stage);
   }
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
 }
 
 TEST(PopulationTrees, RefusalsSayWhy) {

@@ -2,11 +2,9 @@
 // The command lines of velmora-amova and velmora-pcoa: their parsing, and the
 // programs run whole (output forms, exit status, notes and messages).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,11 +15,15 @@
 #include "analysis/jobs/amova_run.h"
 #include "cli/pcoa/pcoa_command_line.h"
 #include "support/amova_test_support.h"
+#include "support/program_runs.h"
 
 namespace velmora::amova {
 namespace {
 
 using testing::TemporaryDirectory;
+using velmora::testing::linesOf;
+using velmora::testing::ProgramRun;
+using velmora::testing::readFile;
 
 const std::string dataDir = VELMORA_AMOVA_DATA_DIR;
 const std::string program = VELMORA_AMOVA_PROGRAM;
@@ -202,32 +204,10 @@ TEST(CommandLineParsing, PcoaOptionsAndOperands) {
   EXPECT_EQ(parsePcoaCommandLine({"--individuals", "who.csv", "d", "g", "p"}).individualsPath, "who.csv");
 }
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Returns the whole file at `path`.
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Returns the outcome of `executable` (velmora-amova by default) run with
 // `arguments` (already quoted for the shell).
 ProgramRun runProgram(const std::string& arguments, const std::string& executable = program) {
-  TemporaryDirectory directory;
-  const std::string command =
-      "'" + executable + "' " + arguments + " >'" + directory.file("out") + "' 2>'" + directory.file("err") + "'";
-  const int raw = std::system(command.c_str());
-  ProgramRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = slurp(directory.file("out"));
-  run.err = slurp(directory.file("err"));
-  return run;
+  return velmora::testing::runCommandLine(executable, arguments);
 }
 
 // Returns the operands of data set `name`.
@@ -328,10 +308,10 @@ TEST(Program, BadFilesEndWithStatusOneNamingFileAndLine) {
   TemporaryDirectory directory;
   const std::string dir = dataDir + "/two_level";
   // A population file whose counts do not add up to its header.
-  testing::writeFile(directory.file("pop1.pop"), slurp(dir + "/pop1.pop"));
+  testing::writeFile(directory.file("pop1.pop"), readFile(dir + "/pop1.pop"));
   testing::writeFile(directory.file("pop2.pop"), testing::crlf({" 9 fingerprints in population 2 ", "3 1"}));
-  testing::writeFile(directory.file("pop3.pop"), slurp(dir + "/pop3.pop"));
-  testing::writeFile(directory.file("pop4.pop"), slurp(dir + "/pop4.pop"));
+  testing::writeFile(directory.file("pop3.pop"), readFile(dir + "/pop3.pop"));
+  testing::writeFile(directory.file("pop4.pop"), readFile(dir + "/pop4.pop"));
   ProgramRun run = runProgram("'" + dir + "/dist' '" + dir + "/groups' '" + directory.file("pop") + "'");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find(directory.file("pop2.pop") + ", line 1: the header counts 9 individuals"), std::string::npos)
@@ -341,14 +321,6 @@ TEST(Program, BadFilesEndWithStatusOneNamingFileAndLine) {
   run = runProgram("'" + directory.file("missing") + "' '" + dir + "/groups' '" + dir + "/pop'");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find(directory.file("missing") + ": cannot open the file"), std::string::npos) << run.err;
-}
-
-// Returns the lines of `text`.
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
 }
 
 TEST(Program, PairwiseMatrixInBlocksOfEightyColumns) {
@@ -720,7 +692,7 @@ TEST(Program, PcoaPerIndividualWithTheRunsIndividualsFile) {
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err, "velmora-pcoa: " + labels + ": row 5, column 4: record 4 is in population 3, but in population 2 in " +
                              directory.file("who.csv") + "; the labels file does not fit the run\n");
-  std::string whoText = slurp(directory.file("who.csv"));
+  std::string whoText = readFile(directory.file("who.csv"));
   const std::string second = "\r\n2,b,1,Bern,1,North,1\r\n";
   ASSERT_NE(whoText.find(second), std::string::npos) << whoText;
   whoText.replace(whoText.find(second), second.size(), "\r\n2,b,1,Bern,1,North,2\r\n");

@@ -2,7 +2,6 @@
 // velmora-diversity: its parsing, and the program run whole (tables as CSV
 // with their headers, grouping by region, labels, exit status, messages).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <map>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "cli/diversity/diversity_command_line.h"
+#include "support/program_runs.h"
 #include "support/test_support.h"
 
 namespace velmora::cli {
@@ -20,6 +20,8 @@ using diversity::DiversityTableKind;
 using diversity::GroupBy;
 using diversity::Ploidy;
 using diversity::PolymorphismRule;
+using testing::linesOf;
+using testing::ProgramRun;
 using testing::TemporaryDirectory;
 
 const std::string program = VELMORA_DIVERSITY_PROGRAM;
@@ -117,32 +119,8 @@ TEST(DiversityParsing, MissingDataOptionsReadAsVelmoraPrepReadsThem) {
   EXPECT_EQ(line.request.source.missingData.maxMissingPerIndividual, 100);
 }
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 // Returns the outcome of velmora-diversity run with `arguments` (quoted for the shell).
-ProgramRun run(const std::string& arguments) {
-  TemporaryDirectory directory;
-  const std::string command =
-      "'" + program + "' " + arguments + " >'" + directory.file("out") + "' 2>'" + directory.file("err") + "'";
-  const int raw = std::system(command.c_str());
-  ProgramRun outcome;
-  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  outcome.out = testing::readFile(directory.file("out"));
-  outcome.err = testing::readFile(directory.file("err"));
-  return outcome;
-}
-
-// Returns the lines of `text`.
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
-}
+ProgramRun run(const std::string& arguments) { return testing::runCommandLine(program, arguments); }
 
 // Expects every line of `text` within 80 characters.
 void expectEightyColumns(const std::string& text) {

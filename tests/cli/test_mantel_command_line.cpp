@@ -2,7 +2,6 @@
 // velmora-mantel: its command line, and the program run whole (text, CSV,
 // the pairs table, notes, exit status and messages).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -10,11 +9,14 @@
 #include <vector>
 
 #include "cli/mantel/mantel_command_line.h"
+#include "support/program_runs.h"
 #include "support/test_support.h"
 
 namespace velmora::cli {
 namespace {
 
+using velmora::testing::linesOf;
+using velmora::testing::ProgramRun;
 using velmora::testing::readFile;
 using velmora::testing::TemporaryDirectory;
 using velmora::testing::writeFile;
@@ -101,33 +103,10 @@ TEST(MantelCommandLine, UsageErrorsInTheirOwnWords) {
   }
 }
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-ProgramRun runProgram(const std::string& arguments) {
-  TemporaryDirectory directory;
-  const std::string command =
-      "'" + program + "' " + arguments + " >'" + directory.file("out") + "' 2>'" + directory.file("err") + "'";
-  const int raw = std::system(command.c_str());
-  ProgramRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = readFile(directory.file("out"));
-  run.err = readFile(directory.file("err"));
-  return run;
-}
+ProgramRun runProgram(const std::string& arguments) { return velmora::testing::runCommandLine(program, arguments); }
 
 std::string setOperands(const std::string& dir) {
   return "'" + dir + "/dist' '" + dir + "/groups' '" + dir + "/pop'";
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
 }
 
 TEST(MantelProgram, HelpVersionAndUsageErrors) {

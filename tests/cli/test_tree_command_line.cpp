@@ -3,18 +3,19 @@
 // (help, version, usage errors, bad data, the text and the Newick file, the
 // same output on any number of threads).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "cli/tree/tree_command_line.h"
+#include "support/program_runs.h"
 #include "support/temporary_directory.h"
 
 namespace velmora::cli {
 namespace {
 
+using velmora::testing::ProgramRun;
+using velmora::testing::readFile;
 using velmora::testing::TemporaryDirectory;
 
 const std::string program = VELMORA_TREE_PROGRAM;
@@ -124,26 +125,7 @@ TEST(TreeCommandLineParsing, UsageErrors) {
   EXPECT_EQ(parseTreeCommandLine({"--levels", "2", "--version"}).action, Action::version);
 }
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-ProgramRun runProgram(const std::string& arguments) {
-  TemporaryDirectory directory;
-  const std::string command =
-      "'" + program + "' " + arguments + " >'" + directory.file("out") + "' 2>'" + directory.file("err") + "'";
-  const int raw = std::system(command.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(directory.file("out")), slurp(directory.file("err"))};
-}
+ProgramRun runProgram(const std::string& arguments) { return velmora::testing::runCommandLine(program, arguments); }
 
 TEST(TreeProgram, HelpVersionAndUsageErrors) {
   ProgramRun run = runProgram("--help");
@@ -180,7 +162,7 @@ TEST(TreeProgram, TheNewickFileHoldsTheTextsLastLine) {
   const ProgramRun run = runProgram(arguments);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(run.err.empty());
-  const std::string written = slurp(newick);
+  const std::string written = readFile(newick);
   ASSERT_FALSE(written.empty());
   EXPECT_EQ(written.find('\n'), written.size() - 1);
   EXPECT_EQ(written.substr(written.size() - 2), ";\n");
@@ -197,7 +179,7 @@ TEST(TreeProgram, PopulationTreesAreNamedByTheLabelsFile) {
   const ProgramRun run = runProgram(arguments);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(run.err.empty()) << run.err;
-  const std::string written = slurp(newick);
+  const std::string written = readFile(newick);
   EXPECT_EQ(run.out.substr(run.out.size() - written.size()), written);
   for (const char* label : {"('Oak Hill':", "'St. Mary''s':", "'Low_Field':", "Fir:"}) {
     EXPECT_NE(written.find(label), std::string::npos) << label;

@@ -3,15 +3,17 @@
 // disagreement named by file, row and column, and what fits taken as it is.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/file_error.h"
 #include "runfiles/run_fit.h"
+#include "support/error_of.h"
 
 namespace velmora {
 namespace {
+
+using testing::errorOf;
 
 const std::string labelsHeader = "record,individual,population_name,population,region_name,region\r\n";
 
@@ -20,16 +22,6 @@ Labels labelsOf(const std::vector<std::string>& rows) {
   std::string text = labelsHeader;
   for (const std::string& row : rows) text += row + "\r\n";
   return Labels::parse(text, "set.labels.csv");
-}
-
-// Returns what `check` throws, "" when it throws nothing.
-std::string faultOf(const std::function<void()>& check) {
-  try {
-    check();
-  } catch (const FileError& error) {
-    return error.what();
-  }
-  return {};
 }
 
 IndividualRow individual(int32_t record, int32_t population, int32_t region, int32_t fingerprint) {
@@ -80,7 +72,7 @@ TEST(RunFit, LabelsAgainstTheRunsRecords) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Labels labels = labelsOf(c.labels);
-    EXPECT_EQ(faultOf([&] { checkLabelsFit(labels, *c.rows, "who.csv"); }), c.fault);
+    EXPECT_EQ(errorOf([&] { checkLabelsFit(labels, *c.rows, "who.csv"); }), c.fault);
   }
 }
 
@@ -120,15 +112,15 @@ TEST(RunFit, LabelsAgainstTheGroupAndPopulationFiles) {
   const Labels labels = labelsOf(fittingLabels);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(faultOf([&] { checkLabelsFit(labels, group, "run/groups", designOf(c.populations), "run/pop"); }),
+    EXPECT_EQ(errorOf([&] { checkLabelsFit(labels, group, "run/groups", designOf(c.populations), "run/pop"); }),
               c.fault);
   }
   // A population the group file does not have comes first, by its number.
   const Labels other = labelsOf({"1,a,Bern,1,North,1", "2,b,Bern,1,North,1", "3,c,Sion,7,South,2"});
-  EXPECT_EQ(faultOf([&] { checkLabelsFit(other, group, "run/groups", designOf({{1, 2}, {2, 3}}), "run/pop"); }),
+  EXPECT_EQ(errorOf([&] { checkLabelsFit(other, group, "run/groups", designOf({{1, 2}, {2, 3}}), "run/pop"); }),
             "set.labels.csv: no record is in population 2, but its population file run/pop2.pop counts 3 "
             "individuals; the labels file does not fit the run");
-  EXPECT_EQ(faultOf([&] { checkLabelsFit(other, group, "run/groups", designOf({{1, 2}}), "run/pop"); }),
+  EXPECT_EQ(errorOf([&] { checkLabelsFit(other, group, "run/groups", designOf({{1, 2}}), "run/pop"); }),
             "set.labels.csv: row 4, column 4: population 7 is not in the group file run/groups; the labels file "
             "does not fit the run");
 }
@@ -161,7 +153,7 @@ TEST(RunFit, TheIndividualsFileOfTheRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(faultOf([&] { checkIndividualsFit(c.rows, "who.csv", design, "run/pop"); }), c.fault);
+    EXPECT_EQ(errorOf([&] { checkIndividualsFit(c.rows, "who.csv", design, "run/pop"); }), c.fault);
   }
 }
 

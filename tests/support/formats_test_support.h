@@ -7,27 +7,19 @@
 
 #include "base/file_error.h"
 #include "formats/importers.h"
+#include "support/error_of.h"
 #include "support/test_support.h"
 
 namespace velmora::formats::testing {
 
+// errorOf: the message of the FileError a read throws, "" when it throws none.
+using velmora::testing::errorOf;
 using velmora::testing::readFile;
 using velmora::testing::TemporaryDirectory;
 using velmora::testing::writeFile;
 
 inline const std::string dataDir = VELMORA_FORMATS_DATA_DIR;
 inline const std::string expectedDir = VELMORA_FORMATS_EXPECTED_DIR;
-
-// Returns the message of the FileError that `read` throws, or "" when it throws none.
-template <class Read>
-std::string errorOf(Read&& read) {
-  try {
-    read();
-  } catch (const FileError& error) {
-    return error.what();
-  }
-  return "";
-}
 
 // Returns `text` with LF line ends turned into CR LF, as the writers end lines.
 inline std::string crlf(std::string_view text) {

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Steps the desktop program's tests share: working in a modal dialog from
-// inside its event loop, whole runs through the output-files dialog, the
-// files a folder holds, and the command-line programs whose files and words
-// the desktop program must match.
+// inside its event loop, whole runs through the output-files dialog, and the
+// files a folder holds.
 #pragma once
 
 #include <QApplication>
@@ -13,7 +12,6 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -74,42 +72,12 @@ inline QByteArray readBytes(const QString& path) {
   return file.readAll();
 }
 
-// Writes `bytes` to `path`; returns true when they were written.
-inline bool writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 // Returns every file directly in `directory` but `skip`, name to bytes.
 inline QMap<QString, QByteArray> filesIn(const QString& directory, const QStringList& skip = {}) {
   QMap<QString, QByteArray> files;
   for (const QFileInfo& info : QDir(directory).entryInfoList(QDir::Files))
     if (!skip.contains(info.fileName())) files.insert(info.fileName(), readBytes(info.filePath()));
   return files;
-}
-
-// What a command-line program did.
-struct ProgramResult {
-  int exitCode = -1;  // -1: not built, or did not end
-  QByteArray out;
-  QByteArray err;
-};
-
-// Runs the program `name` of the build's bin/ folder with `arguments`.
-inline ProgramResult runProgram(const QString& name, const QStringList& arguments) {
-  ProgramResult result;
-  const QString program = QStringLiteral(VELMORA_BIN_DIR "/") + name;
-  if (!QFileInfo::exists(program)) {
-    result.err = (program + " is not built").toUtf8();
-    return result;
-  }
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(60000)) return result;
-  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  result.out = process.readAllStandardOutput();
-  result.err = process.readAllStandardError();
-  return result;
 }
 
 }  // namespace velmora::testing

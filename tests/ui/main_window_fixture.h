@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the tests that drive the main window share: the platform layer
 // answered by the test instead of a person, a fresh main window over fresh
-// settings and a temporary folder for each test, and every window closed
-// after it. A test class inherits it beside QObject and calls its steps
-// from initTestCase, init and cleanup.
+// settings and a temporary folder for each test, every window closed and
+// the settings store let go after it, the program restarted on a store, and
+// the texts of the message boxes shown. A test class inherits it beside
+// QObject and calls its steps from initTestCase, init and cleanup.
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -21,9 +24,23 @@
 #include "ui/platform/message_box.h"
 #include "ui/platform/pointer.h"
 #include "ui/platform/program_exit.h"
+#include "ui/platform/settings_store.h"
 #include "widget_lookup.h"
 
 namespace velmora::testing {
+
+// Returns the texts of the message boxes shown since the last clear.
+inline QStringList messageTexts() {
+  QStringList texts;
+  for (const velmora::ui::MessageBox::Shown& box : velmora::ui::MessageBox::shown()) texts.append(box.text);
+  return texts;
+}
+
+// Writes `bytes` to `path`; returns true when they were written.
+inline bool writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
 
 class MainWindowFixture {
  protected:
@@ -55,13 +72,27 @@ class MainWindowFixture {
     return QTest::qWaitForWindowExposed(m_window.get());
   }
 
-  // For cleanup: every window closed and deleted, the folder removed.
+  // For cleanup: no settings store chosen (also when a test that chose one
+  // failed before letting it go), every window closed and deleted, the folder removed.
   void closeEverything() {
+    velmora::ui::SettingsStore::useFile(QString());
     m_window.reset();
     QDir::setCurrent(m_startDirectory);
     for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_directory.reset();
+  }
+
+  // The program ends and starts again on the settings store at `store`: every
+  // window closed and deleted, the settings it keeps only while it runs
+  // forgotten, a fresh main window opened; returns whether it was shown.
+  bool restartOnStore(const QString& store) {
+    m_window.reset();
+    for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_settings = {};
+    velmora::ui::SettingsStore::useFile(store);
+    return openMainWindow();
   }
 
   // Copies `source` into the temporary folder as `name` and opens it as File > Open Data File does.

@@ -42,10 +42,13 @@
 using velmora::testing::analysisDialog;
 using velmora::testing::child;
 using velmora::testing::fileBytes;
+using velmora::testing::messageOf;
+using velmora::testing::messageTexts;
 using velmora::testing::ProgramRun;
 using velmora::testing::resultsWindow;
 using velmora::testing::RunFiles;
 using velmora::testing::runProgram;
+using velmora::testing::writeBytes;
 using velmora::ui::AnalysisDialog;
 using velmora::ui::MainWindow;
 using velmora::ui::MessageBox;
@@ -64,28 +67,6 @@ const DialogOf pairwiseDialog{"pairwiseAction", "pairwiseDialog"};
 const DialogOf pcoaDialog{"pcoaAction", "pcoaDialog"};
 
 QLineEdit* field(const AnalysisDialog* dialog, const char* name) { return child<QLineEdit>(dialog, name); }
-
-// Returns the texts of the message boxes shown since the last clear.
-QStringList messageTexts() {
-  QStringList texts;
-  for (const MessageBox::Shown& box : MessageBox::shown()) texts.append(box.text);
-  return texts;
-}
-
-// Returns the first line velmora-amova or velmora-pcoa printed on its error
-// stream, without the program's name: its message.
-QString messageOf(const ProgramRun& run, const QString& program) {
-  QString line = QString::fromUtf8(run.err).section(QLatin1Char('\n'), 0, 0);
-  const QString prefix = program + QStringLiteral(": ");
-  if (line.startsWith(prefix)) line = line.mid(prefix.size());
-  return line;
-}
-
-void writeText(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
 
 }  // namespace
 
@@ -134,10 +115,7 @@ void TestAnalysisDialog::cleanup() {
 }
 
 AnalysisDialog* TestAnalysisDialog::open(const DialogOf& which) {
-  velmora::testing::trigger(m_window.get(), which.action);
-  AnalysisDialog* dialog = analysisDialog(m_window.get(), which.name);
-  if (dialog == nullptr) qFatal("%s did not open %s", which.action, which.name);
-  return dialog;
+  return velmora::testing::openAnalysisDialog(m_window.get(), which.action, which.name);
 }
 
 void TestAnalysisDialog::fill(AnalysisDialog* dialog, const RunFiles& files) {
@@ -302,15 +280,7 @@ void TestAnalysisDialog::theFieldsAreRememberedAcrossARestart() {
   m_settings.missingData.code = -1;
 
   // The program ends and starts again on the same store.
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (widget != m_window.get()) widget->deleteLater();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  m_window.reset();
-  m_settings = {};
-  velmora::ui::SettingsStore::useFile(settingsFile);
-  m_window = std::make_unique<MainWindow>(m_settings);
-  m_window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+  QVERIFY(restartOnStore(settingsFile));
 
   QCOMPARE(shown(amovaDialog), amovaUsed);
   QCOMPARE(shown(pcoaDialog), pcoaUsed);
@@ -388,11 +358,11 @@ void TestAnalysisDialog::fieldErrors() {
 
   // Broken files beside the good ones.
   const QString folder = QFileInfo(m_three.distance).absolutePath() + "/";
-  writeText(folder + "bad.grp", " 2 regions of 5 populations\r\n");
-  writeText(folder + "bad.dis", "1  3 \r\n 0 \r\n");
+  QVERIFY(writeBytes(folder + "bad.grp", " 2 regions of 5 populations\r\n"));
+  QVERIFY(writeBytes(folder + "bad.dis", "1  3 \r\n 0 \r\n"));
   for (int p = 1; p <= 9; ++p) QFile::copy(m_three.populationBase + QString::number(p) + ".pop", folder + "bad" + QString::number(p) + ".pop");
   QFile::remove(folder + "bad4.pop");
-  writeText(folder + "bad4.pop", " 3 fingerprints in population 4 \r\n1 1\r\n");
+  QVERIFY(writeBytes(folder + "bad4.pop", " 3 fingerprints in population 4 \r\n1 1\r\n"));
   // "" keeps the good file, "-" leaves the field empty, blanks stand as typed.
   auto pick = [&](int index, const QString& good) {
     const QString given = files.value(index);
@@ -437,7 +407,7 @@ void TestAnalysisDialog::aRunThatFailsSaysWhyAndKeepsTheDialog() {
   QByteArray bytes = fileBytes(m_three.distance);
   const qsizetype row = bytes.indexOf('\n', bytes.indexOf('\n', bytes.indexOf('\n') + 1) + 1) + 1;
   bytes.insert(row, "x ");
-  writeText(folder + "late.dis", bytes);
+  QVERIFY(writeBytes(folder + "late.dis", bytes));
   const RunFiles broken{folder + "late.dis", m_three.group, m_three.populationBase};
   const ProgramRun run = runProgram("velmora-pcoa", broken.operands());
   QCOMPARE(run.status, 1);

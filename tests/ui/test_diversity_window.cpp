@@ -8,12 +8,10 @@
 // and options; the charts draw the diversity table; every control is reached
 // from the keyboard and named for a screen reader; Save Figure writes the
 // size asked for.
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,10 +49,15 @@
 #include "ui/platform/program_exit.h"
 #include "widget_lookup.h"
 
+using velmora::testing::accessibleNameOf;
+using velmora::testing::afterKey;
 using velmora::testing::child;
 using velmora::testing::fileBytes;
+using velmora::testing::messageTexts;
 using velmora::testing::ProgramRun;
 using velmora::testing::runProgram;
+using velmora::testing::sideLines;
+using velmora::testing::writeBytes;
 using velmora::ui::AnalysisDialog;
 using velmora::ui::FileDialog;
 using velmora::ui::MainWindow;
@@ -81,40 +84,6 @@ struct Options {
             "--permutations", permutations,        "--seed", seed};
   }
 };
-
-// Returns the lines velmora-diversity wrote on its error stream, each without the program's name.
-QStringList sideLines(const ProgramRun& run) {
-  QStringList lines;
-  for (QString line : QString::fromUtf8(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    if (line.startsWith(program + ": ")) line = line.mid(program.size() + 2);
-    lines << line;
-  }
-  return lines;
-}
-
-QStringList messageTexts() {
-  QStringList texts;
-  for (const MessageBox::Shown& box : MessageBox::shown()) texts.append(box.text);
-  return texts;
-}
-
-void writeText(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
-
-// Returns the widget that has the keyboard once `key` is pressed on the one that has it now.
-QWidget* afterKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-  return QApplication::focusWidget();
-}
-
-// Returns what a screen reader reads as the name of `widget`.
-QString accessibleNameOf(QWidget* widget) {
-  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-  return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
-}
 
 // Returns the widgets of `window` that Tab reaches (visible, enabled, taking
 // the keyboard by Tab), in the order of its focus chain.
@@ -191,10 +160,7 @@ void TestDiversityWindow::cleanup() {
 }
 
 AnalysisDialog* TestDiversityWindow::openDialog() {
-  velmora::testing::trigger(m_window.get(), "diversityAction");
-  AnalysisDialog* dialog = velmora::testing::analysisDialog(m_window.get(), "diversityDialog");
-  if (dialog == nullptr) qFatal("Analysis > Diversity... opened no dialog");
-  return dialog;
+  return velmora::testing::openAnalysisDialog(m_window.get(), "diversityAction", "diversityDialog");
 }
 
 void TestDiversityWindow::fill(AnalysisDialog* dialog, const Options& options) {
@@ -208,21 +174,7 @@ void TestDiversityWindow::fill(AnalysisDialog* dialog, const Options& options) {
 }
 
 ResultsWindow* TestDiversityWindow::runDialog(AnalysisDialog* dialog) {
-  ResultsWindow* shown = nullptr;
-  connect(dialog, &AnalysisDialog::resultsShown, this,
-          [&](QWidget* window) { shown = qobject_cast<ResultsWindow*>(window); });
-  const qsizetype before = MessageBox::shown().size();
-  child<QPushButton>(dialog, "okButton")->click();
-  // The questions and refusals come at OK; a run disables OK until it ends.
-  const qsizetype asked = MessageBox::shown().size();
-  QElapsedTimer waited;
-  waited.start();
-  while (shown == nullptr && !child<QPushButton>(dialog, "okButton")->isEnabled() && waited.elapsed() < 60000) {
-    QTest::qWait(10);
-  }
-  if (shown == nullptr && MessageBox::shown().size() > std::max(before, asked)) {
-    qWarning("the run said: %s", qPrintable(MessageBox::shown().constLast().text));
-  }
+  ResultsWindow* shown = velmora::testing::pressOk(dialog);
   if (shown != nullptr && shown->objectName() != QLatin1String("diversityResultsWindow")) return nullptr;
   return shown;
 }
@@ -253,7 +205,7 @@ void TestDiversityWindow::expectTheCommandLine(ResultsWindow* window, const QStr
     // The notes the command line writes on its error stream stand above the tables.
     if (k == 0) {
       auto* notes = child<QLabel>(window, "notesLabel");
-      QCOMPARE(notes->text(), sideLines(csv).join('\n'));
+      QCOMPARE(notes->text(), sideLines(csv, program).join('\n'));
       QCOMPARE(notes->isVisibleTo(window), !csv.err.isEmpty());
     }
     // Copy: the same cells between tabs (these tables quote no name).
@@ -352,7 +304,7 @@ void TestDiversityWindow::fieldErrors() {
   fill(dialog, options);
   child<QPushButton>(dialog, "okButton")->click();
   // The command line's words, before any question about the document.
-  QCOMPARE(messageTexts(), QStringList{sideLines(refused).constFirst()});
+  QCOMPARE(messageTexts(), QStringList{sideLines(refused, program).constFirst()});
   QVERIFY(!child<QProgressBar>(dialog, "progressBar")->isVisible());
   QVERIFY(child<QPushButton>(dialog, "okButton")->isEnabled());
   QCOMPARE(dialog->focusWidget() != nullptr ? dialog->focusWidget()->objectName() : QString(), focus);
@@ -370,7 +322,7 @@ void TestDiversityWindow::aDataFileThatCannotBeReadSaysWhatToDo() {
   QTRY_COMPARE_WITH_TIMEOUT(MessageBox::shown().size(), 1, 30000);
   const QStringList lines = MessageBox::shown().constFirst().text.split('\n');
   QCOMPARE(lines.size(), 2);
-  QCOMPARE(lines[0], sideLines(failed).constFirst());
+  QCOMPARE(lines[0], sideLines(failed, program).constFirst());
   QCOMPARE(lines[1], QString("Each record line holds a region, a population and the states: choose 3 levels."));
   QVERIFY(dialog->isVisible());
   QVERIFY(child<QPushButton>(dialog, "okButton")->isEnabled());
@@ -551,7 +503,7 @@ void TestDiversityWindow::populationNamesAndANamesFileThatCannotBeRead() {
   QCOMPARE(diversity->headerData(4, Qt::Horizontal).toString(), QString("na"));
 
   // A labels file that cannot be read costs the names, not the analysis; the note says why.
-  writeText(labels, "not,a,labels,file\n");
+  QVERIFY(writeBytes(labels, "not,a,labels,file\n"));
   ResultsWindow* numbered = run(options);
   QVERIFY(numbered != nullptr);
   QCOMPARE(child<QPlainTextEdit>(numbered, "reportText")->toPlainText().toUtf8(),
@@ -564,9 +516,9 @@ void TestDiversityWindow::populationNamesAndANamesFileThatCannotBeRead() {
 void TestDiversityWindow::theChartsDrawTheDiversityTable() {
   // Population 3 has no individuals: it takes no part, and has no bar.
   const QString path = m_directory->filePath("gap.dat");
-  writeText(path,
-            "9 4\n1 0\n1 1 0 1 0\n1 1 1 0 0\n1 0 1 1 0\n2 1 0 0 1\n2 0 0 1 1\n2 1 1 0 1\n4 0 1 1 1\n4 1 1 1 0\n"
-            "4 0 0 1 1\n");
+  QVERIFY(writeBytes(path,
+                     "9 4\n1 0\n1 1 0 1 0\n1 1 1 0 0\n1 0 1 1 0\n2 1 0 0 1\n2 0 0 1 1\n2 1 1 0 1\n4 0 1 1 1\n4 1 1 1 0\n"
+                     "4 0 0 1 1\n"));
   m_window->openDataFileAt(path);
   Options options;
   ResultsWindow* window = run(options);

@@ -23,11 +23,13 @@
 #include "ui/platform/pointer.h"
 #include "ui/platform/program_exit.h"
 #include "ui/main/shared_settings.h"
+#include "analysis_test_support.h"
 #include "dialog_steps.h"
 #include "main_window_fixture.h"
 #include "widget_lookup.h"
 
 using velmora::testing::child;
+using velmora::testing::messageTexts;
 using velmora::testing::readBytes;
 using velmora::testing::runProgram;
 using velmora::testing::trigger;
@@ -67,9 +69,9 @@ Converted convert(const QString& format, const QString& input, const QString& mi
   QStringList arguments{"--from", format, "--labels", out.filePath("x.labels.csv")};
   if (!missingCode.isEmpty()) arguments << "--missing-code" << missingCode;
   arguments << input << out.filePath("x.dat");
-  const velmora::testing::ProgramResult result = runProgram("velmora-convert", arguments);
+  const velmora::testing::ProgramRun result = runProgram("velmora-convert", arguments);
   Converted converted;
-  if (result.exitCode != 0) {
+  if (result.status != 0) {
     converted.error = QString::fromUtf8(result.err).trimmed().remove(QRegularExpression("^velmora-convert: "));
     return converted;
   }
@@ -81,12 +83,6 @@ Converted convert(const QString& format, const QString& input, const QString& mi
 
 // Returns the editor's text as saving writes it.
 QByteArray asSaved(const QString& text) { return (QString(text).replace("\n", "\r\n") + "\r\n").toUtf8(); }
-
-QStringList messageTexts() {
-  QStringList texts;
-  for (const MessageBox::Shown& box : MessageBox::shown()) texts.append(box.text);
-  return texts;
-}
 
 }  // namespace
 
@@ -511,8 +507,8 @@ void TestImportExport::exportOfTheLastRun() {
   QCOMPARE(messageTexts(), QStringList{"Arlequin project written: " + path("oaks.arp")});
   const QByteArray project = readBytes(path("oaks.arp"));
   QVERIFY(project.contains("SampleName=\"Ridge\""));
-  const velmora::testing::ProgramResult expected = convertTo("oaks.arp", true);
-  QCOMPARE(expected.exitCode, 0);
+  const velmora::testing::ProgramRun expected = convertTo("oaks.arp", true);
+  QCOMPARE(expected.status, 0);
   QCOMPARE(project, readBytes(path("oaks.arp")));
 
   // A data file without names beside it: pop1, pop2, ... as velmora-convert writes them.
@@ -525,7 +521,7 @@ void TestImportExport::exportOfTheLastRun() {
   exportTo("two.arp");
   const QByteArray plain = readBytes(path("two.arp"));
   QVERIFY(plain.contains("SampleName=\"pop1\""));
-  QCOMPARE(convertTo("two.arp", false).exitCode, 0);
+  QCOMPARE(convertTo("two.arp", false).status, 0);
   QCOMPARE(plain, readBytes(path("two.arp")));
 
   // A project onto an existing file asks; No leaves it.
@@ -636,8 +632,8 @@ void TestImportExport::individualsFileOfTheLastRun() {
                         "group.grp", "--population-name", "pop", "--output-dir", expected.path(), "--quiet",
                         "--individuals-file", expected.filePath("who.csv")};
   arguments << prepOptions << path("data.dat");
-  const velmora::testing::ProgramResult prep = runProgram("velmora-prep", arguments);
-  QVERIFY2(prep.exitCode == 0, prep.err.constData());
+  const velmora::testing::ProgramRun prep = runProgram("velmora-prep", arguments);
+  QVERIFY2(prep.status == 0, prep.err.constData());
   const QByteArray table = readBytes(path("who.csv"));
   QCOMPARE(table, readBytes(expected.filePath("who.csv")));
   QVERIFY(table.startsWith("record,individual,population,population_name,region,region_name,fingerprint\r\n"));

@@ -41,6 +41,7 @@
 #include <set>
 
 #include "analysis_test_support.h"
+#include "dialog_steps.h"
 #include "main_window_fixture.h"
 #include "ui/analysis/mantel_results_window.h"
 #include "ui/charts/analysis_charts.h"
@@ -57,11 +58,18 @@
 #include "ui/prep/output_files_dialog.h"
 #include "widget_lookup.h"
 
+using velmora::testing::accessibleNameOf;
+using velmora::testing::afterKey;
 using velmora::testing::child;
+using velmora::testing::cutText;
 using velmora::testing::fileBytes;
+using velmora::testing::inkOf;
+using velmora::testing::messageOf;
 using velmora::testing::ProgramRun;
 using velmora::testing::RunFiles;
 using velmora::testing::runProgram;
+using velmora::testing::saveFigure;
+using velmora::testing::sideLines;
 using velmora::ui::AnalysisDialog;
 using velmora::ui::DensityGrid;
 using velmora::ui::FileDialog;
@@ -107,23 +115,6 @@ QByteArray placesOf(int count, bool planar = false) {
   return text;
 }
 
-// Returns the first line velmora-mantel printed on its error stream, without its name.
-QString messageOf(const ProgramRun& run) {
-  QString line = QString::fromUtf8(run.err).section('\n', 0, 0);
-  if (line.startsWith("velmora-mantel: ")) line = line.mid(16);
-  return line;
-}
-
-// Returns the lines velmora-mantel printed on its error stream, each without its name.
-QStringList sideLines(const ProgramRun& run) {
-  QStringList lines;
-  for (QString line : QString::fromUtf8(run.err).split('\n', Qt::SkipEmptyParts)) {
-    if (line.startsWith("velmora-mantel: ")) line = line.mid(16);
-    lines << line;
-  }
-  return lines;
-}
-
 // Returns the cells of the CSV line `line` (no cell of the tests holds a comma).
 QStringList cellsOf(const QString& line) { return line.split(','); }
 
@@ -136,26 +127,6 @@ QString statisticOf(const QByteArray& csv, const QString& statistic) {
 
 // Returns the chart the view named `name` of `window` shows.
 QChart* chartOf(const QWidget* window, const char* name) { return child<QChartView>(window, name)->chart(); }
-
-// Returns the widget that has the keyboard once `key` is pressed on the one that has it now.
-QWidget* afterKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-  return QApplication::focusWidget();
-}
-
-// Returns what a screen reader reads as the name of `widget`.
-QString accessibleNameOf(QWidget* widget) {
-  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-  return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
-}
-
-// Returns the share of the pixels of `image` that are not white.
-double inkOf(const QImage& image) {
-  int64_t ink = 0;
-  for (int y = 0; y < image.height(); y += 3)
-    for (int x = 0; x < image.width(); x += 3) ink += image.pixel(x, y) != qRgb(255, 255, 255);
-  return static_cast<double>(ink) / (static_cast<double>(image.width()) * image.height() / 9.0);
-}
 
 }  // namespace
 
@@ -210,10 +181,6 @@ class TestMantelWindow : public QObject, protected velmora::testing::MainWindowF
   // Makes a run of eight populations of two individuals each in `folder`
   // (the populations of tests/data/mantel's matrices).
   RunFiles eightPopulations(const QString& folder) const;
-  // Saves figure `figure` of `window` as `format` (0 PNG, 1 SVG) at `size`
-  // to `path`, titled `title` (a null string keeps the one proposed).
-  void saveFigure(ResultsWindow* window, int figure, int format, const QSize& size, const QString& path,
-                  const QString& title = QString());
 };
 
 void TestMantelWindow::initTestCase() {
@@ -236,19 +203,7 @@ void TestMantelWindow::cleanup() {
 }
 
 bool TestMantelWindow::makeFiles(const QString& distance, const QString& group, const QString& population) {
-  bool completed = false;
-  QTimer::singleShot(0, this, [&] {
-    auto* dialog = qobject_cast<velmora::ui::OutputFilesDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) return;
-    child<QLineEdit>(dialog, "distanceFileField")->setText(distance);
-    child<QLineEdit>(dialog, "groupFileField")->setText(group);
-    child<QLineEdit>(dialog, "populationNameField")->setText(population);
-    QObject::connect(dialog, &velmora::ui::OutputFilesDialog::runEnded,
-                     [&](velmora::RunOutcome ended) { completed = ended == velmora::RunOutcome::completed; });
-    child<QPushButton>(dialog, "startButton")->click();
-    if (dialog->isVisible()) dialog->reject();
-  });
-  velmora::testing::trigger(m_window.get(), "twoLevelAction");
+  const bool completed = velmora::testing::runThroughDialog(m_window.get(), 2, {distance, group, population});
   MessageBox::clearTestState();
   return completed;
 }
@@ -282,10 +237,7 @@ QStringList TestMantelWindow::argumentsOf(const Options& options) const {
 }
 
 AnalysisDialog* TestMantelWindow::openDialog() {
-  velmora::testing::trigger(m_window.get(), "mantelAction");
-  AnalysisDialog* dialog = velmora::testing::analysisDialog(m_window.get(), "mantelDialog");
-  if (dialog == nullptr) qFatal("Analysis > Mantel Test... opened no dialog");
-  return dialog;
+  return velmora::testing::openAnalysisDialog(m_window.get(), "mantelAction", "mantelDialog");
 }
 
 void TestMantelWindow::fill(AnalysisDialog* dialog, const Options& options) const {
@@ -349,25 +301,6 @@ RunFiles TestMantelWindow::eightPopulations(const QString& folder) const {
                                                       folder + "/", "--quiet", folder + "/eight.dat"});
   if (made.status != 0) return {};
   return {folder + "/dist", folder + "/groups", folder + "/pop"};
-}
-
-void TestMantelWindow::saveFigure(ResultsWindow* window, int figure, int format, const QSize& size,
-                                  const QString& path, const QString& title) {
-  bool asked = false;
-  QTimer::singleShot(0, this, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal->objectName() != "figureExportDialog") return;
-    asked = true;
-    child<QComboBox>(modal, "figureList")->setCurrentIndex(figure);
-    if (!title.isNull()) child<QLineEdit>(modal, "titleField")->setText(title);
-    child<QSpinBox>(modal, "widthBox")->setValue(size.width());
-    child<QSpinBox>(modal, "heightBox")->setValue(size.height());
-    child<QComboBox>(modal, "formatList")->setCurrentIndex(format);
-    child<QPushButton>(modal, "okButton")->click();
-  });
-  FileDialog::queuePath(path);
-  child<QPushButton>(window, "saveFigureButton")->click();
-  QVERIFY2(asked, "Save Figure asked nothing");
 }
 
 // After a run of Make files the dialog names its files, and what made a
@@ -525,7 +458,7 @@ void TestMantelWindow::fieldRefusals() {
   const QString message = MessageBox::shown().constFirst().text;
   const ProgramRun line = runProgram("velmora-mantel", argumentsOf(options));
   QVERIFY2(line.status == 1 || line.status == 2, line.err.constData());
-  QCOMPARE(message, messageOf(line));
+  QCOMPARE(message, messageOf(line, "velmora-mantel"));
   QCOMPARE(dialog->focusWidget(), child<QWidget>(dialog, qPrintable(field)));
   QVERIFY(child<QLabel>(dialog, "stageLabel")->text().isEmpty());
   QVERIFY(child<QPushButton>(dialog, "okButton")->isEnabled());
@@ -591,7 +524,7 @@ void TestMantelWindow::windowEqualsTheCommandLine() {
   QCOMPARE(text.status, 0);
   QCOMPARE(child<QPlainTextEdit>(window, "reportText")->toPlainText().toUtf8(), text.out);
   auto* notes = child<QLabel>(window, "notesLabel");
-  QCOMPARE(notes->text(), sideLines(text).join('\n'));
+  QCOMPARE(notes->text(), sideLines(text, "velmora-mantel").join('\n'));
   QCOMPARE(notes->isVisibleTo(window), !text.err.isEmpty());
 
   // Save Table and Copy: --csv's table.
@@ -1164,13 +1097,8 @@ void TestMantelWindow::nothingIsCutAt1024x768() {
         for (const QString& label : ticks->categoriesLabels())
           QVERIFY2(number.match(label).hasMatch(), qPrintable(axis->titleText() + ": " + label));
       }
-      for (const QGraphicsItem* item : view->scene()->items()) {
-        QString text;
-        if (const auto* rich = dynamic_cast<const QGraphicsTextItem*>(item)) text = rich->toPlainText();
-        if (const auto* plain = dynamic_cast<const QGraphicsSimpleTextItem*>(item)) text = plain->text();
-        QVERIFY2(!text.contains("...") && !text.contains(QChar(0x2026)),
-                 qPrintable(QString("%1, %2: %3").arg(options.set, view->objectName(), text)));
-      }
+      const QString cut = cutText(view);
+      QVERIFY2(cut.isEmpty(), qPrintable(QString("%1, %2: %3").arg(options.set, view->objectName(), cut)));
     }
     window->close();
   }

@@ -21,11 +21,13 @@
 #include "ui/platform/pointer.h"
 #include "ui/platform/program_exit.h"
 #include "ui/main/shared_settings.h"
+#include "analysis_test_support.h"
 #include "dialog_steps.h"
 #include "main_window_fixture.h"
 #include "widget_lookup.h"
 
 using velmora::testing::child;
+using velmora::testing::messageTexts;
 using velmora::testing::inModalDialog;
 using velmora::ui::FileDialog;
 using velmora::ui::MainWindow;
@@ -46,12 +48,6 @@ const QByteArray threeLevelMissing =
     "1 1 9 1 0 1\r\n1 1 1 0 9 1\r\n1 2 1 1 1 0\r\n1 2 0 1 9 0\r\n"
     "2 1 1 0 0 1\r\n2 1 0 0 1 1\r\n2 2 1 1 1 1\r\n2 2 0 1 0 0\r\n";
 const QByteArray complete = "4 3\r\n1 0\r\n1 1 0 1\r\n1 0 0 1\r\n2 1 1 1\r\n2 0 1 0\r\n";
-
-QStringList messageTexts() {
-  QStringList texts;
-  for (const MessageBox::Shown& box : MessageBox::shown()) texts.append(box.text);
-  return texts;
-}
 
 }  // namespace
 
@@ -300,8 +296,8 @@ void TestMissingDataDialog::runsEqualTheCommandLine() {
   const QString reportName = report.section('/', -1);
   if (!report.isEmpty()) arguments << "--missing-report" << expected.filePath(reportName);
   arguments << m_directory->filePath("data.dat");
-  const velmora::testing::ProgramResult prep = velmora::testing::runProgram("velmora-prep", arguments);
-  QVERIFY2(prep.exitCode == 0, prep.err.constData());
+  const velmora::testing::ProgramRun prep = velmora::testing::runProgram("velmora-prep", arguments);
+  QVERIFY2(prep.status == 0, prep.err.constData());
   QVERIFY(desktop.contains("dist.dis"));
   QMap<QString, QByteArray> commandLine = velmora::testing::filesIn(expected.path());
   if (report.contains('/')) {
@@ -334,11 +330,11 @@ void TestMissingDataDialog::aCodeEqualToAMarkerCodeFailsAsOnTheCommandLine() {
   MessageBox::clearTestState();
   QVERIFY(!velmora::testing::runThroughDialog(m_window.get(), 2));
   QTemporaryDir expected;
-  const velmora::testing::ProgramResult prep = velmora::testing::runProgram(
+  const velmora::testing::ProgramRun prep = velmora::testing::runProgram(
       "velmora-prep", {"--levels", "2", "--distance-file", "dist.dis", "--group-file", "group.grp",
                        "--population-name", "pop", "--output-dir", expected.path(), "--quiet", "--missing-code", "0",
                        m_directory->filePath("data.dat")});
-  QCOMPARE(prep.exitCode, 1);
+  QCOMPARE(prep.status, 1);
   const QStringList lines = QString::fromUtf8(prep.err).split('\n', Qt::SkipEmptyParts);
   QCOMPARE(lines.size(), 2);
   QCOMPARE(MessageBox::shown().size(), 1);

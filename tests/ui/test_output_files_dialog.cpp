@@ -50,6 +50,7 @@
 
 using velmora::RunOutcome;
 using velmora::testing::child;
+using velmora::testing::messageTexts;
 using velmora::ui::MainWindow;
 using velmora::ui::MessageBox;
 using velmora::ui::OutputFilesDialog;
@@ -108,13 +109,6 @@ void typeOver(QPlainTextEdit* editor, const QString& text) {
   cursor.select(QTextCursor::Document);
   cursor.insertText(text);
   editor->setTextCursor(cursor);
-}
-
-// Returns the texts of the message boxes shown since the last clear.
-QStringList messageTexts() {
-  QStringList texts;
-  for (const MessageBox::Shown& box : MessageBox::shown()) texts.append(box.text);
-  return texts;
 }
 
 // Returns the recorded pointer changes as "busy"/"arrow".

@@ -11,8 +11,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QGraphicsSimpleTextItem>
-#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,11 +55,16 @@
 #include "widget_lookup.h"
 
 using velmora::testing::child;
+using velmora::testing::cutText;
 using velmora::testing::fileBytes;
+using velmora::testing::inkOf;
 using velmora::testing::ProgramRun;
 using velmora::testing::resultsWindow;
 using velmora::testing::RunFiles;
 using velmora::testing::runProgram;
+using velmora::testing::saveFigure;
+using velmora::testing::sideLines;
+using velmora::testing::writeBytes;
 using velmora::ui::AnalysisDialog;
 using velmora::ui::FileDialog;
 using velmora::ui::MainWindow;
@@ -76,17 +79,6 @@ const QString amovaData = QStringLiteral(VELMORA_SOURCE_DIR "/tests/data/runs/")
 // Returns the files of one of the analyses' test sets.
 RunFiles testSet(const QString& name) {
   return {amovaData + name + "/dist", amovaData + name + "/groups", amovaData + name + "/pop"};
-}
-
-// Returns the lines velmora-amova or velmora-pcoa printed on its error
-// stream, each without the program's name.
-QStringList sideLines(const ProgramRun& run, const QString& program) {
-  QStringList lines;
-  for (QString line : QString::fromUtf8(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    if (line.startsWith(program + ": ")) line = line.mid(program.size() + 2);
-    lines << line;
-  }
-  return lines;
 }
 
 // The options of one case: what the dialog is given, and the same as arguments of the command line.
@@ -125,20 +117,6 @@ QStringList legendNames(QChart* chart) {
 QString axisTitle(QChart* chart, Qt::Alignment alignment) {
   const QList<QAbstractAxis*> axes = chart->axes(alignment == Qt::AlignBottom ? Qt::Horizontal : Qt::Vertical);
   return axes.isEmpty() ? QString() : axes.first()->titleText();
-}
-
-// Returns the share of the pixels of `image` that are not white.
-double inkOf(const QImage& image) {
-  int64_t ink = 0;
-  for (int y = 0; y < image.height(); y += 3)
-    for (int x = 0; x < image.width(); x += 3) ink += image.pixel(x, y) != qRgb(255, 255, 255);
-  return static_cast<double>(ink) / (static_cast<double>(image.width()) * image.height() / 9.0);
-}
-
-void writeText(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  QCOMPARE(file.write(bytes), bytes.size());
 }
 
 }  // namespace
@@ -185,10 +163,6 @@ class TestResultsWindows : public QObject, protected velmora::testing::MainWindo
   velmora::ui::PcoaResultsWindow* pcoaOfARun(const QString& data, int levels);
   // Checks the window's text, Save Table, Copy and notes against the command line's.
   void expectTheCommandLine(ResultsWindow* window, const QString& program, const QStringList& arguments);
-  // Saves figure `figure` of `window` as `format` (0 PNG, 1 SVG) at `size` to
-  // `path`, titled `title` (a null string keeps the one proposed).
-  void saveFigure(ResultsWindow* window, int figure, int format, const QSize& size, const QString& path,
-                  const QString& title = QString());
 };
 
 void TestResultsWindows::initTestCase() {
@@ -519,7 +493,7 @@ void TestResultsWindows::aLabelsFileNamesThePopulations() {
     for (int m = 0; m < 6; ++m) table += ((i * 7 + m * 3 + (i % 3) * m) % 5 < 2) ? ",1" : ",0";
     table += "\n";
   }
-  writeText(m_directory->filePath("named.csv"), table);
+  QVERIFY(writeBytes(m_directory->filePath("named.csv"), table));
   const QString labels = m_directory->filePath("named.labels.csv");
   const ProgramRun imported = runProgram("velmora-convert", {"--from", "csv", "--labels", labels,
                                                              m_directory->filePath("named.csv"),
@@ -553,7 +527,7 @@ void TestResultsWindows::aLabelsFileNamesThePopulations() {
   QVERIFY(!child<QLabel>(pcoa, "notesLabel")->isVisibleTo(pcoa));
 
   // A labels file that cannot be read costs the names, not the analysis; the window says why.
-  writeText(labels, "not,a,labels,file\n");
+  QVERIFY(writeBytes(labels, "not,a,labels,file\n"));
   auto* numbered = qobject_cast<velmora::ui::PcoaResultsWindow*>(
       runThroughTheDialog("pcoaAction", "pcoaDialog", "pcoaResultsWindow", files, options));
   QVERIFY(numbered != nullptr);
@@ -573,25 +547,6 @@ void TestResultsWindows::copyKeepsEachNameInOneCell() {
   QCOMPARE(ResultsWindow::tabSeparated(csv), QString("population_1\tname_1\tpopulation_2\tname_2\tphi_pt\n"
                                                      "1\tCreek, lower\t2\t\"Say \"\"two\"\"\"\t0.25\n"
                                                      "1\tCreek, lower\t3\t\tNA\n"));
-}
-
-void TestResultsWindows::saveFigure(ResultsWindow* window, int figure, int format, const QSize& size,
-                                    const QString& path, const QString& title) {
-  bool asked = false;
-  QTimer::singleShot(0, this, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal->objectName() != "figureExportDialog") return;
-    asked = true;
-    child<QComboBox>(modal, "figureList")->setCurrentIndex(figure);
-    if (!title.isNull()) child<QLineEdit>(modal, "titleField")->setText(title);
-    child<QSpinBox>(modal, "widthBox")->setValue(size.width());
-    child<QSpinBox>(modal, "heightBox")->setValue(size.height());
-    child<QComboBox>(modal, "formatList")->setCurrentIndex(format);
-    child<QPushButton>(modal, "okButton")->click();
-  });
-  FileDialog::queuePath(path);
-  child<QPushButton>(window, "saveFigureButton")->click();
-  QVERIFY2(asked, "Save Figure asked nothing");
 }
 
 void TestResultsWindows::everyWindowFitsItsScreen_data() {
@@ -631,13 +586,8 @@ void TestResultsWindows::nothingIsCutAt1024x768() {
     QCoreApplication::processEvents();
     for (QChartView* view : window->findChildren<QChartView*>()) {
       QVERIFY(view->height() > 0);
-      for (const QGraphicsItem* item : view->scene()->items()) {
-        QString text;
-        if (const auto* rich = dynamic_cast<const QGraphicsTextItem*>(item)) text = rich->toPlainText();
-        if (const auto* plain = dynamic_cast<const QGraphicsSimpleTextItem*>(item)) text = plain->text();
-        QVERIFY2(!text.contains("...") && !text.contains(QChar(0x2026)),
-                 qPrintable(QString("%1, %2: %3").arg(set, view->objectName(), text)));
-      }
+      const QString cut = cutText(view);
+      QVERIFY2(cut.isEmpty(), qPrintable(QString("%1, %2: %3").arg(set, view->objectName(), cut)));
     }
     const velmora::ui::ScatterLegend* legend =
         window->findChild<QChartView*>("scatterView") != nullptr ? velmora::ui::ScatterLegend::of(chartOf(window, "scatterView")) : nullptr;
@@ -876,13 +826,7 @@ void TestResultsWindows::saveFigureRemembersFormatAndSize() {
   QCOMPARE(proposal(pcoa, 0), "2400 x 1800 SVG drawing \"Principal coordinates of 22 individuals\"");
   QCOMPARE(proposal(pcoa, 1), "900 x 700 SVG drawing \"Eigenvalues\"");
 
-  m_window.reset();
-  for (QWidget* widget : QApplication::topLevelWidgets()) widget->deleteLater();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  m_settings = {};
-  velmora::ui::SettingsStore::useFile(settingsFile);
-  m_window = std::make_unique<MainWindow>(m_settings);
-  m_window->show();
+  restartOnStore(settingsFile);
   pcoa = runThroughTheDialog("pcoaAction", "pcoaDialog", "pcoaResultsWindow", testSet("two_level"), Options());
   QVERIFY(pcoa != nullptr);
   QCOMPARE(proposal(pcoa, 0), "2400 x 1800 SVG drawing \"Principal coordinates of 22 individuals\"");
@@ -936,7 +880,7 @@ void TestResultsWindows::thePcoaWindowKnowsWhoIsWho() {
     for (int m = 0; m < 6; ++m) table += ((i + m) % 3 == 0) ? ",1" : ",0";
     table += "\n";
   }
-  writeText(m_directory->filePath("named.csv"), table);
+  QVERIFY(writeBytes(m_directory->filePath("named.csv"), table));
   const QString data = m_directory->filePath("named.dat");
   const ProgramRun imported = runProgram("velmora-convert", {"--from", "csv", "--labels",
                                                              m_directory->filePath("named.labels.csv"),

@@ -8,12 +8,10 @@
 // tooltip on every node, a neighbour-joining tree at its midpoint or its
 // outgroup with the support on its splits; Save Figure draws the whole tree
 // at the asked size; every control is reached from the keyboard.
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
@@ -55,10 +53,14 @@
 #include "ui/platform/settings_store.h"
 #include "widget_lookup.h"
 
+using velmora::testing::accessibleNameOf;
+using velmora::testing::afterKey;
 using velmora::testing::child;
 using velmora::testing::fileBytes;
+using velmora::testing::messageTexts;
 using velmora::testing::ProgramRun;
 using velmora::testing::runProgram;
+using velmora::testing::sideLines;
 using velmora::trees::Tree;
 using velmora::ui::AnalysisDialog;
 using velmora::ui::DisplayTree;
@@ -102,34 +104,6 @@ struct Options {
     return list;
   }
 };
-
-// Returns the lines velmora-tree wrote on its error stream, each without the program's name.
-QStringList sideLines(const ProgramRun& run) {
-  QStringList lines;
-  for (QString line : QString::fromUtf8(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    if (line.startsWith(program + ": ")) line = line.mid(program.size() + 2);
-    lines << line;
-  }
-  return lines;
-}
-
-QStringList messageTexts() {
-  QStringList texts;
-  for (const MessageBox::Shown& box : MessageBox::shown()) texts.append(box.text);
-  return texts;
-}
-
-// Returns the widget that has the keyboard once `key` is pressed on the one that has it now.
-QWidget* afterKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-  return QApplication::focusWidget();
-}
-
-// Returns what a screen reader reads as the name of `widget`.
-QString accessibleNameOf(QWidget* widget) {
-  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-  return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
-}
 
 // Returns the leaf labels of a Newick line in the order written (quoted ones unquoted).
 QStringList newickLeaves(const QString& newick) {
@@ -322,10 +296,7 @@ void TestTreeWindow::cleanup() {
 }
 
 AnalysisDialog* TestTreeWindow::openDialog() {
-  velmora::testing::trigger(m_window.get(), "treeAction");
-  AnalysisDialog* dialog = velmora::testing::analysisDialog(m_window.get(), "treeDialog");
-  if (dialog == nullptr) qFatal("Analysis > Tree... opened no dialog");
-  return dialog;
+  return velmora::testing::openAnalysisDialog(m_window.get(), "treeAction", "treeDialog");
 }
 
 void TestTreeWindow::fill(AnalysisDialog* dialog, const Options& options) {
@@ -346,21 +317,7 @@ void TestTreeWindow::fill(AnalysisDialog* dialog, const Options& options) {
 }
 
 TreeResultsWindow* TestTreeWindow::runDialog(AnalysisDialog* dialog) {
-  ResultsWindow* shown = nullptr;
-  connect(dialog, &AnalysisDialog::resultsShown, this,
-          [&](QWidget* window) { shown = qobject_cast<ResultsWindow*>(window); });
-  const qsizetype before = MessageBox::shown().size();
-  child<QPushButton>(dialog, "okButton")->click();
-  const qsizetype asked = MessageBox::shown().size();
-  QElapsedTimer waited;
-  waited.start();
-  while (shown == nullptr && !child<QPushButton>(dialog, "okButton")->isEnabled() && waited.elapsed() < 60000) {
-    QTest::qWait(10);
-  }
-  if (shown == nullptr && MessageBox::shown().size() > std::max(before, asked)) {
-    qWarning("the run said: %s", qPrintable(MessageBox::shown().constLast().text));
-  }
-  return qobject_cast<TreeResultsWindow*>(shown);
+  return qobject_cast<TreeResultsWindow*>(velmora::testing::pressOk(dialog));
 }
 
 TreeResultsWindow* TestTreeWindow::run(const Options& options) {
@@ -515,7 +472,7 @@ void TestTreeWindow::fieldErrors() {
   options.seed = seed;
   fill(dialog, options);
   child<QPushButton>(dialog, "okButton")->click();
-  QCOMPARE(messageTexts(), QStringList{sideLines(refused).constFirst()});
+  QCOMPARE(messageTexts(), QStringList{sideLines(refused, program).constFirst()});
   QVERIFY(!child<QProgressBar>(dialog, "progressBar")->isVisible());
   QVERIFY(child<QPushButton>(dialog, "okButton")->isEnabled());
   QCOMPARE(dialog->focusWidget() != nullptr ? dialog->focusWidget()->objectName() : QString(), focus);
@@ -643,7 +600,7 @@ void TestTreeWindow::windowEqualsTheCommandLine() {
     TreeResultsWindow* none = run(options);
     QCOMPARE(none, nullptr);
     QTRY_COMPARE(messageTexts().size(), 1);
-    QCOMPARE(messageTexts().constFirst().section('\n', 0, 0), sideLines(check).constFirst());
+    QCOMPARE(messageTexts().constFirst().section('\n', 0, 0), sideLines(check, program).constFirst());
     return;
   }
   TreeResultsWindow* window = run(options);

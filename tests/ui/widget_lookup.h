@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reaching the windows' parts as the user does: by object name, and through
-// the menu items' actions. A part that is missing ends the test program with
-// its name, since every later check would read nothing.
+// Reaching the windows' parts as the user does: by object name, through the
+// menu items' actions, and by the keyboard; and what a screen reader reads of
+// them. A part that is missing ends the test program with its name, since
+// every later check would read nothing.
 #pragma once
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 namespace velmora::testing {
@@ -42,6 +45,18 @@ T* windowNamed(const QString& name) {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (auto* window = qobject_cast<T*>(widget); window != nullptr && window->objectName() == name) return window;
   return nullptr;
+}
+
+// Returns the widget that has the keyboard once `key` is pressed on the one that has it now.
+inline QWidget* afterKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+  return QApplication::focusWidget();
+}
+
+// Returns what a screen reader reads as the name of `widget`.
+inline QString accessibleNameOf(QWidget* widget) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+  return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
 }
 
 }  // namespace velmora::testing
