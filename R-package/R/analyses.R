@@ -5,7 +5,7 @@
 velmora_distances <- function(x, measure = c("excoffier", "huff", "simple-matching"),
                               missing = list(max_missing = 5, max_missing_individual = 100), threads = NULL) {
   require_data(x, "velmora_distances")
-  measure <- match.arg(measure)
+  measure <- check_choice(measure, measures, "measure")
   filters <- check_missing(if (missing(missing)) list() else missing)
   found <- engine(cpp_distances(source_of(x), measure, filters, check_threads(threads)))
   labels <- if (is.null(x$labels)) as.character(found$records) else x$labels[found$records]
@@ -29,7 +29,7 @@ velmora_write_files <- function(x, dir, distance_file, group_file, population_na
   group_file <- name(group_file, "group_file", "*.grp")
   population_name <- name(population_name, "population_name", "")
   fingerprint_file <- name(fingerprint_file, "fingerprint_file", "")
-  measure <- match.arg(measure)
+  measure <- check_choice(measure, measures, "measure")
   filters <- check_missing(if (missing(missing)) list() else missing)
   data_file <- tempfile("velmora", fileext = ".dat")
   on.exit(unlink(data_file), add = TRUE)

@@ -65,7 +65,7 @@ velmora_read <- function(path, levels = 2, missing_code = NULL) {
 
 velmora_import <- function(path, format = c("genalex", "csv", "structure"), levels = NULL, missing_code = NULL) {
   path <- check_path(path)
-  format <- match.arg(format)
+  format <- check_choice(format, c("genalex", "csv", "structure"), "format")
   levels <- if (is.null(levels)) 0L else check_levels(levels)
   code <- if (is.null(missing_code)) -1L else check_missing_code(missing_code)
   if (code %in% c(0L, 1L)) fail("missing_code must be other than 0 and 1")
