@@ -42,7 +42,7 @@ check_levels <- function(levels) {
 }
 
 check_path <- function(path, name = "path") {
-  if (!is.character(path) || length(path) != 1 || is.na(path) || !nzchar(path)) {
+  if (!is_string(path) || !nzchar(path)) {
     fail(sprintf("%s must be the name of a file", name))
   }
   path.expand(path)
