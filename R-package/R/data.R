@@ -5,7 +5,6 @@
 #' @noRd
 new_velmora_data <- function(raw, source) {
   states <- raw$states
-  n <- nrow(states)
   named <- !is.null(raw$population_names)
   markers <- if (is.null(raw$marker_names)) paste0("m", seq_len(ncol(states))) else raw$marker_names
   individuals <- raw$individual_names
