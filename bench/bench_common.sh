@@ -41,5 +41,10 @@ benchWorkFolder() {
   esac
 }
 
+# Prints the median of the numbers on standard input, one a line.
+benchMedian() {
+  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
 # Prints the machine's load average as uptime says it.
 benchLoad() { uptime | sed 's/.*load average/load average/'; }

@@ -58,9 +58,6 @@ benchWorkFolder bench
 echo "machine: $(nproc) cores, $(benchLoad)"
 
 # --- helpers ----------------------------------------------------------------
-# median of the numbers on standard input
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 # timed COMMAND...: runs it under GNU time for the peak memory; sets $seconds
 # (wall clock to the millisecond: GNU time rounds to hundredths) and $peakKiB
 timed() {
@@ -102,8 +99,8 @@ measure() {
     dd_once "$distanceBytes"
     ddTimes+="$seconds"$'\n'
   done
-  prepSeconds=$(printf '%s' "$prepTimes" | median)
-  ddSeconds=$(printf '%s' "$ddTimes" | median)
+  prepSeconds=$(printf '%s' "$prepTimes" | benchMedian)
+  ddSeconds=$(printf '%s' "$ddTimes" | benchMedian)
   prepPeakMiB=$(printf '%s' "$peaks" | sort -n | tail -1 | awk '{ printf "%.0f", $1 / 1024 }')
 }
 
@@ -125,7 +122,7 @@ for ((k = 0; k < (runs < 3 ? runs : 3); k++)); do
   numpyTimes+="$seconds"$'\n'
   numpyPeakMiB=$(awk -v k="$peakKiB" 'BEGIN { printf "%.0f", k / 1024 }')
 done
-numpySeconds=$(printf '%s' "$numpyTimes" | median)
+numpySeconds=$(printf '%s' "$numpyTimes" | benchMedian)
 same=$(cmp -s "$work/ours8000.dis" "$work/numpy.dis" && echo "same bytes" || echo "DIFFERENT bytes")
 rm -f "$work/ours8000.dis" "$work/numpy.dis"
 # Progress must cost nothing: the same run on a terminal with the bar drawn
@@ -144,8 +141,8 @@ for ((k = 0; k < runs; k++)); do
     if [ "$mode" = bar ]; then barTimes+="$took"; else quietTimes+="$took"; fi
   done
 done
-barSeconds=$(printf '%s' "$barTimes" | median)
-quietSeconds=$(printf '%s' "$quietTimes" | median)
+barSeconds=$(printf '%s' "$barTimes" | benchMedian)
+quietSeconds=$(printf '%s' "$quietTimes" | benchMedian)
 echo "progress: 8000 x 200 on a terminal: with the bar ${barSeconds} s, --quiet ${quietSeconds} s -> $(ratio "$barSeconds" "$quietSeconds")x"
 r1dd=$(ratio "$prepSeconds" "$ddSeconds")
 r1np=$(ratio "$numpySeconds" "$prepSeconds")

@@ -44,7 +44,7 @@ benchWorkFolder diversity-bench
 
 thread_option=()
 [ "$threads" -gt 0 ] && thread_option=(--threads "$threads")
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg); cores: $(nproc); threads: ${threads/#0/every core}"
+echo "machine: $(nproc) cores, $(benchLoad); threads: ${threads/#0/every core}"
 
 status=0
 # name individuals markers populations permutations target_seconds
@@ -53,18 +53,18 @@ for entry in "small 2000 500 20 999 2" "large 32767 1000 255 0 5"; do
   data="$work/$name.dat"
   [ -f "$data" ] || /usr/bin/python3 "$here/make_data_set.py" "$individuals" "$markers" "$data" \
     --populations "$populations"
-  best=""
+  best=""  # nanoseconds
   for _ in 1 2 3; do
-    start=$(date +%s.%N)
+    start=$(date +%s%N)
     "$program" --levels 2 --permutations "$permutations" "${thread_option[@]}" "$data" >"$work/$name.out"
-    end=$(date +%s.%N)
-    seconds=$(echo "$end - $start" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$seconds < $best" | bc -l)" = 1 ]; then best=$seconds; fi
+    end=$(date +%s%N)
+    if [ -z "$best" ] || [ $((end - start)) -lt "$best" ]; then best=$((end - start)); fi
   done
   verdict="holds"
-  if [ "$(echo "$best >= $target" | bc -l)" = 1 ]; then verdict="MISSED"; status=1; fi
-  printf '%s: %s individuals x %s markers, %s populations, %s permutations: %.2f s (target %s s: %s)\n' \
-    "$name" "$individuals" "$markers" "$populations" "$permutations" "$best" "$target" "$verdict"
+  if [ "$best" -ge $((target * 1000000000)) ]; then verdict="MISSED"; status=1; fi
+  seconds=$(awk -v ns="$best" 'BEGIN { printf "%.2f", ns / 1e9 }')
+  printf '%s: %s individuals x %s markers, %s populations, %s permutations: %s s (target %s s: %s)\n' \
+    "$name" "$individuals" "$markers" "$populations" "$permutations" "$seconds" "$target" "$verdict"
 done
-echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "after: $(benchLoad)"
 exit $status

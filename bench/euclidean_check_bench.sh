@@ -70,9 +70,8 @@ for ((run = 1; run <= runs; run++)); do
   [ "$notes" -eq 0 ] || { echo "euclidean_check_bench.sh: complete data got a note:" >&2; cat "$work/err.txt" >&2; exit 1; }
 done
 
-median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-prepMedian=$(median "${prepTimes[@]}")
-amovaMedian=$(median "${amovaTimes[@]}")
+prepMedian=$(printf '%s\n' "${prepTimes[@]}" | benchMedian)
+amovaMedian=$(printf '%s\n' "${amovaTimes[@]}" | benchMedian)
 awk -v p="$prepMedian" -v a="$amovaMedian" -v f="$size" -v n="$runs" 'BEGIN {
   ratio = a / p
   printf "F=%d, medians of %d runs: velmora-amova --permutations 0 %.2f s, velmora-prep %.2f s: ratio %.2f (target 2.00: %s)\n",

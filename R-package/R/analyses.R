@@ -5,8 +5,8 @@
 velmora_distances <- function(x, measure = c("excoffier", "huff", "simple-matching"),
                               missing = list(max_missing = 5, max_missing_individual = 100), threads = NULL) {
   require_data(x, "velmora_distances")
-  measure <- match.arg(measure)
-  filters <- check_missing(if (missing(missing)) list() else missing)
+  measure <- check_choice(measure, measures, "measure")
+  filters <- check_missing(missing, missing(missing))
   found <- engine(cpp_distances(source_of(x), measure, filters, check_threads(threads)))
   labels <- if (is.null(x$labels)) as.character(found$records) else x$labels[found$records]
   structure(found$values, Size = length(found$records), Labels = labels, Diag = FALSE, Upper = FALSE,
@@ -22,15 +22,15 @@ velmora_write_files <- function(x, dir, distance_file, group_file, population_na
   if (!dir.exists(dir)) fail(sprintf("dir %s is no folder", dir))
   name <- function(value, what, default) {
     if (is.null(value)) return(default)
-    if (!is.character(value) || length(value) != 1 || is.na(value)) fail(sprintf("%s must be a file name", what))
+    if (!is_string(value)) fail(sprintf("%s must be a file name", what))
     value
   }
   distance_file <- name(distance_file, "distance_file", "*.dis")
   group_file <- name(group_file, "group_file", "*.grp")
   population_name <- name(population_name, "population_name", "")
   fingerprint_file <- name(fingerprint_file, "fingerprint_file", "")
-  measure <- match.arg(measure)
-  filters <- check_missing(if (missing(missing)) list() else missing)
+  measure <- check_choice(measure, measures, "measure")
+  filters <- check_missing(missing, missing(missing))
   data_file <- tempfile("velmora", fileext = ".dat")
   on.exit(unlink(data_file), add = TRUE)
   written <- engine(cpp_write_files(source_of(x), data_file, dir, distance_file, group_file, population_name,
@@ -49,7 +49,7 @@ velmora_amova <- function(x, measure = "excoffier", missing = list(max_missing =
                           threads = NULL) {
   source <- source_of(x)
   measure <- check_choice(measure, measures, "measure")
-  filters <- check_missing(if (missing(missing)) list() else missing)
+  filters <- check_missing(missing, missing(missing))
   found <- engine(cpp_amova(source, measure, filters, check_permutations(permutations), check_seed(seed),
                             check_flag(clone_correct, "clone_correct"), check_correction(correction),
                             check_threads(threads)))
@@ -67,7 +67,7 @@ velmora_pairwise <- function(x, measure = "excoffier", missing = list(max_missin
                              adjust = "holm", threads = NULL) {
   source <- source_of(x)
   measure <- check_choice(measure, measures, "measure")
-  filters <- check_missing(if (missing(missing)) list() else missing)
+  filters <- check_missing(missing, missing(missing))
   adjust <- check_adjust(adjust)
   found <- engine(cpp_pairwise(source, measure, filters, check_permutations(permutations), check_seed(seed),
                                check_flag(clone_correct, "clone_correct"), check_correction(correction), adjust,
@@ -90,7 +90,7 @@ velmora_pcoa <- function(x, measure = "excoffier", missing = list(max_missing = 
                          axes = 10, threads = NULL) {
   source <- source_of(x)
   measure <- check_choice(measure, measures, "measure")
-  filters <- check_missing(if (missing(missing)) list() else missing)
+  filters <- check_missing(missing, missing(missing))
   found <- engine(cpp_pcoa(source, measure, filters, as.integer(check_whole(axes, "axes", 1, 100)),
                            check_threads(threads)))
   tables <- read_tables(found$csv)
@@ -130,7 +130,7 @@ velmora_diversity <- function(x, missing = list(max_missing = 5, max_missing_ind
                               by = "population", ploidy = "diploid", polymorphic = "all", lm_min_absent = 3,
                               permutations = 999, seed = 1, threads = NULL) {
   require_data(x, "velmora_diversity")
-  filters <- check_missing(if (missing(missing)) list() else missing)
+  filters <- check_missing(missing, missing(missing))
   by <- check_choice(by, c("population", "region"), "by")
   ploidy <- check_choice(ploidy, c("diploid", "haploid"), "ploidy")
   polymorphic <- check_choice(as.character(polymorphic), c("all", "5"), "polymorphic")
@@ -141,16 +141,13 @@ velmora_diversity <- function(x, missing = list(max_missing = 5, max_missing_ind
   structure(c(tables, list(text = found$text, notes = found$notes)), class = "velmora_diversity")
 }
 
-print.velmora_diversity <- function(x, ...) {
-  cat(x$text)
-  invisible(x)
-}
+print.velmora_diversity <- function(x, ...) print_text(x)
 
 velmora_tree <- function(x, missing = list(max_missing = 5, max_missing_individual = 100), of = "individuals",
                          measure = NULL, population_distance = "nei1978", ploidy = "diploid", method = "upgma",
                          outgroup = NULL, bootstrap = 0, seed = 1, negative = "keep", threads = NULL) {
   require_data(x, "velmora_tree")
-  filters <- check_missing(if (missing(missing)) list() else missing)
+  filters <- check_missing(missing, missing(missing))
   of <- check_choice(of, c("individuals", "fingerprints", "populations"), "of")
   population_distance <- check_choice(population_distance, c("nei1978", "nei1972", "phi-pt"), "population_distance")
   phi <- of == "populations" && population_distance == "phi-pt"
@@ -164,7 +161,7 @@ velmora_tree <- function(x, missing = list(max_missing = 5, max_missing_individu
   ploidy <- check_choice(ploidy, c("diploid", "haploid"), "ploidy")
   method <- check_choice(method, c("upgma", "nj"), "method")
   if (is.null(outgroup)) outgroup <- ""
-  if (!is.character(outgroup) || length(outgroup) != 1 || is.na(outgroup)) fail("outgroup must be a leaf's label")
+  if (!is_string(outgroup)) fail("outgroup must be a leaf's label")
   negative <- check_choice(negative, c("keep", "zero"), "negative")
   found <- engine(cpp_tree(source_of(x), filters, of, if (is.null(measure)) "" else measure, population_distance,
                            ploidy, method, outgroup, check_whole(bootstrap, "bootstrap", 0, 1e6), check_seed(seed),
@@ -175,10 +172,7 @@ velmora_tree <- function(x, missing = list(max_missing = 5, max_missing_individu
             class = "velmora_tree")
 }
 
-print.velmora_tree <- function(x, ...) {
-  cat(x$text)
-  invisible(x)
-}
+print.velmora_tree <- function(x, ...) print_text(x)
 
 plot.velmora_tree <- function(x, col = NULL, support = x$bootstrap > 0, legend = TRUE, ...) {
   first <- as.integer(sub(" .*", "", x$leaves$populations))
@@ -203,7 +197,7 @@ plot.velmora_tree <- function(x, col = NULL, support = x$bootstrap > 0, legend =
 # Returns the file the engine reads for `value`: its path, or a CSV written of a data frame or matrix.
 csv_file <- function(value, name, row_names = FALSE) {
   if (is.null(value)) return("")
-  if (is.character(value) && length(value) == 1 && !is.na(value)) return(path.expand(value))
+  if (is_string(value)) return(path.expand(value))
   if (!is.data.frame(value) && !is.matrix(value)) fail(sprintf("%s must be a file name, a data frame or a matrix", name))
   path <- tempfile(name, fileext = ".csv")
   utils::write.csv(value, path, row.names = row_names)
@@ -217,7 +211,7 @@ velmora_mantel <- function(x, coordinates, measure = "excoffier",
                            permutations = 9999, seed = 1, threads = NULL) {
   source <- source_of(x)
   measure <- check_choice(measure, measures, "measure")
-  filters <- check_missing(if (missing(missing)) list() else missing)
+  filters <- check_missing(missing, missing(missing))
   level <- check_choice(level, c("population", "individual"), "level")
   if (is.null(genetic)) genetic <- if (level == "individual") "distance" else "phi-pt"
   genetic <- check_choice(genetic, c("phi-pt", "linearized", "distance"), "genetic")

@@ -5,7 +5,6 @@
 #' @noRd
 new_velmora_data <- function(raw, source) {
   states <- raw$states
-  n <- nrow(states)
   named <- !is.null(raw$population_names)
   markers <- if (is.null(raw$marker_names)) paste0("m", seq_len(ncol(states))) else raw$marker_names
   individuals <- raw$individual_names
@@ -42,7 +41,7 @@ check_levels <- function(levels) {
 }
 
 check_path <- function(path, name = "path") {
-  if (!is.character(path) || length(path) != 1 || is.na(path) || !nzchar(path)) {
+  if (!is_string(path) || !nzchar(path)) {
     fail(sprintf("%s must be the name of a file", name))
   }
   path.expand(path)
@@ -65,7 +64,7 @@ velmora_read <- function(path, levels = 2, missing_code = NULL) {
 
 velmora_import <- function(path, format = c("genalex", "csv", "structure"), levels = NULL, missing_code = NULL) {
   path <- check_path(path)
-  format <- match.arg(format)
+  format <- check_choice(format, c("genalex", "csv", "structure"), "format")
   levels <- if (is.null(levels)) 0L else check_levels(levels)
   code <- if (is.null(missing_code)) -1L else check_missing_code(missing_code)
   if (code %in% c(0L, 1L)) fail("missing_code must be other than 0 and 1")

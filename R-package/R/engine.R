@@ -39,6 +39,9 @@ is_whole <- function(x, low, high) {
   is.numeric(x) && length(x) == 1 && !is.na(x) && x == round(x) && x >= low && x <= high
 }
 
+# Whether `x` is one string, not NA.
+is_string <- function(x) is.character(x) && length(x) == 1 && !is.na(x)
+
 check_whole <- function(x, name, low, high) {
   if (!is_whole(x, low, high)) {
     fail(sprintf("%s must be a whole number from %s to %s", name, format(low, scientific = FALSE),
@@ -71,15 +74,20 @@ check_choice <- function(x, choices, name) {
 
 measures <- c("excoffier", "huff", "simple-matching")
 
-# Returns the missing-data filters for the engine: `missing` completed by the defaults.
-check_missing <- function(missing) {
-  defaults <- list(max_missing = 5, max_missing_individual = 100)
+# The defaults of the missing-data filters, as the functions' signatures show them.
+missing_defaults <- list(max_missing = 5, max_missing_individual = 100)
+
+# Returns the missing-data filters for the engine: `missing` completed by the
+# defaults; all of them when `defaulted` (the caller was not given `missing`),
+# so that max_missing counts as chosen only when the user gave it.
+check_missing <- function(missing, defaulted = FALSE) {
+  if (defaulted) missing <- list()
   if (!is.list(missing) || (length(missing) > 0 && is.null(names(missing))) ||
-      !all(names(missing) %in% names(defaults))) {
+      !all(names(missing) %in% names(missing_defaults))) {
     fail("missing must be a list of max_missing and max_missing_individual (percentages)")
   }
-  filters <- utils::modifyList(defaults, missing)
-  for (name in names(defaults)) {
+  filters <- utils::modifyList(missing_defaults, missing)
+  for (name in names(missing_defaults)) {
     value <- filters[[name]]
     if (!is.numeric(value) || length(value) != 1 || is.na(value) || value < 0 || value > 100) {
       fail(sprintf("missing$%s must be a percentage from 0 to 100", name))
@@ -107,9 +115,14 @@ require_data <- function(x, what) {
   }
 }
 
+# Prints the text of an analysis as the command line prints it.
+print_text <- function(x) {
+  cat(x$text)
+  invisible(x)
+}
+
 # Prints the notes of an analysis, then its text as the command line prints it.
 print_report <- function(x) {
   if (length(x$notes)) cat(x$notes, sep = "\n")
-  cat(x$text)
-  invisible(x)
+  print_text(x)
 }

@@ -6,6 +6,7 @@
 // columns are the command lines' own.
 #include <Rcpp.h>
 
+#include <initializer_list>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -44,6 +45,13 @@ namespace rglue = velmora::rglue;
 namespace {
 
 using HeldRun = std::shared_ptr<const amova::AmovaInput>;
+
+// Throws the first refusal of the readings of options in `refusals` (an empty one: the option was read).
+void throwFirstRefusal(std::initializer_list<std::string> refusals) {
+  for (const std::string& refusal : refusals) {
+    if (!refusal.empty()) throw std::invalid_argument(refusal);
+  }
+}
 
 velmora::DistanceMeasure measureOf(const std::string& name) {
   const auto measure = velmora::measureNamed(name);
@@ -101,27 +109,19 @@ std::pair<jobs::RunInput, std::shared_ptr<const std::vector<velmora::IndividualR
 amova::AnalysisOptions optionsOf(double permutations, double seed, bool cloneCorrect, const std::string& correction,
                                  const std::string& adjustment = "holm") {
   amova::AnalysisOptions options;
-  if (const std::string refusal = jobs::readAdjustment(adjustment, options.adjustment); !refusal.empty()) {
-    throw std::invalid_argument(refusal);
-  }
+  throwFirstRefusal({jobs::readAdjustment(adjustment, options.adjustment),
+                     jobs::readCorrection(correction, options.correction)});
   options.permutations = static_cast<int64_t>(permutations);
   options.seed = static_cast<uint64_t>(seed);
   options.cloneCorrect = cloneCorrect;
-  if (const std::string refusal = jobs::readCorrection(correction, options.correction); !refusal.empty()) {
-    throw std::invalid_argument(refusal);
-  }
   return options;
-}
-
-Rcpp::CharacterVector linesOf(const std::vector<std::string>& lines) {
-  return Rcpp::CharacterVector(lines.begin(), lines.end());
 }
 
 Rcpp::CharacterVector noteOf(const jobs::RunAnalysisNotes& notes) {
   std::vector<std::string> lines;
   if (!notes.namesNote.empty()) lines.push_back(notes.namesNote);
   if (!notes.euclideanNote.empty()) lines.push_back(notes.euclideanNote);
-  return linesOf(lines);
+  return rglue::charactersOf(lines);
 }
 
 }  // namespace
@@ -192,14 +192,8 @@ Rcpp::List cpp_make_data(Rcpp::IntegerMatrix states, Rcpp::CharacterVector popul
       if (added) table.populations.push_back({name, r, place});
       table.individuals.push_back({std::string(individuals[i]), at->second, place});
     }
-    table.states.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(m));
-    for (int k = 0; k < m; ++k) {
-      for (int i = 0; i < n; ++i) {
-        const int state = states(i, k);
-        table.states[static_cast<std::size_t>(i) * static_cast<std::size_t>(m) + static_cast<std::size_t>(k)] =
-            state == NA_INTEGER ? formats::stateMissing : static_cast<int8_t>(state);
-      }
-    }
+    static_assert(formats::stateMissing == jobs::recordMissing, "a table and records mark a missing state alike");
+    table.states = rglue::rowMajorStates(states);
     formats::ImportOptions options;
     options.levels = threeLevel ? 3 : 2;
     const formats::ImportedDataSet imported = formats::convertTable(std::move(table), options);
@@ -222,7 +216,7 @@ Rcpp::List cpp_read_run(std::string distance, std::string group, std::string bas
     const auto individuals = static_cast<double>(design.individualCount);
     const auto populations = static_cast<int>(design.populations.size());
     const auto regions = static_cast<int>(design.regions.size());
-    const Rcpp::CharacterVector notes = linesOf(design.notes);
+    const Rcpp::CharacterVector notes = rglue::charactersOf(design.notes);
     return Rcpp::List::create(Rcpp::Named("run") = Rcpp::XPtr<HeldRun>(held.release(), true),
                               Rcpp::Named("fingerprints") = fingerprints, Rcpp::Named("individuals") = individuals,
                               Rcpp::Named("populations") = populations, Rcpp::Named("regions") = regions,
@@ -270,7 +264,7 @@ Rcpp::List cpp_pairwise(Rcpp::List source, std::string measure, Rcpp::List missi
                               Rcpp::Named("csv") = amova::formatPairwiseCsv(results.report),
                               Rcpp::Named("populations") = Rcpp::IntegerVector(results.report.result.populations.begin(),
                                                                                results.report.result.populations.end()),
-                              Rcpp::Named("population_names") = linesOf(names),
+                              Rcpp::Named("population_names") = rglue::charactersOf(names),
                               Rcpp::Named("notes") = noteOf(results.notes));
   });
 }
@@ -312,7 +306,7 @@ Rcpp::List cpp_pcoa(Rcpp::List source, std::string measure, Rcpp::List missing, 
                                                         Rcpp::Named("population") = population,
                                                         Rcpp::Named("individuals") = individuals),
         Rcpp::Named("populations") = Rcpp::DataFrame::create(Rcpp::Named("population") = numbers,
-                                                             Rcpp::Named("name") = linesOf(names)),
+                                                             Rcpp::Named("name") = rglue::charactersOf(names)),
         Rcpp::Named("notes") = noteOf(results.notes));
   });
 }
@@ -324,11 +318,8 @@ Rcpp::List cpp_diversity(Rcpp::List source, Rcpp::List missing, std::string by, 
     jobs::DiversityRequest request;
     request.source = dataSourceOf(source, missing);
     velmora::diversity::DiversitySettings& settings = request.settings;
-    for (const std::string& refusal :
-         {jobs::readGroupBy(by, settings.groupBy), jobs::readPloidy(ploidy, settings.ploidy),
-          jobs::readPolymorphism(polymorphic, settings.polymorphism)}) {
-      if (!refusal.empty()) throw std::invalid_argument(refusal);
-    }
+    throwFirstRefusal({jobs::readGroupBy(by, settings.groupBy), jobs::readPloidy(ploidy, settings.ploidy),
+                       jobs::readPolymorphism(polymorphic, settings.polymorphism)});
     settings.lmMinAbsent = lmMinAbsent;
     settings.permutations = static_cast<int64_t>(permutations);
     settings.seed = static_cast<uint64_t>(seed);
@@ -341,9 +332,9 @@ Rcpp::List cpp_diversity(Rcpp::List source, Rcpp::List missing, std::string by, 
       tables.push_back(velmora::diversity::formatDiversityCsv(results.report, kind));
       tableNames.push_back(velmora::diversity::diversityTableName(kind));
     }
-    tables.names() = linesOf(tableNames);
+    tables.names() = rglue::charactersOf(tableNames);
     return Rcpp::List::create(Rcpp::Named("text") = results.text, Rcpp::Named("tables") = tables,
-                              Rcpp::Named("notes") = linesOf(results.notes));
+                              Rcpp::Named("notes") = rglue::charactersOf(results.notes));
   });
 }
 
@@ -367,8 +358,7 @@ Rcpp::List cpp_distances(Rcpp::List source, std::string measure, Rcpp::List miss
     const std::vector<int32_t>& fingerprintOf = run->prepared.fingerprints.fingerprintOf;
     return Rcpp::List::create(Rcpp::Named("values") = values, Rcpp::Named("records") = records,
                               Rcpp::Named("fingerprints") =
-                                  Rcpp::IntegerVector(fingerprintOf.begin(), fingerprintOf.end()),
-                              Rcpp::Named("fingerprint_count") = run->prepared.fingerprints.fingerprintCount());
+                                  Rcpp::IntegerVector(fingerprintOf.begin(), fingerprintOf.end()));
   });
 }
 
@@ -388,8 +378,8 @@ Rcpp::List cpp_write_files(Rcpp::List source, std::string dataPath, std::string 
     rglue::JobRunner runner(threads);
     const jobs::RunFilesResults results =
         runner.run([&](const AnalysisControl& control) { return jobs::writeRunFiles(request, control); });
-    return Rcpp::List::create(Rcpp::Named("messages") = linesOf(results.messages),
-                              Rcpp::Named("notes") = linesOf(results.notes));
+    return Rcpp::List::create(Rcpp::Named("messages") = rglue::charactersOf(results.messages),
+                              Rcpp::Named("notes") = rglue::charactersOf(results.notes));
   });
 }
 
@@ -400,20 +390,17 @@ Rcpp::List cpp_tree(Rcpp::List source, Rcpp::List missing, std::string of, std::
   return rglue::guarded([&] {
     jobs::TreeRequest request;
     request.source = dataSourceOf(source, missing);
-    for (const std::string& refusal :
-         {jobs::readTreeLeaves(of, request.leaves), jobs::readPopulationDistance(populationDistance, request.populationDistance),
-          jobs::readTreePloidy(ploidy, request.ploidy), jobs::readTreeMethod(method, request.method),
-          jobs::readNegativeLengths(negative, request.negative)}) {
-      if (!refusal.empty()) throw std::invalid_argument(refusal);
-    }
+    throwFirstRefusal({jobs::readTreeLeaves(of, request.leaves),
+                       jobs::readPopulationDistance(populationDistance, request.populationDistance),
+                       jobs::readTreePloidy(ploidy, request.ploidy), jobs::readTreeMethod(method, request.method),
+                       jobs::readNegativeLengths(negative, request.negative)});
     // The measure's default and values depend on the leaves, as velmora-tree's --measure does.
     const bool phi = request.leaves == velmora::trees::LeafKind::populations &&
                      request.populationDistance == velmora::trees::PopulationDistance::phiPT;
     if (phi) request.measure = jobs::defaultPhiMeasure;
     if (!measure.empty()) {
-      const std::string refusal =
-          phi ? jobs::readPhiMeasure(measure, request.measure) : jobs::readTreeMeasure(measure, request.measure);
-      if (!refusal.empty()) throw std::invalid_argument(refusal);
+      throwFirstRefusal({phi ? jobs::readPhiMeasure(measure, request.measure)
+                             : jobs::readTreeMeasure(measure, request.measure)});
     }
     request.outgroup = outgroup;
     request.replicates = static_cast<int64_t>(bootstrap);
@@ -447,9 +434,9 @@ Rcpp::List cpp_tree(Rcpp::List source, Rcpp::List missing, std::string of, std::
                                                         Rcpp::Named("populations") = populations,
                                                         Rcpp::Named("stringsAsFactors") = false),
         Rcpp::Named("population_names") =
-            Rcpp::DataFrame::create(Rcpp::Named("population") = numbers, Rcpp::Named("name") = linesOf(names),
+            Rcpp::DataFrame::create(Rcpp::Named("population") = numbers, Rcpp::Named("name") = rglue::charactersOf(names),
                                     Rcpp::Named("stringsAsFactors") = false),
-        Rcpp::Named("cophenetic") = report.copheneticR, Rcpp::Named("notes") = linesOf(report.notes));
+        Rcpp::Named("cophenetic") = report.copheneticR, Rcpp::Named("notes") = rglue::charactersOf(report.notes));
   });
 }
 
@@ -468,12 +455,9 @@ Rcpp::List cpp_mantel(Rcpp::List source, std::string measure, Rcpp::List missing
     request.cloneCorrect = cloneCorrect;
     request.permutations = static_cast<int64_t>(permutations);
     request.seed = static_cast<uint64_t>(seed);
-    for (const std::string& refusal :
-         {jobs::readMantelLevel(level, request.level), jobs::readGeneticDistance(genetic, request.genetic),
-          jobs::readGeography(geographic, request.geography), jobs::readMantelMethod(method, request.method),
-          jobs::readCorrection(correction, request.correction)}) {
-      if (!refusal.empty()) throw std::invalid_argument(refusal);
-    }
+    throwFirstRefusal({jobs::readMantelLevel(level, request.level), jobs::readGeneticDistance(genetic, request.genetic),
+                       jobs::readGeography(geographic, request.geography), jobs::readMantelMethod(method, request.method),
+                       jobs::readCorrection(correction, request.correction)});
     rglue::JobRunner runner(threads);
     const jobs::MantelJobResults results = runner.run([&](const AnalysisControl& control) {
       jobs::MantelRequest job = request;

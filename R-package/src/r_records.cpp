@@ -8,10 +8,6 @@ namespace velmora::rglue {
 
 namespace {
 
-Rcpp::CharacterVector namesOrNull(const std::vector<std::string>& names) {
-  return Rcpp::CharacterVector(names.begin(), names.end());
-}
-
 std::vector<std::string> stringsOf(SEXP value) {
   if (Rf_isNull(value)) return {};
   const Rcpp::CharacterVector strings(value);
@@ -19,6 +15,32 @@ std::vector<std::string> stringsOf(SEXP value) {
 }
 
 }  // namespace
+
+Rcpp::CharacterVector charactersOf(const std::vector<std::string>& strings) {
+  return Rcpp::CharacterVector(strings.begin(), strings.end());
+}
+
+std::vector<int8_t> rowMajorStates(const Rcpp::IntegerMatrix& states) {
+  const int n = states.nrow();
+  const int m = states.ncol();
+  std::vector<int8_t> rows(static_cast<std::size_t>(n) * static_cast<std::size_t>(m));
+  for (int k = 0; k < m; ++k) {
+    for (int i = 0; i < n; ++i) {
+      const int state = states(i, k);
+      int8_t& to = rows[static_cast<std::size_t>(i) * static_cast<std::size_t>(m) + static_cast<std::size_t>(k)];
+      if (state == NA_INTEGER) {
+        to = jobs::recordMissing;
+      } else if (state == 0 || state == 1) {
+        to = static_cast<int8_t>(state);
+      } else {
+        throw std::invalid_argument("the matrix holds " + std::to_string(state) + " for individual " +
+                                    std::to_string(i + 1) + " at marker " + std::to_string(k + 1) +
+                                    "; a state is 1, 0 or NA");
+      }
+    }
+  }
+  return rows;
+}
 
 Rcpp::List recordsToR(const jobs::DataSetRecords& records, const std::vector<std::string>& markerNames) {
   const int n = records.recordCount();
@@ -30,9 +52,8 @@ Rcpp::List recordsToR(const jobs::DataSetRecords& records, const std::vector<std
   }
   Rcpp::IntegerVector codes = {records.presenceCode, records.absenceCode,
                                records.missingCode ? *records.missingCode : NA_INTEGER};
-  Rcpp::List names = Rcpp::List::create();
   const auto nullIfEmpty = [](const std::vector<std::string>& strings) -> SEXP {
-    return strings.empty() ? R_NilValue : static_cast<SEXP>(namesOrNull(strings));
+    return strings.empty() ? R_NilValue : static_cast<SEXP>(charactersOf(strings));
   };
   return Rcpp::List::create(
       Rcpp::Named("levels") = records.twoLevelAnalysis ? 2 : 3, Rcpp::Named("codes") = codes,
@@ -42,7 +63,7 @@ Rcpp::List recordsToR(const jobs::DataSetRecords& records, const std::vector<std
       Rcpp::Named("population_names") = nullIfEmpty(records.populationNames),
       Rcpp::Named("region_names") = records.twoLevelAnalysis ? R_NilValue : nullIfEmpty(records.regionNames),
       Rcpp::Named("marker_names") = nullIfEmpty(markerNames),
-      Rcpp::Named("notes") = namesOrNull(records.notes));
+      Rcpp::Named("notes") = charactersOf(records.notes));
 }
 
 jobs::DataSetRecords recordsOfImport(const formats::ImportedDataSet& imported) {
@@ -91,22 +112,7 @@ std::shared_ptr<const jobs::DataSetRecords> recordsFromR(const Rcpp::List& x) {
   records->regions.assign(regions.begin(), regions.end());
   records->populations.assign(populations.begin(), populations.end());
   records->markerCount = m;
-  records->states.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(m));
-  for (int k = 0; k < m; ++k) {
-    for (int i = 0; i < n; ++i) {
-      const int state = states(i, k);
-      int8_t& to = records->states[static_cast<std::size_t>(i) * static_cast<std::size_t>(m) + static_cast<std::size_t>(k)];
-      if (state == NA_INTEGER) {
-        to = jobs::recordMissing;
-      } else if (state == 0 || state == 1) {
-        to = static_cast<int8_t>(state);
-      } else {
-        throw std::invalid_argument("the matrix holds " + std::to_string(state) + " for individual " +
-                                    std::to_string(i + 1) + " at marker " + std::to_string(k + 1) +
-                                    "; a state is 1, 0 or NA");
-      }
-    }
-  }
+  records->states = rowMajorStates(states);
   records->individualNames = stringsOf(x["individual_names"]);
   records->populationNames = stringsOf(x["population_names"]);
   records->regionNames = stringsOf(x["region_names"]);

@@ -8,6 +8,7 @@
 
 #include <Rcpp.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,14 @@
 #include "formats/data_set_import.h"
 
 namespace velmora::rglue {
+
+// Returns the character vector of `strings`.
+Rcpp::CharacterVector charactersOf(const std::vector<std::string>& strings);
+
+// Returns the states of the R integer matrix `states` (individuals in rows)
+// row by row, NA as jobs::recordMissing. Throws std::invalid_argument for a
+// state other than 1, 0 and NA.
+std::vector<int8_t> rowMajorStates(const Rcpp::IntegerMatrix& states);
 
 // Returns the R list of `records`, with `markerNames` (empty: none).
 Rcpp::List recordsToR(const jobs::DataSetRecords& records, const std::vector<std::string>& markerNames);

@@ -28,15 +28,15 @@
 # the program, the minimise button brings both windows back, and at the next
 # close Yes saves the editor's text into the data file and ends the program.
 #
-#   real_window_test.sh VELMORA VELMORA_PREP VELMORA_AMOVA VELMORA_PCOA VELMORA_DIVERSITY SOURCE_DIR SHOTS_DIR
+#   real_window_test.sh VELMORA VELMORA_PREP VELMORA_AMOVA VELMORA_PCOA VELMORA_DIVERSITY VELMORA_MANTEL SOURCE_DIR SHOTS_DIR
 #
 # Needs xvfb-run (xvfb), openbox, xdotool and xprop (x11-utils) and python3
 # (for xwd_to_png.py beside this script). Every wait is bounded;
 # every process started here is ended on the way out.
 set -euo pipefail
 
-if [ $# -ne 7 ]; then
-  echo "usage: $0 VELMORA VELMORA_PREP VELMORA_AMOVA VELMORA_PCOA VELMORA_DIVERSITY SOURCE_DIR SHOTS_DIR" >&2
+if [ $# -ne 8 ]; then
+  echo "usage: $0 VELMORA VELMORA_PREP VELMORA_AMOVA VELMORA_PCOA VELMORA_DIVERSITY VELMORA_MANTEL SOURCE_DIR SHOTS_DIR" >&2
   exit 2
 fi
 velmora=$(readlink -f "$1")
@@ -44,10 +44,9 @@ prep=$(readlink -f "$2")
 amova=$(readlink -f "$3")
 pcoa=$(readlink -f "$4")
 diversity=$(readlink -f "$5")
-# The other programs' neighbour in the build's bin/ folder.
-mantel=$(dirname "$amova")/velmora-mantel
-source_dir=$(readlink -f "$6")
-shots=${VELMORA_REAL_WINDOW_SHOTS:-$7}
+mantel=$(readlink -f "$6")
+source_dir=$(readlink -f "$7")
+shots=${VELMORA_REAL_WINDOW_SHOTS:-$8}
 to_png=$(dirname "$(readlink -f "$0")")/xwd_to_png.py
 
 # Without a display of its own, run again inside a fresh Xvfb server.

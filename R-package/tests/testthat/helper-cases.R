@@ -90,5 +90,7 @@ report_lines <- function(text) {
   lines[!grepl("^(Distance file|Data file|Coordinates): ", lines)]
 }
 
-read_expected_tables <- function(name, file) velmora:::read_tables(paste(readLines(expected_file(name, file)),
-                                                                         collapse = "\n"))
+# Returns the text of the expected file `file` of case `name`, its lines joined.
+expected_text <- function(name, file) paste(readLines(expected_file(name, file)), collapse = "\n")
+
+read_expected_tables <- function(name, file) velmora:::read_tables(expected_text(name, file))

@@ -16,14 +16,12 @@ for (name in names(cases)) {
       actual <- analyses[[sub("_.*$", "", analysis)]](result)
       expect_identical(length(actual), length(wanted))
       for (k in seq_along(wanted)) expect_table(actual[[k]], wanted[[k]])
-      expect_identical(report_lines(result$text), report_lines(paste(readLines(expected_file(name, paste0(analysis, ".txt"))),
-                                                                     collapse = "\n")))
+      expect_identical(report_lines(result$text), report_lines(expected_text(name, paste0(analysis, ".txt"))))
       notes <- expected_file(name, paste0(analysis, ".notes"))
       wanted_notes <- if (file.exists(notes)) sub("^velmora-[a-z]+: ", "", readLines(notes)) else character(0)
       expect_identical(result$notes, wanted_notes)
       if (startsWith(analysis, "mantel")) {
-        expect_table(result$pairs, velmora:::read_table(paste(readLines(expected_file(name, paste0(analysis, "_pairs.csv"))),
-                                                              collapse = "\n")))
+        expect_table(result$pairs, velmora:::read_table(expected_text(name, paste0(analysis, "_pairs.csv"))))
       }
       if (analysis == "pcoa") {
         expect_table(result$individuals, read_expected_tables(name, "pcoa_individuals.csv")[[2]])
@@ -34,12 +32,11 @@ for (name in names(cases)) {
     test_that(paste(analysis, "of", name, "equals the command line's"), {
       result <- run_case(name, analysis)
       for (table in c("bands", "diversity", "loci", "differentiation", "distances", "clones")) {
-        wanted <- velmora:::read_table(paste(readLines(expected_file(name, sprintf("%s_%s.csv", analysis, table))),
-                                             collapse = "\n"))
+        wanted <- velmora:::read_table(expected_text(name, sprintf("%s_%s.csv", analysis, table)))
         expect_table(result[[table]], wanted)
       }
       expect_identical(report_lines(result$text),
-                       report_lines(paste(readLines(expected_file(name, paste0(analysis, ".txt"))), collapse = "\n")))
+                       report_lines(expected_text(name, paste0(analysis, ".txt"))))
     })
   }
   for (analysis in grep("^tree", names(cases[[name]]), value = TRUE)) {

@@ -33,6 +33,8 @@ test_that("bad input is a clear error of the function called", {
     list(quote(velmora_read(meadow("meadow.dat"), levels = 4)), "velmora_read", "levels must be 2 or 3"),
     list(quote(velmora_import(file.path(tempdir(), "none.csv"), "csv")), "velmora_import", "none.csv: cannot open"),
     list(quote(velmora_import(meadow("meadow.dat"), "genalex")), "velmora_import", "meadow.dat: row 1"),
+    list(quote(velmora_import(meadow("meadow.dat"), "xml")), "velmora_import",
+         "format takes \"genalex\", \"csv\", \"structure\""),
     list(quote(velmora_read_run(file.path(tempdir(), "none.dis"), expected_file("own_codes", "own.grp"),
                                 expected_file("own_codes", "own"))), "velmora_read_run", "none.dis"),
     list(quote(velmora_amova(x, permutations = -1)), "velmora_amova",
@@ -54,6 +56,8 @@ test_that("bad input is a clear error of the function called", {
     list(quote(velmora_diversity(x, by = "region")), "velmora_diversity",
          "grouping by region needs a three-level data set"),
     list(quote(velmora_distances(run)), "velmora_distances", "needs a data set"),
+    list(quote(velmora_distances(x, measure = "euclidean")), "velmora_distances",
+         "measure takes \"excoffier\", \"huff\", \"simple-matching\""),
     list(quote(velmora_tree(x, method = "nj", outgroup = "nobody")), "velmora_tree", "no leaf is labelled 'nobody'"),
     list(quote(velmora_tree(x, measure = "euclidean")), "velmora_tree", "measure takes \"jaccard\""),
     list(quote(velmora_mantel(x, file.path(tempdir(), "none.csv"))), "velmora_mantel", "none.csv"),
@@ -64,7 +68,9 @@ test_that("bad input is a clear error of the function called", {
     list(quote(velmora_write_files(x, tempdir(), "*.dis", "g.grp", "p")), "velmora_write_files",
          "Please specify a name for the distance file."),
     list(quote(velmora_write_files(x, file.path(tempdir(), "none"), "d.dis", "g.grp", "p")), "velmora_write_files",
-         "is no folder"))
+         "is no folder"),
+    list(quote(velmora_write_files(x, tempdir(), "d.dis", "g.grp", "p", measure = "jaccard")), "velmora_write_files",
+         "measure takes \"excoffier\""))
   for (case in bad) {
     error <- tryCatch(eval(case[[1]]), error = function(e) e)
     expect_s3_class(error, "error")

@@ -34,7 +34,7 @@ test_that("a run read from its files gives the analyses of the data set", {
   expect_table(from_files$table, run_case(name, "amova")$table)
   expect_identical(from_files$tests, read_expected_tables(name, "amova.csv")[[2]])
   expect_identical(report_lines(from_files$text),
-                   report_lines(paste(readLines(expected_file(name, "amova.txt")), collapse = "\n")))
+                   report_lines(expected_text(name, "amova.txt")))
   # Saved and loaded, a run reads its files again.
   copy <- unserialize(serialize(run, NULL))
   expect_identical(velmora_amova(copy, permutations = 99, threads = 2)$tests,
