@@ -88,6 +88,14 @@ QString screenTitleHtml(const QString& title, const QString& note) {
   return QStringLiteral("%1<br><small>%2</small>").arg(figureTitleHtml(title), note);
 }
 
+double roundStep(double range) {
+  if (!(range > 0) || !std::isfinite(range)) return 1.0;
+  const double rough = range / 5.0;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  const double ratio = rough / power;
+  return (ratio < 1.5 ? 1.0 : ratio < 3.5 ? 2.0 : ratio < 7.5 ? 5.0 : 10.0) * power;
+}
+
 QValueAxis* addValueAxis(QChart* chart, const QString& title, Qt::Alignment alignment, double min, double max) {
   auto* axis = new QCategoryAxis;
   axis->setTitleText(title);
@@ -97,10 +105,7 @@ QValueAxis* addValueAxis(QChart* chart, const QString& title, Qt::Alignment alig
     max += pad;
   }
   // Widened to round values, never cut (as Qt's nice numbers may), with a tick at each.
-  const double rough = (max - min) / 5.0;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  const double ratio = rough / power;
-  const double step = (ratio < 1.5 ? 1.0 : ratio < 3.5 ? 2.0 : ratio < 7.5 ? 5.0 : 10.0) * power;
+  const double step = roundStep(max - min);
   const auto first = static_cast<int64_t>(std::floor(min / step + 1e-9));
   const auto last = static_cast<int64_t>(std::ceil(max / step - 1e-9));
   axis->setRange(static_cast<double>(first) * step, static_cast<double>(last) * step);

@@ -39,6 +39,10 @@ QString figureTitleHtml(const QString& title);
 // figure leaves out.
 QString screenTitleHtml(const QString& title, const QString& note);
 
+// Returns a round step (1, 2 or 5 times a power of ten) near `range` / 5;
+// 1 for a range that is not a positive number.
+double roundStep(double range);
+
 // Returns a value axis of `chart` at `alignment` titled `title` (rich text),
 // over [min, max] (widened when empty) with ticks at round values, attached
 // to every series of the chart. Each tick's label is its own value written

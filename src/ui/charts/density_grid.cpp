@@ -2,6 +2,8 @@
 // The density of a scatter too large for its points.
 #include "ui/charts/density_grid.h"
 
+#include "ui/charts/chart_items.h"
+
 #include <QGraphicsSceneHoverEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -21,12 +23,6 @@ constexpr double gridZValue = 3.0;
 // The palest and the darkest cell: a blue of ColorBrewer's sequential scheme.
 const QColor palest(198, 219, 239);
 const QColor darkest(8, 48, 107);
-
-QValueAxis* valueAxisOf(const QChart* chart, Qt::Orientation orientation) {
-  for (QAbstractAxis* axis : chart->axes(orientation))
-    if (auto* values = qobject_cast<QValueAxis*>(axis)) return values;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -86,11 +82,7 @@ DensityGrid::DensityGrid(QChart* chart, const std::vector<double>& xs, const std
   layOut();
 }
 
-DensityGrid* DensityGrid::of(const QChart* chart) {
-  for (QGraphicsItem* item : chart->childItems())
-    if (auto* grid = qobject_cast<DensityGrid*>(item->toGraphicsObject())) return grid;
-  return nullptr;
-}
+DensityGrid* DensityGrid::of(const QChart* chart) { return chartItemOf<DensityGrid>(chart); }
 
 QColor DensityGrid::colourOf(int64_t count) const {
   if (count <= 0) return Qt::white;

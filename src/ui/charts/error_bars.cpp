@@ -2,6 +2,8 @@
 // The error bars of a bar chart.
 #include "ui/charts/error_bars.h"
 
+#include "ui/charts/chart_items.h"
+
 #include <QPainter>
 #include <QtCharts/QChart>
 #include <QtCharts/QValueAxis>
@@ -17,12 +19,6 @@ constexpr double overSeriesZValue = 5.0;
 
 // Half the widest cap, in the chart's units (pixels of a window).
 constexpr double largestHalfCap = 8.0;
-
-QValueAxis* valueAxisOf(const QChart* chart, Qt::Orientation orientation) {
-  for (QAbstractAxis* axis : chart->axes(orientation))
-    if (auto* values = qobject_cast<QValueAxis*>(axis)) return values;
-  return nullptr;
-}
 
 bool hasError(const ErrorBars::Bar& bar) {
   return std::isfinite(bar.value) && std::isfinite(bar.error) && bar.error > 0.0;
@@ -42,11 +38,7 @@ ErrorBars::ErrorBars(QChart* chart, std::vector<Bar> bars, double capWidth)
   layOut();
 }
 
-ErrorBars* ErrorBars::of(const QChart* chart) {
-  for (QGraphicsItem* item : chart->childItems())
-    if (auto* bars = qobject_cast<ErrorBars*>(item->toGraphicsObject())) return bars;
-  return nullptr;
-}
+ErrorBars* ErrorBars::of(const QChart* chart) { return chartItemOf<ErrorBars>(chart); }
 
 QPointF ErrorBars::positionOf(double x, double y) const {
   const double xLeast = m_xAxis != nullptr ? m_xAxis->min() : 0.0;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/charts/scatter_legend.h"
 
+#include "ui/charts/chart_items.h"
+
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QPainter>
@@ -36,11 +38,7 @@ ScatterLegend::ScatterLegend(QChart* chart, QList<Entry> entries)
   layOut();
 }
 
-ScatterLegend* ScatterLegend::of(const QChart* chart) {
-  for (QGraphicsItem* item : chart->childItems())
-    if (auto* legend = qobject_cast<ScatterLegend*>(item->toGraphicsObject())) return legend;
-  return nullptr;
-}
+ScatterLegend* ScatterLegend::of(const QChart* chart) { return chartItemOf<ScatterLegend>(chart); }
 
 QStringList ScatterLegend::labels() const {
   QStringList labels;

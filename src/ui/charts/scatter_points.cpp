@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/charts/scatter_points.h"
 
+#include "ui/charts/chart_items.h"
+
 #include <QGraphicsSceneHoverEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -21,13 +23,6 @@ constexpr double seriesZValue = 4.0;
 
 // The offsets within a pixel that the images of a look are made for.
 constexpr int phases = 4;
-
-// Returns the first value axis of `chart` in `orientation`, or nullptr.
-QValueAxis* valueAxisOf(const QChart* chart, Qt::Orientation orientation) {
-  for (QAbstractAxis* axis : chart->axes(orientation))
-    if (auto* values = qobject_cast<QValueAxis*>(axis)) return values;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -51,11 +46,7 @@ ScatterPoints::ScatterPoints(QChart* chart, std::vector<Point> points, TextOf te
   layOut();
 }
 
-ScatterPoints* ScatterPoints::of(const QChart* chart) {
-  for (QGraphicsItem* item : chart->childItems())
-    if (auto* points = qobject_cast<ScatterPoints*>(item->toGraphicsObject())) return points;
-  return nullptr;
-}
+ScatterPoints* ScatterPoints::of(const QChart* chart) { return chartItemOf<ScatterPoints>(chart); }
 
 void ScatterPoints::layOut() {
   const QRectF plot = m_chart->plotArea();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/charts/tree_drawing.h"
 
+#include "ui/charts/analysis_charts.h"
+
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLineF>
@@ -34,15 +36,6 @@ QFont atPixels(const QFont& font, int pixels) {
   QFont sized = font;
   sized.setPixelSize(std::max(1, pixels));
   return sized;
-}
-
-// Returns a round step (1, 2 or 5 times a power of ten) near `range` / 5.
-double roundStep(double range) {
-  if (!(range > 0) || !std::isfinite(range)) return 1.0;
-  const double rough = range / 5.0;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  const double ratio = rough / power;
-  return (ratio < 1.5 ? 1.0 : ratio < 3.5 ? 2.0 : ratio < 7.5 ? 5.0 : 10.0) * power;
 }
 
 // Returns the distance from `point` to the segment from `a` to `b`.
