@@ -3,20 +3,15 @@
 # src/ that its layer may not include (cmake/layering.cmake), naming each
 # such line; otherwise it says nothing.
 #
-#   cmake -DROOT=src [-DLAYERS="prep;ui"] -P layering_check.cmake
-#
-# LAYERS limits the check to some folders (default: all of them).
+#   cmake -DROOT=src -P layering_check.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "layering_check: ROOT is required")
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/layering.cmake)
-if(NOT LAYERS)
-  set(LAYERS ${VELMORA_LAYERS})
-endif()
 
 set(offending)
-foreach(layer IN LISTS LAYERS)
+foreach(layer IN LISTS VELMORA_LAYERS)
   file(GLOB_RECURSE files ${ROOT}/${layer}/*.h ${ROOT}/${layer}/*.cpp)
   list(SORT files)
   foreach(path IN LISTS files)
