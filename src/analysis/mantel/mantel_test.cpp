@@ -276,31 +276,22 @@ MantelTestOutcome runWithNarrowest(const PairMatrix& pairs, const Others& others
 
 }  // namespace
 
-
-MantelTestOutcome mantelPermutationTest(const PairMatrix& first, const PairMatrix& second, const PairMatrix* control,
-                                        const MantelTestSettings& settings, const AnalysisControl& analysisControl) {
+MantelTestOutcome mantelPermutationTest(const TestedMatrices& matrices, const MantelTestSettings& settings,
+                                        const AnalysisControl& analysisControl) {
   throwIfCancelled(analysisControl);
-  MantelTestOutcome outcome;
-  if (first.pairCount() == 0 || isConstant(first.values()) || isConstant(second.values()) ||
-      (control && isConstant(control->values()))) {
-    return outcome;
-  }
-  const Spread firstSpread = spreadOf(first.values());
-  const Spread secondSpread = spreadOf(second.values());
   Others others;
-  others.second = &second;
-  others.secondMean = secondSpread.mean;
+  others.second = matrices.second;
+  others.secondMean = matrices.secondSpread.mean;
   Statistic statistic;
-  statistic.firstScale = std::sqrt(firstSpread.sumOfSquares * secondSpread.sumOfSquares);
-  if (control) {
-    const Spread controlSpread = spreadOf(control->values());
-    others.control = control;
-    others.controlMean = controlSpread.mean;
+  statistic.firstScale = std::sqrt(matrices.firstSpread.sumOfSquares * matrices.secondSpread.sumOfSquares);
+  if (matrices.control) {
+    others.control = matrices.control;
+    others.controlMean = matrices.controlSpread.mean;
     statistic.partial = true;
-    statistic.controlScale = std::sqrt(firstSpread.sumOfSquares * controlSpread.sumOfSquares);
-    statistic.secondControl = pearsonCorrelation(second.values(), control->values());
+    statistic.controlScale = std::sqrt(matrices.firstSpread.sumOfSquares * matrices.controlSpread.sumOfSquares);
+    statistic.secondControl = matrices.secondControl;
   }
-  return runWithNarrowest(first, others, statistic, settings, analysisControl);
+  return runWithNarrowest(*matrices.first, others, statistic, settings, analysisControl);
 }
 
 }  // namespace velmora::mantel
