@@ -12,9 +12,7 @@ namespace velmora::mantel {
 namespace {
 
 PairMatrix ranksOf(const PairMatrix& values, const AnalysisControl& control) {
-  PairMatrix ranks(values.itemCount());
-  ranks.values() = doubledRanks(values.values(), control);
-  return ranks;
+  return PairMatrix(values.itemCount(), doubledRanks(values.values(), control));
 }
 
 }  // namespace
