@@ -30,6 +30,14 @@ std::string formatNumberOr(const char* format, double value, const std::string& 
   return text;
 }
 
+std::string decimalsFormat(int decimals) { return "%." + std::to_string(decimals) + "f"; }
+
+int pValueDecimals(int64_t permutations, int maxDecimals) {
+  int decimals = 3;
+  for (int64_t bound = 1000; bound < permutations + 1 && decimals < maxDecimals; bound *= 10) ++decimals;
+  return decimals;
+}
+
 std::string csvNumber(double value) {
   if (!std::isfinite(value)) return "NA";
   if (value == 0.0) return "0";  // and -0 too

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace velmora::amova {
@@ -14,6 +15,15 @@ std::string formatNumber(const char* format, double value);
 // Returns `value` printed with printf `format`, or `missing` when it is not
 // finite. A value that prints as zero carries no sign: never "-0.0000".
 std::string formatNumberOr(const char* format, double value, const std::string& missing);
+
+// Returns the printf format of `decimals` fixed decimals: "%.4f" for 4.
+std::string decimalsFormat(int decimals);
+
+// Returns the decimals a p-value of `permutations` permutations is printed
+// with: as many as its smallest possible value, 1 / (1 + permutations), needs
+// (3 up to 999 permutations, 4 up to 9999, ...), at least 3, at most
+// `maxDecimals` (3 or more).
+int pValueDecimals(int64_t permutations, int maxDecimals);
 
 // Returns `value` for CSV as the shortest text that reads back to the same
 // double ("0" for -0), or "NA" when it is not finite.

@@ -15,6 +15,8 @@ namespace {
 
 using amova::alignLeft;
 using amova::alignRight;
+using amova::decimalsFormat;
+using amova::pValueDecimals;
 
 constexpr std::size_t largestNameWidth = 12;
 constexpr std::size_t numberWidth = 7;  // "Region" or a group number, and a blank
@@ -109,13 +111,6 @@ std::string explanations(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += wrapped(line);
   return text;
-}
-
-// Returns the printf format of a p-value: as many decimals as the smallest possible one needs.
-std::string pFormat(int64_t permutations) {
-  int decimals = 3;
-  for (int64_t bound = 1000; bound < permutations + 1 && decimals < 6; bound *= 10) ++decimals;
-  return "%." + std::to_string(decimals) + "f";
 }
 
 std::string plural(int64_t count, const std::string& word) {
@@ -332,7 +327,7 @@ std::string differentiationText(const DiversityReport& report) {
   text += "  Ht   " + alignRight(number("%.4f", lm.values.ht), 8) + "   Hw + Hb\n";
   text += "  Fst  " + alignRight(number("%.4f", lm.values.fst), 8) + "   Hb / Ht\n";
   if (lm.test.permutations > 0) {
-    text += "  p    " + alignRight(number(pFormat(lm.test.permutations).c_str(), lm.test.pValue), 8) + "   " +
+    text += "  p    " + alignRight(number(decimalsFormat(pValueDecimals(lm.test.permutations, 6)).c_str(), lm.test.pValue), 8) + "   " +
             plural(lm.test.permutations, "permutation") + " of individuals among " + word + "s, seed " +
             std::to_string(report.settings.seed) + "\n";
   } else {

@@ -15,13 +15,6 @@ namespace {
 constexpr std::size_t pairsPieceBytes = std::size_t{1} << 20;
 constexpr std::size_t labelWidth = 26;
 
-// Returns the printf format of a p-value: as many decimals as the smallest possible one needs.
-std::string pFormat(int64_t permutations) {
-  int decimals = 3;
-  for (int64_t bound = 1000; bound < permutations + 1 && decimals < 8; bound *= 10) ++decimals;
-  return "%." + std::to_string(decimals) + "f";
-}
-
 std::string line(const std::string& label, const std::string& value) {
   return amova::alignLeft(label, labelWidth) + value + "\n";
 }
@@ -85,7 +78,7 @@ std::string formatMantelReport(const MantelReport& report) {
   const MantelTestOutcome& test = outcome.test;
   text += line(report.partial() ? "Partial Mantel r" : "Mantel r", amova::formatNumberOr("%.6f", outcome.r, "NA"));
   if (test.permutations > 0) {
-    text += line("p (one-sided)", amova::formatNumberOr(pFormat(test.permutations).c_str(), test.pValue, "NA") + "  (" +
+    text += line("p (one-sided)", amova::formatNumberOr(amova::decimalsFormat(amova::pValueDecimals(test.permutations, 8)).c_str(), test.pValue, "NA") + "  (" +
                                       std::to_string(test.permutations) + " permutations, seed " +
                                       std::to_string(report.seed) + ")");
     text += "  p = (1 + permuted r >= observed r) / (1 + permutations), permuting the rows\n"
