@@ -48,6 +48,10 @@ std::string csvNumber(double value) {
   return std::string(buffer, result.ptr);
 }
 
+std::string counted(int64_t count, const std::string& one, const std::string& many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::size_t characterCount(const std::string& text) {
   std::size_t count = 0;
   for (unsigned char c : text) count += (c & 0xC0) != 0x80;

@@ -29,6 +29,9 @@ int pValueDecimals(int64_t permutations, int maxDecimals);
 // double ("0" for -0), or "NA" when it is not finite.
 std::string csvNumber(double value);
 
+// Returns `count` and the noun for that many: "1 pair", "0 pairs", "3 loci".
+std::string counted(int64_t count, const std::string& one, const std::string& many);
+
 // Returns the number of characters (code points) of UTF-8 `text`.
 std::size_t characterCount(const std::string& text);
 

@@ -132,6 +132,25 @@ TEST(ReportText, PValuesHaveTheDecimalsOfTheSmallestOne) {
   EXPECT_EQ(decimalsFormat(2), "%.2f");
 }
 
+TEST(ReportText, ACountTakesTheNounOfThatMany) {
+  struct Case {
+    int64_t count;
+    const char* one;
+    const char* many;
+    const char* text;
+  } cases[] = {
+      {0, "pair", "pairs", "0 pairs"},         {1, "pair", "pairs", "1 pair"},
+      {2, "pair", "pairs", "2 pairs"},         {-1, "pair", "pairs", "-1 pairs"},
+      {1, "locus", "loci", "1 locus"},         {3, "locus", "loci", "3 loci"},
+      {1, "missing state", "missing states", "1 missing state"},
+      {9000000000, "permutation", "permutations", "9000000000 permutations"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(counted(c.count, c.one, c.many), c.text);
+  }
+}
+
 // Four populations: 1 and 2 large, 3 too small for its permutations, 4
 // without degrees of freedom within (one individual), so its pairs are not tested.
 PairwiseReport fourPopulations(const PopulationNames& names, PValueAdjustment adjustment) {
