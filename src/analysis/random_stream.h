@@ -6,7 +6,9 @@
 // whichever thread computes it and however many threads there are.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace velmora::amova {
 
@@ -26,5 +28,26 @@ class RandomStream {
 
 // Returns the splitmix64 successor of `state` and advances it.
 uint64_t splitMix64(uint64_t& state) noexcept;
+
+// Shuffles values[0..count) uniformly (Fisher-Yates from the last place down:
+// place i - 1 swaps with place below(i), for i = count, ..., 2); count < 2^32.
+template <class T>
+void shuffle(RandomStream& random, T* values, std::size_t count) noexcept {
+  for (std::size_t i = count; i > 1; --i) {
+    const std::size_t j = random.below(static_cast<uint32_t>(i));
+    std::swap(values[i - 1], values[j]);
+  }
+}
+
+// Draws `count` of values[0..size) uniformly into values[0..count), the rest
+// after them (the first `count` steps of Fisher-Yates from the first place
+// up: place i swaps with place i + below(size - i)); count <= size < 2^32.
+template <class T>
+void partialShuffle(RandomStream& random, T* values, std::size_t size, std::size_t count) noexcept {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t j = i + random.below(static_cast<uint32_t>(size - i));
+    std::swap(values[i], values[j]);
+  }
+}
 
 }  // namespace velmora::amova

@@ -30,6 +30,14 @@ std::string formatNumberOr(const char* format, double value, const std::string& 
   return text;
 }
 
+std::string decimalsFormat(int decimals) { return "%." + std::to_string(decimals) + "f"; }
+
+int pValueDecimals(int64_t permutations, int maxDecimals) {
+  int decimals = 3;
+  for (int64_t bound = 1000; bound < permutations + 1 && decimals < maxDecimals; bound *= 10) ++decimals;
+  return decimals;
+}
+
 std::string csvNumber(double value) {
   if (!std::isfinite(value)) return "NA";
   if (value == 0.0) return "0";  // and -0 too
@@ -38,6 +46,10 @@ std::string csvNumber(double value) {
   char buffer[64];
   const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
+}
+
+std::string counted(int64_t count, const std::string& one, const std::string& many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::size_t characterCount(const std::string& text) {

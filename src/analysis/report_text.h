@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace velmora::amova {
@@ -15,9 +16,21 @@ std::string formatNumber(const char* format, double value);
 // finite. A value that prints as zero carries no sign: never "-0.0000".
 std::string formatNumberOr(const char* format, double value, const std::string& missing);
 
+// Returns the printf format of `decimals` fixed decimals: "%.4f" for 4.
+std::string decimalsFormat(int decimals);
+
+// Returns the decimals a p-value of `permutations` permutations is printed
+// with: as many as its smallest possible value, 1 / (1 + permutations), needs
+// (3 up to 999 permutations, 4 up to 9999, ...), at least 3, at most
+// `maxDecimals` (3 or more).
+int pValueDecimals(int64_t permutations, int maxDecimals);
+
 // Returns `value` for CSV as the shortest text that reads back to the same
 // double ("0" for -0), or "NA" when it is not finite.
 std::string csvNumber(double value);
+
+// Returns `count` and the noun for that many: "1 pair", "0 pairs", "3 loci".
+std::string counted(int64_t count, const std::string& one, const std::string& many);
 
 // Returns the number of characters (code points) of UTF-8 `text`.
 std::size_t characterCount(const std::string& text);

@@ -3,16 +3,11 @@
 
 #include <limits>
 
+#include "analysis/report_text.h"
+
 namespace velmora::formats {
 
-namespace {
-
-// Returns "1 thing" or "N things".
-std::string counted(int64_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-}  // namespace
+using amova::counted;
 
 bool validMissingCode(int64_t code) {
   return code != 0 && code != 1 && code >= std::numeric_limits<int16_t>::min() &&

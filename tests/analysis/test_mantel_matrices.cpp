@@ -4,6 +4,7 @@
 // and the average ranks of Spearman's r.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,37 @@ TEST(PairMatrix, PairsInTheOrderOfTheTables) {
     }
   }
   EXPECT_EQ(PairMatrix::pairCountOf(32767), 536821761u);
+}
+
+TEST(PairMatrix, TakesItsValuesWholeOnlyWhenThereIsOneForEveryPair) {
+  struct Case {
+    std::size_t items;
+    std::size_t values;
+    bool taken;
+  };
+  const Case cases[] = {{0, 0, true}, {1, 0, true}, {2, 1, true}, {4, 6, true},  {5, 10, true},
+                        {4, 5, false}, {4, 7, false}, {1, 1, false}, {0, 1, false}, {3, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.items) + " items, " + std::to_string(c.values) + " values");
+    std::vector<double> values(c.values);
+    for (std::size_t k = 0; k < c.values; ++k) values[k] = 0.5 + static_cast<double>(k);
+    const double* storage = values.data();
+    if (!c.taken) {
+      EXPECT_THROW(PairMatrix(c.items, std::move(values)), std::invalid_argument);
+      continue;
+    }
+    const PairMatrix pairs(c.items, std::move(values));
+    EXPECT_EQ(pairs.itemCount(), c.items);
+    ASSERT_EQ(pairs.pairCount(), c.values);
+    if (c.values > 0) {
+      EXPECT_EQ(pairs.values().data(), storage);  // moved, not copied
+    }
+    // The values are the pairs' in the order of the tables.
+    for (std::size_t index = 0; index < c.values; ++index) {
+      const auto [i, j] = pairs.pairAt(index);
+      EXPECT_EQ(pairs.at(i, j), 0.5 + static_cast<double>(index));
+    }
+  }
 }
 
 TEST(MatrixFile, AsRWritesItAndAsSpreadsheetsDo) {

@@ -341,5 +341,64 @@ TEST(MantelTest, AStopEndsThePermutations) {
   EXPECT_LT(seen, settings.permutations);
 }
 
+// The correlations of a test are those of its matrices, or of their ranks,
+// each computed from that matrix's own spread: r, the correlations of a
+// partial r and the line are the very numbers of the correlations computed
+// on their own, bit for bit.
+TEST(MantelTest, EachCorrelationIsThatOfItsOwnMatricesToTheLastBit) {
+  const Reference data = reference();
+  // A control with another mean and spread than the others, so that one's
+  // spread taken for another's shows.
+  PairMatrix shifted(data.control.itemCount());
+  for (std::size_t k = 0; k < shifted.pairCount(); ++k) shifted.values()[k] = 40.0 + 3.0 * data.control.values()[k];
+  struct Case {
+    const char* name;
+    const PairMatrix& geographic;
+    const PairMatrix* control;
+    Method method;
+  } cases[] = {
+      {"pearson", data.km, nullptr, Method::pearson},
+      {"spearman", data.logKm, nullptr, Method::spearman},
+      {"partial pearson", data.km, &shifted, Method::pearson},
+      {"partial spearman", data.logKm, &shifted, Method::spearman},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MantelSettings settings;
+    settings.method = c.method;
+    settings.permutations = 0;
+    const MantelOutcome outcome = mantelTest(data.genetic, c.geographic, c.control, settings, AnalysisControl{});
+    const bool ranked = c.method == Method::spearman;
+    const auto correlated = [&](const PairMatrix& pairs) {
+      return ranked ? doubledRanks(pairs.values(), AnalysisControl{}) : pairs.values();
+    };
+    const std::vector<double> x = correlated(data.genetic);
+    const std::vector<double> y = correlated(c.geographic);
+    const double rxy = pearsonCorrelation(x, y);
+    EXPECT_EQ(pearsonCorrelation(x, spreadOf(x), y, spreadOf(y)), rxy);
+    if (c.control) {
+      const std::vector<double> z = correlated(*c.control);
+      EXPECT_EQ(outcome.rGeneticGeographic, rxy);
+      EXPECT_EQ(outcome.rGeneticControl, pearsonCorrelation(x, z));
+      EXPECT_EQ(outcome.rGeographicControl, pearsonCorrelation(y, z));
+      EXPECT_EQ(outcome.r, partialCorrelation(rxy, pearsonCorrelation(x, z), pearsonCorrelation(y, z)));
+    } else {
+      EXPECT_EQ(outcome.r, rxy);
+    }
+    // The line of genetic on geographic values, from the definitions.
+    const std::vector<double>& gx = c.geographic.values();
+    const std::vector<double>& gy = data.genetic.values();
+    const double mx = std::accumulate(gx.begin(), gx.end(), 0.0) / static_cast<double>(gx.size());
+    const double my = std::accumulate(gy.begin(), gy.end(), 0.0) / static_cast<double>(gy.size());
+    double sxy = 0.0, sxx = 0.0;
+    for (std::size_t k = 0; k < gx.size(); ++k) {
+      sxy += (gx[k] - mx) * (gy[k] - my);
+      sxx += (gx[k] - mx) * (gx[k] - mx);
+    }
+    EXPECT_NEAR(outcome.line.slope, sxy / sxx, 1e-12 * std::fabs(sxy / sxx));
+    EXPECT_NEAR(outcome.line.intercept, my - sxy / sxx * mx, 1e-12 * std::max(1.0, std::fabs(my)));
+  }
+}
+
 }  // namespace
 }  // namespace velmora::mantel

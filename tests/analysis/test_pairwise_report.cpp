@@ -109,6 +109,48 @@ TEST(ReportText, ZerosCarryNoSign) {
   EXPECT_EQ(csvNumber(-0.0), "0");
 }
 
+// A p-value has the decimals its smallest value 1 / (1 + permutations)
+// needs, within the bounds; the pairwise matrix prints them so.
+TEST(ReportText, PValuesHaveTheDecimalsOfTheSmallestOne) {
+  struct Case {
+    int64_t permutations;
+    int maxDecimals;
+    int decimals;
+  } cases[] = {
+      {0, 6, 3},          {1, 6, 3},          {99, 6, 3},          {999, 6, 3},        {1000, 6, 4},
+      {9999, 6, 4},       {10000, 6, 5},      {99999, 6, 5},       {100000, 6, 6},     {999999, 6, 6},
+      {1000000, 6, 6},    {100000000, 6, 6},  {1000000, 8, 7},     {9999999, 8, 7},    {10000000, 8, 8},
+      {100000000, 8, 8},  {99999, 3, 3},      {99999, 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.permutations) + " permutations, at most " + std::to_string(c.maxDecimals));
+    EXPECT_EQ(pValueDecimals(c.permutations, c.maxDecimals), c.decimals);
+    if (c.maxDecimals == 6) {
+      EXPECT_EQ(pValueFormat(c.permutations), "%." + std::to_string(c.decimals) + "f");
+    }
+  }
+  EXPECT_EQ(decimalsFormat(2), "%.2f");
+}
+
+TEST(ReportText, ACountTakesTheNounOfThatMany) {
+  struct Case {
+    int64_t count;
+    const char* one;
+    const char* many;
+    const char* text;
+  } cases[] = {
+      {0, "pair", "pairs", "0 pairs"},         {1, "pair", "pairs", "1 pair"},
+      {2, "pair", "pairs", "2 pairs"},         {-1, "pair", "pairs", "-1 pairs"},
+      {1, "locus", "loci", "1 locus"},         {3, "locus", "loci", "3 loci"},
+      {1, "missing state", "missing states", "1 missing state"},
+      {9000000000, "permutation", "permutations", "9000000000 permutations"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(counted(c.count, c.one, c.many), c.text);
+  }
+}
+
 // Four populations: 1 and 2 large, 3 too small for its permutations, 4
 // without degrees of freedom within (one individual), so its pairs are not tested.
 PairwiseReport fourPopulations(const PopulationNames& names, PValueAdjustment adjustment) {

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +18,8 @@
 #include "runfiles/run_file_readers.h"
 #include "base/analysis_control.h"
 #include "analysis/amova/permutation_test.h"
+#include "analysis/permutation_p_value.h"
+#include "analysis/random_stream.h"
 #include "support/amova_test_support.h"
 #include "base/worker_group.h"
 #include "support/process_threads.h"
@@ -306,6 +311,117 @@ TEST(PermutationTest, NothingToTest) {
   outcome = runPermutationTest(PermutationTest::phiST, design, zero, zeroCross, flat, settings);
   EXPECT_EQ(outcome.permutations, 0);
   EXPECT_TRUE(std::isnan(outcome.pValue));
+}
+
+// The shuffles of the permutation tests: every arrangement about equally
+// often (a wrong bound of a draw makes some rare or impossible), each a
+// rearrangement of the values, the same for the same stream.
+TEST(Shuffles, DealEveryArrangementAboutEquallyOften) {
+  struct Case {
+    const char* name;
+    bool whole;         // shuffle; else partialShuffle of `count` places
+    std::size_t size;
+    std::size_t count;  // places whose values make the arrangement
+    int arrangements;   // size! / (size - count)!
+  };
+  const Case cases[] = {
+      {"shuffle of 1", true, 1, 1, 1},      {"shuffle of 2", true, 2, 2, 2},      {"shuffle of 4", true, 4, 4, 24},
+      {"none of 4 drawn", false, 4, 0, 1},  {"1 of 4 drawn", false, 4, 1, 4},     {"2 of 4 drawn", false, 4, 2, 12},
+      {"3 of 4 drawn", false, 4, 3, 24},    {"4 of 4 drawn", false, 4, 4, 24},    {"2 of 5 drawn", false, 5, 2, 20},
+  };
+  constexpr int perArrangement = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int32_t> original(c.size);
+    std::iota(original.begin(), original.end(), 10);
+    std::map<std::vector<int32_t>, int> seen;
+    const int draws = perArrangement * c.arrangements;
+    for (int index = 0; index < draws; ++index) {
+      RandomStream random(7, 3, static_cast<uint64_t>(index));
+      std::vector<int32_t> values = original;
+      if (c.whole) {
+        shuffle(random, values.data(), values.size());
+      } else {
+        partialShuffle(random, values.data(), values.size(), c.count);
+      }
+      std::vector<int32_t> sorted = values;
+      std::sort(sorted.begin(), sorted.end());
+      ASSERT_EQ(sorted, original) << "not a rearrangement at draw " << index;
+      ++seen[std::vector<int32_t>(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(c.count))];
+    }
+    EXPECT_EQ(static_cast<int>(seen.size()), c.arrangements);
+    for (const auto& [drawn, times] : seen) {
+      // About 5 standard deviations of a binomial count of mean 1000.
+      EXPECT_NEAR(times, perArrangement, 160) << "an arrangement beginning " << (drawn.empty() ? -1 : drawn[0]);
+    }
+  }
+}
+
+TEST(Shuffles, TheSameStreamGivesTheSameArrangementAndAPartialShuffleKeepsTheRest) {
+  std::vector<int32_t> first(50), second(50);
+  std::iota(first.begin(), first.end(), 0);
+  std::iota(second.begin(), second.end(), 0);
+  RandomStream a(11, 2, 5), b(11, 2, 5);
+  shuffle(a, first.data(), first.size());
+  shuffle(b, second.data(), second.size());
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(a.next(), b.next());  // and both drew as many numbers
+
+  // Nothing to draw from: no number is taken from the stream.
+  RandomStream untouched(11, 2, 6), fresh(11, 2, 6);
+  std::vector<int32_t> one{4};
+  shuffle(untouched, one.data(), 1);
+  shuffle(untouched, one.data(), 0);
+  partialShuffle(untouched, one.data(), 1, 0);
+  EXPECT_EQ(one, std::vector<int32_t>{4});
+  EXPECT_EQ(untouched.next(), fresh.next());
+
+  // The places after those drawn hold the values not drawn.
+  std::vector<uint16_t> values(30);
+  std::iota(values.begin(), values.end(), uint16_t{100});
+  RandomStream random(3, 1, 0);
+  partialShuffle(random, values.data(), values.size(), 12);
+  std::vector<uint16_t> all = values;
+  std::sort(all.begin(), all.end());
+  for (uint16_t v = 100; v < 130; ++v) EXPECT_EQ(all[v - 100], v);
+  EXPECT_NE(std::vector<uint16_t>(values.begin(), values.begin() + 12),
+            std::vector<uint16_t>(all.begin(), all.begin() + 12));
+}
+
+TEST(PermutationPValue, CountsTiesWithinTheToleranceAndAddsTheObservedArrangement) {
+  struct Case {
+    const char* name;
+    double observed;
+    double counted;    // a permuted value that counts against it
+    double uncounted;  // one that does not
+  };
+  const Case cases[] = {
+      {"zero: an absolute 1e-10", 0.0, -0.99e-10, -1.01e-10},
+      {"small: an absolute 1e-10", 0.5, 0.5 - 0.99e-10, 0.5 - 1.01e-10},
+      {"negative and small", -0.25, -0.25 - 0.99e-10, -0.25 - 1.01e-10},
+      {"large: 1e-10 of it", 1e6, 1e6 - 0.99e-4, 1e6 - 1.01e-4},
+      {"large and negative", -4e3, -4e3 - 3.96e-7, -4e3 - 4.04e-7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double threshold = tieThreshold(c.observed);
+    EXPECT_LT(threshold, c.observed);
+    EXPECT_GE(c.observed, threshold);
+    EXPECT_GE(c.counted, threshold);
+    EXPECT_LT(c.uncounted, threshold);
+  }
+  EXPECT_TRUE(std::isnan(tieThreshold(std::numeric_limits<double>::quiet_NaN())));
+
+  struct PCase {
+    int64_t atLeast;
+    int64_t permutations;
+    double p;
+  };
+  const PCase pCases[] = {{0, 999, 0.001}, {999, 999, 1.0}, {4, 9, 0.5}, {0, 0, 1.0}, {2, 99, 0.03}};
+  for (const PCase& c : pCases) {
+    SCOPED_TRACE(std::to_string(c.atLeast) + " of " + std::to_string(c.permutations));
+    EXPECT_DOUBLE_EQ(permutationPValue(c.atLeast, c.permutations), c.p);
+  }
 }
 
 }  // namespace

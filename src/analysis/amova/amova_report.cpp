@@ -61,7 +61,7 @@ std::string formatReport(const AmovaReport& report) {
   const auto columnOf = [&](double AmovaRow::*field) {
     std::vector<std::string> texts;
     for (int decimals = 6; decimals >= 2; --decimals) {
-      const std::string format = "%." + std::to_string(decimals) + "f";
+      const std::string format = decimalsFormat(decimals);
       texts.clear();
       std::size_t widest = 0;
       for (const NamedRow& named : rows) {

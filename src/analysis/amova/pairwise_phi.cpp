@@ -9,13 +9,13 @@
 #include <stdexcept>
 
 #include "analysis/amova/amova_analysis.h"
+#include "analysis/permutation_p_value.h"
 #include "analysis/random_stream.h"
 
 namespace velmora::amova {
 
 namespace {
 
-constexpr double tieTolerance = 1e-10;
 // About this many look-ups make one task: a few milliseconds, so that a stop
 // is seen soon and the progress moves, whatever the size of the pairs.
 constexpr double lookUpsPerTask = 4e6;
@@ -78,7 +78,7 @@ PairSetup setUp(const AmovaDesign& design, const DistanceTriangle& distances, st
     throw std::length_error("too many individuals for the permutation tests");
   }
   setup.tested = !std::isnan(observedWalked);
-  setup.threshold = observedWalked - tieTolerance * std::max(1.0, std::fabs(observedWalked));
+  setup.threshold = tieThreshold(observedWalked);
 
   // The union of both fingerprint lists, with the pair's counts.
   std::vector<int64_t> counts;
@@ -127,10 +127,10 @@ double permutedPhi(const PairSetup& setup, const DistanceTriangle& distances, ui
   scratch.order.assign(setup.individuals.begin(), setup.individuals.end());
   scratch.weight.assign(setup.fingerprints.size(), 0);
   scratch.members.clear();
-  // The first sizeA places of a partial Fisher-Yates shuffle form group A.
-  for (std::size_t i = 0; i < static_cast<std::size_t>(setup.sizeA); ++i) {
-    const std::size_t j = i + random.below(static_cast<uint32_t>(n - i));
-    std::swap(scratch.order[i], scratch.order[j]);
+  // The first sizeA places of a partial shuffle form group A.
+  const auto sizeA = static_cast<std::size_t>(setup.sizeA);
+  partialShuffle(random, scratch.order.data(), n, sizeA);
+  for (std::size_t i = 0; i < sizeA; ++i) {
     const int32_t place = scratch.order[i];
     if (scratch.weight[static_cast<std::size_t>(place)]++ == 0) scratch.members.push_back(place);
   }
@@ -284,7 +284,7 @@ PairwiseResult pairwisePhiPT(const AmovaDesign& design, const AnalysisDistances&
     PermutationOutcome& test = result.pairs[pair].test;
     test.permutations = settings.permutations;
     test.atLeastObserved = atLeast[pair].load();
-    test.pValue = static_cast<double>(1 + test.atLeastObserved) / static_cast<double>(1 + test.permutations);
+    test.pValue = permutationPValue(test.atLeastObserved, test.permutations);
   }
   return result;
 }

@@ -165,11 +165,7 @@ std::vector<double> adjustedPValues(const PairwiseReport& report) {
   return adjustPValues(pValues, report.adjustment);
 }
 
-std::string pValueFormat(int64_t permutations) {
-  int decimals = 3;
-  for (int64_t bound = 1000; bound < permutations + 1 && decimals < 6; bound *= 10) ++decimals;
-  return "%." + std::to_string(decimals) + "f";
-}
+std::string pValueFormat(int64_t permutations) { return decimalsFormat(pValueDecimals(permutations, 6)); }
 
 std::string adjustmentSentence(const PairwiseReport& report) {
   if (report.permutations <= 0) return {};

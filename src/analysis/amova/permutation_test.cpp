@@ -14,6 +14,7 @@
 
 #include "base/analysis_control.h"
 #include "analysis/linalg/compensated_sum.h"
+#include "analysis/permutation_p_value.h"
 #include "analysis/random_stream.h"
 #include "base/worker_group.h"
 
@@ -21,7 +22,6 @@ namespace velmora::amova {
 
 namespace {
 
-constexpr double tieTolerance = 1e-10;
 // Rows of the triangle walked at a time by a batch: about 32 KiB of distances
 // (at least one row), which stay in a core's cache while every permutation of
 // the batch uses them; larger bands measured slower, as the sets of the batch
@@ -224,14 +224,6 @@ class IndividualPermutations {
     }
   }
 
-  // Shuffles values[0..count) (Fisher-Yates).
-  static void shuffle(RandomStream& random, int32_t* values, std::size_t count) {
-    for (std::size_t i = count; i > 1; --i) {
-      const std::size_t j = random.below(static_cast<uint32_t>(i));
-      std::swap(values[i - 1], values[j]);
-    }
-  }
-
   // Adds the pairs whose larger fingerprint lies below row `end` to the sums of `sets`.
   void walk(PermutedSets& sets, int32_t end) const {
     const int32_t* fingerprint = sets.fingerprint.data();
@@ -304,7 +296,7 @@ PermutationOutcome runPermutationTest(PermutationTest test, const AmovaDesign& d
   const AmovaLayout layout = layoutOf(design);
   const AmovaCoefficients coefficients = amovaCoefficients(layout);
   const SumsOfSquares observedSums = sumsOfSquares(cross, layout);
-  const double threshold = observed - tieTolerance * std::max(1.0, std::fabs(observed));
+  const double threshold = tieThreshold(observed);
   const int64_t total = settings.permutations;
   const unsigned threadCount = std::max(1u, settings.threadCount);
   const int64_t kept = std::clamp<int64_t>(settings.keptValues, 0, total);
@@ -341,9 +333,7 @@ PermutationOutcome runPermutationTest(PermutationTest test, const AmovaDesign& d
         for (; i < end; ++i) {
           RandomStream random(settings.seed, static_cast<uint64_t>(test), static_cast<uint64_t>(i));
           permuted.regionOfPopulation = layout.regionOfPopulation;
-          for (std::size_t k = permuted.regionOfPopulation.size(); k > 1; --k) {
-            std::swap(permuted.regionOfPopulation[k - 1], permuted.regionOfPopulation[random.below(static_cast<uint32_t>(k))]);
-          }
+          shuffle(random, permuted.regionOfPopulation.data(), permuted.regionOfPopulation.size());
           SumsOfSquares sums = observedSums;
           sums.withinRegions = withinRegionsSum(cross, permuted);
           const double value = amovaTable(amovaCoefficients(permuted), sums).phiCT;
@@ -413,7 +403,7 @@ PermutationOutcome runPermutationTest(PermutationTest test, const AmovaDesign& d
 
   outcome.permutations = total;
   for (int64_t count : atLeast) outcome.atLeastObserved += count;
-  outcome.pValue = static_cast<double>(1 + outcome.atLeastObserved) / static_cast<double>(1 + total);
+  outcome.pValue = permutationPValue(outcome.atLeastObserved, total);
   outcome.permutedValues = std::move(keptValues);
   return outcome;
 }

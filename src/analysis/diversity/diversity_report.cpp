@@ -15,29 +15,14 @@ namespace {
 
 using amova::alignLeft;
 using amova::alignRight;
+using amova::characterCount;
+using amova::counted;
+using amova::decimalsFormat;
+using amova::firstCharacters;
+using amova::pValueDecimals;
 
 constexpr std::size_t largestNameWidth = 12;
 constexpr std::size_t numberWidth = 7;  // "Region" or a group number, and a blank
-
-// Returns the number of characters of UTF-8 `text` (its code points).
-std::size_t characters(const std::string& text) {
-  std::size_t count = 0;
-  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-  return count;
-}
-
-// Returns `text` cut to `width` characters, at a character's boundary, then padded to it.
-std::string fitted(const std::string& text, std::size_t width) {
-  std::size_t count = 0;
-  std::size_t end = 0;
-  for (; end < text.size(); ++end) {
-    if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80) {
-      if (count == width) break;
-      ++count;
-    }
-  }
-  return text.substr(0, end) + std::string(width - count, ' ');
-}
 
 // Returns `value` with printf `format`, or "NA" when it is not finite.
 std::string number(const char* format, double value) { return amova::formatNumberOr(format, value, "NA"); }
@@ -54,7 +39,7 @@ class GroupColumns {
   // The names take at most `largestName` columns.
   explicit GroupColumns(const DiversityReport& report, std::size_t largestName = largestNameWidth)
       : m_report(report) {
-    for (const std::string& name : report.groupNames) m_nameWidth = std::max(m_nameWidth, characters(name));
+    for (const std::string& name : report.groupNames) m_nameWidth = std::max(m_nameWidth, characterCount(name));
     m_nameWidth = std::min(m_nameWidth, largestName);
   }
 
@@ -68,7 +53,10 @@ class GroupColumns {
   std::string label(const std::string& text) const { return alignLeft(text, numberWidth) + name(""); }
 
  private:
-  std::string name(const std::string& text) const { return m_nameWidth > 0 ? fitted(text, m_nameWidth) + " " : ""; }
+  // Returns `text` cut to the names' width, at a character's boundary, padded to it and a blank.
+  std::string name(const std::string& text) const {
+    return m_nameWidth > 0 ? alignLeft(firstCharacters(text, m_nameWidth), m_nameWidth) + " " : "";
+  }
 
   const DiversityReport& m_report;
   std::size_t m_nameWidth = 0;
@@ -92,7 +80,7 @@ std::string wrapped(const std::string& paragraph) {
     const std::string word = paragraph.substr(at, end - at);
     at = end + 1;
     if (word.empty()) continue;
-    const std::size_t wordCharacters = characters(word);
+    const std::size_t wordCharacters = characterCount(word);
     if (!line.empty() && lineCharacters + 1 + wordCharacters > width) {
       text += line + "\n";
       line.clear();
@@ -111,18 +99,6 @@ std::string explanations(const std::vector<std::string>& lines) {
   return text;
 }
 
-// Returns the printf format of a p-value: as many decimals as the smallest possible one needs.
-std::string pFormat(int64_t permutations) {
-  int decimals = 3;
-  for (int64_t bound = 1000; bound < permutations + 1 && decimals < 6; bound *= 10) ++decimals;
-  return "%." + std::to_string(decimals) + "f";
-}
-
-std::string plural(int64_t count, const std::string& word) {
-  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
-}
-
-std::string lociCount(int64_t count) { return std::to_string(count) + (count == 1 ? " locus" : " loci"); }
 
 bool anyEmptyGroup(const DiversityReport& report) {
   for (std::size_t g = 0; g < report.counts.groupCount(); ++g) {
@@ -142,14 +118,14 @@ std::string headText(const DiversityReport& report) {
   std::string text = "Genetic diversity and differentiation of dominant markers\n";
   text += "Data file: " + report.dataFilePath + (report.twoLevelAnalysis ? " (two levels)\n" : " (three levels)\n");
   text += "Individuals: " + std::to_string(report.keptIndividuals) + " in " +
-          plural(report.populationCount, "population");
-  if (!report.twoLevelAnalysis) text += " of " + plural(report.regionCount, "region");
+          counted(report.populationCount, "population", "populations");
+  if (!report.twoLevelAnalysis) text += " of " + counted(report.regionCount, "region", "regions");
   text += "; loci: " + std::to_string(report.keptMarkers) + "\n";
   if (report.filtered) {
     text += wrapped("The missing-data filter kept " + std::to_string(report.keptMarkers) + " of " +
-            lociCount(report.fileMarkers) +
+            counted(report.fileMarkers, "locus", "loci") +
             " and " + std::to_string(report.keptIndividuals) + " of " +
-            plural(report.fileIndividuals, "individual"));
+            counted(report.fileIndividuals, "individual", "individuals"));
     text += wrapped(report.missingSummary);
     text += wrapped("A state not scored leaves its individual out at that locus (N counts the scored).");
   } else {
@@ -167,7 +143,7 @@ std::string headText(const DiversityReport& report) {
               ? "Polymorphic: a locus with 0 < b < 1.\n"
               : "Polymorphic: a locus with 0.05 <= p <= 0.95 (decided on the counts).\n";
   text += wrapped("Lynch & Milligan (1994): diploid in Hardy-Weinberg equilibrium, over the loci where every " +
-                  word + " has at least " + plural(s.lmMinAbsent, "individual") + " without the band.");
+                  word + " has at least " + counted(s.lmMinAbsent, "individual", "individuals") + " without the band.");
   std::vector<int32_t> numbers;
   amova::PopulationNames names;
   for (std::size_t g = 0; g < report.counts.groupCount(); ++g) {
@@ -283,7 +259,7 @@ std::string lociText(const DiversityReport& report) {
       text += "\n" + wrapped(title + ": no individuals, every figure NA");
       continue;
     }
-    text += "\n" + wrapped(title + ": " + plural(counts.individuals[g], "individual"));
+    text += "\n" + wrapped(title + ": " + counted(counts.individuals[g], "individual", "individuals"));
     text += columns({"Locus", "N", "b", "p", "q", "Ne", "I", "h", "uh"}, widths) + "\n";
     for (int32_t l = 0; l < counts.locusCount; ++l) {
       const LocusRow row = locusRow(counts, g, l, report.settings.ploidy);
@@ -319,7 +295,7 @@ std::string differentiationText(const DiversityReport& report) {
   const NeiDifferentiation& nei = report.nei;
   const LynchMilligan& lm = report.lynchMilligan;
   std::string text = "\nDifferentiation among " + word + "s\n\n";
-  text += "Nei (1973), over " + lociCount(nei.loci) +
+  text += "Nei (1973), over " + counted(nei.loci, "locus", "loci") +
           ":\n";
   text += "  Hs   " + alignRight(number("%.4f", nei.hs), 8) + "   mean over loci of the mean h within " + word + "s\n";
   text += "  Ht   " + alignRight(number("%.4f", nei.ht), 8) + "   mean over loci of 1 - pbar^2 - qbar^2\n";
@@ -332,9 +308,10 @@ std::string differentiationText(const DiversityReport& report) {
   text += "  Ht   " + alignRight(number("%.4f", lm.values.ht), 8) + "   Hw + Hb\n";
   text += "  Fst  " + alignRight(number("%.4f", lm.values.fst), 8) + "   Hb / Ht\n";
   if (lm.test.permutations > 0) {
-    text += "  p    " + alignRight(number(pFormat(lm.test.permutations).c_str(), lm.test.pValue), 8) + "   " +
-            plural(lm.test.permutations, "permutation") + " of individuals among " + word + "s, seed " +
-            std::to_string(report.settings.seed) + "\n";
+    const std::string pFormat = decimalsFormat(pValueDecimals(lm.test.permutations, 6));
+    text += "  p    " + alignRight(number(pFormat.c_str(), lm.test.pValue), 8) + "   " +
+            counted(lm.test.permutations, "permutation", "permutations") + " of individuals among " + word +
+            "s, seed " + std::to_string(report.settings.seed) + "\n";
   } else {
     text += "  p          NA   not tested\n";
   }
@@ -347,8 +324,9 @@ std::string differentiationText(const DiversityReport& report) {
     lines.push_back("NA in Nm: Gst is below 1e-12 (the frequencies do not differ), so Nm is not finite.");
   }
   if (lm.loci.empty()) {
-    lines.push_back("NA in the Lynch & Milligan figures: no locus has at least " + plural(lm.minAbsent, "individual") +
-                    " without the band in every " + word + "; a smaller K (--lm-min-absent) takes more loci.");
+    lines.push_back("NA in the Lynch & Milligan figures: no locus has at least " +
+                    counted(lm.minAbsent, "individual", "individuals") + " without the band in every " + word +
+                    "; a smaller K (--lm-min-absent) takes more loci.");
   } else if (lm.groupsWithIndividuals < 2) {
     lines.push_back("NA in Hb, Ht and Fst: they need two " + word + "s with individuals.");
   } else if (std::isnan(lm.values.fst)) {

@@ -9,13 +9,13 @@
 #include <limits>
 #include <stdexcept>
 
+#include "analysis/permutation_p_value.h"
 #include "analysis/random_stream.h"
 
 namespace velmora::diversity {
 
 namespace {
 
-constexpr double tieTolerance = 1e-10;
 constexpr int32_t blockWords = 16;  // loci counted together: 1024
 constexpr double workPerTask = 4e6;
 constexpr int64_t largestTask = 64;
@@ -195,7 +195,7 @@ LynchMilligan lynchMilligan(const FingerprintTable& fingerprints, const std::vec
   if (settings.permutations <= 0 || std::isnan(result.values.fst) || result.groupsWithIndividuals < 2) return result;
 
   const double observed = result.values.fst;
-  const double threshold = observed - tieTolerance * std::max(1.0, std::fabs(observed));
+  const double threshold = amova::tieThreshold(observed);
   // The last group takes whoever is left, so only the places before it are shuffled.
   const auto shuffled = static_cast<std::size_t>(begin[begin.size() - 2]);
   const double cost = static_cast<double>(individuals.size()) * 8.0 * rows.words +
@@ -215,10 +215,7 @@ LynchMilligan lynchMilligan(const FingerprintTable& fingerprints, const std::vec
         for (int64_t i = first; i < end; ++i) {
           amova::RandomStream random(settings.seed, fstStream, static_cast<uint64_t>(i));
           own.order.assign(individuals.begin(), individuals.end());
-          const std::size_t n = own.order.size();
-          for (std::size_t k = 0; k < shuffled; ++k) {
-            std::swap(own.order[k], own.order[k + random.below(static_cast<uint32_t>(n - k))]);
-          }
+          amova::partialShuffle(random, own.order.data(), own.order.size(), shuffled);
           if (evaluation.evaluate(own).fst >= threshold) ++count;
         }
         atLeast.fetch_add(count, std::memory_order_relaxed);
@@ -228,8 +225,7 @@ LynchMilligan lynchMilligan(const FingerprintTable& fingerprints, const std::vec
   meter.report();
   result.test.permutations = settings.permutations;
   result.test.atLeastObserved = atLeast.load();
-  result.test.pValue =
-      static_cast<double>(1 + result.test.atLeastObserved) / static_cast<double>(1 + result.test.permutations);
+  result.test.pValue = amova::permutationPValue(result.test.atLeastObserved, result.test.permutations);
   return result;
 }
 

@@ -7,26 +7,30 @@
 
 namespace velmora::jobs {
 
-AmovaJobResults runAmovaJob(const AmovaRequest& request, const AnalysisControl& control) {
-  AmovaJobResults results;
+namespace {
+
+// Returns the results of `analysis` (runAmova or runPairwise) of the
+// request's run: its report, named by the labels file, and the notes.
+template <class Results, class Analysis>
+Results runReportJob(const AmovaRequest& request, const AnalysisControl& control, Analysis analysis) {
+  Results results;
   const amova::PopulationNames names = namesOfRun(request.input, request.namesMayFail, {}, results.notes).populations;
   const auto input = loadRunInput(request.input, control);
-  results.report = amova::runAmova(*input, request.input.files.distance, request.options, control);
+  results.report = analysis(*input, request.input.files.distance, request.options, control);
   results.report.populationNames = names;
   const bool corrected = request.options.correction != amova::DistanceCorrection::none;
   results.notes.euclideanNote = amova::euclideanNote(results.report.check, !corrected);
   return results;
 }
 
+}  // namespace
+
+AmovaJobResults runAmovaJob(const AmovaRequest& request, const AnalysisControl& control) {
+  return runReportJob<AmovaJobResults>(request, control, amova::runAmova);
+}
+
 PairwiseJobResults runPairwiseJob(const AmovaRequest& request, const AnalysisControl& control) {
-  PairwiseJobResults results;
-  const amova::PopulationNames names = namesOfRun(request.input, request.namesMayFail, {}, results.notes).populations;
-  const auto input = loadRunInput(request.input, control);
-  results.report = amova::runPairwise(*input, request.input.files.distance, request.options, control);
-  results.report.populationNames = names;
-  const bool corrected = request.options.correction != amova::DistanceCorrection::none;
-  results.notes.euclideanNote = amova::euclideanNote(results.report.check, !corrected);
-  return results;
+  return runReportJob<PairwiseJobResults>(request, control, amova::runPairwise);
 }
 
 PcoaJobResults runPcoaJob(const PcoaRequest& request, const AnalysisControl& control) {

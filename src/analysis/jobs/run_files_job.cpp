@@ -54,13 +54,12 @@ RunFilesResults writeRunFiles(const RunFilesRequest& request, const AnalysisCont
   options.stop = &stop;
   options.nameLengthLimits = false;  // as velmora-prep: no dialog fields to fit
   KeepingHost host(request.inputs);
-  const std::size_t before = host.results.messages.size();
   switch (startRun(host, request.settings, options)) {
     case RunOutcome::completed: return std::move(host.results);
     case RunOutcome::nameRejected:
     case RunOutcome::declined:
     case RunOutcome::noDataSet:
-      throw AnalysisRefused(host.results.messages.size() > before ? host.results.messages.back() : "no run");
+      throw AnalysisRefused(host.results.messages.empty() ? "no run" : host.results.messages.back());
     case RunOutcome::interrupted: throw AnalysisCancelled();
     case RunOutcome::markerCodeError:
     case RunOutcome::generalError: break;

@@ -15,6 +15,7 @@
 #include "analysis/jobs/option_rules.h"
 #include "analysis/jobs/phi_pt_replicates.h"
 #include "analysis/jobs/run_input.h"
+#include "analysis/report_text.h"
 #include "analysis/trees/cophenetic.h"
 #include "analysis/trees/marker_distances.h"
 #include "analysis/trees/neighbour_joining.h"
@@ -138,15 +139,10 @@ int32_t outgroupLeaf(const std::vector<TreeLeaf>& leaves, LeafKind kind, const s
 }
 
 std::string leafWords(LeafKind kind, std::size_t count) {
-  if (kind == LeafKind::populations) {
-    return std::to_string(count) + (count == 1 ? " population" : " populations") + " with individuals";
-  }
-  const char* noun = kind == LeafKind::fingerprints ? "fingerprint" : "individual";
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
-std::string plural(int64_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
+  const auto number = static_cast<int64_t>(count);
+  if (kind == LeafKind::populations) return amova::counted(number, "population", "populations") + " with individuals";
+  if (kind == LeafKind::fingerprints) return amova::counted(number, "fingerprint", "fingerprints");
+  return amova::counted(number, "individual", "individuals");
 }
 
 // Returns the markers of one bootstrap replicate: `markers` drawn with replacement.
@@ -223,7 +219,7 @@ std::string neiFormula(trees::PopulationDistance which, diversity::Ploidy ploidy
   }
   text += ", means over the loci scored in both of a pair; ";
   text += diploid ? "diploid, q = sqrt(1 - b)" : "haploid, p = b";
-  return text + " (" + plural(loci, "locus", "loci") + ")";
+  return text + " (" + amova::counted(loci, "locus", "loci") + ")";
 }
 
 // Returns why Nei's distance of `pair` is not finite.
@@ -290,10 +286,10 @@ LeafDistances populationDistances(const PreparedDataSet& prepared, const std::ve
     report.distanceFormula = std::string("as velmora-amova --pairwise computes it on the ") +
                              measureInfo(*measure).caption +
                              " distances of a run, with the values its distance file gives back (" +
-                             plural(prepared.fingerprints.markerCount(), "marker", "markers") + ")";
+                             amova::counted(prepared.fingerprints.markerCount(), "marker", "markers") + ")";
     if (*measure == DistanceMeasure::huff) {
       if (const std::size_t pairs = undefinedHuffPairs(prepared.fingerprints).size(); pairs > 0) {
-        report.notes.push_back(plural(static_cast<int64_t>(pairs), "pair", "pairs") +
+        report.notes.push_back(amova::counted(static_cast<int64_t>(pairs), "pair", "pairs") +
                                " of fingerprints without a marker present in either: the run's Huff distance "
                                "takes them as 100");
       }

@@ -34,8 +34,11 @@ double sumOfCrossProducts(const std::vector<double>& x, double meanX, const std:
 
 double pearsonCorrelation(const std::vector<double>& x, const std::vector<double>& y) noexcept {
   if (x.empty() || isConstant(x) || isConstant(y)) return std::numeric_limits<double>::quiet_NaN();
-  const Spread sx = spreadOf(x);
-  const Spread sy = spreadOf(y);
+  return pearsonCorrelation(x, spreadOf(x), y, spreadOf(y));
+}
+
+double pearsonCorrelation(const std::vector<double>& x, const Spread& sx, const std::vector<double>& y,
+                          const Spread& sy) noexcept {
   const double r = sumOfCrossProducts(x, sx.mean, y, sy.mean) / std::sqrt(sx.sumOfSquares * sy.sumOfSquares);
   return std::clamp(r, -1.0, 1.0);
 }

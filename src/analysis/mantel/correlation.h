@@ -29,6 +29,11 @@ double sumOfCrossProducts(const std::vector<double>& x, double meanX, const std:
 // Returns Pearson's r of x and y (of equal size); NaN when either is constant.
 double pearsonCorrelation(const std::vector<double>& x, const std::vector<double>& y) noexcept;
 
+// Returns Pearson's r of x and y of spreads sx and sy (spreadOf them),
+// neither constant: the value of the above, without finding the spreads again.
+double pearsonCorrelation(const std::vector<double>& x, const Spread& sx, const std::vector<double>& y,
+                          const Spread& sy) noexcept;
+
 // Returns the partial correlation of x and y given z; NaN when r_xz or r_yz
 // is ±1 or any of them NaN.
 double partialCorrelation(double rxy, double rxz, double ryz) noexcept;

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "analysis/mantel/correlation.h"
+
 namespace velmora::mantel {
 
 struct FittedLine {
@@ -14,7 +16,9 @@ struct FittedLine {
   double intercept = std::numeric_limits<double>::quiet_NaN();
 };
 
-// Returns the line y = slope x + intercept of least squares; NaN when x is constant.
-FittedLine leastSquaresLine(const std::vector<double>& x, const std::vector<double>& y) noexcept;
+// Returns the line y = slope x + intercept of least squares of x and y of
+// spreads sx and sy (spreadOf them); x is not constant.
+FittedLine leastSquaresLine(const std::vector<double>& x, const Spread& sx, const std::vector<double>& y,
+                            const Spread& sy) noexcept;
 
 }  // namespace velmora::mantel

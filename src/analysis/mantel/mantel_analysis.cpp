@@ -12,9 +12,7 @@ namespace velmora::mantel {
 namespace {
 
 PairMatrix ranksOf(const PairMatrix& values, const AnalysisControl& control) {
-  PairMatrix ranks(values.itemCount());
-  ranks.values() = doubledRanks(values.values(), control);
-  return ranks;
+  return PairMatrix(values.itemCount(), doubledRanks(values.values(), control));
 }
 
 }  // namespace
@@ -30,32 +28,46 @@ MantelOutcome mantelTest(const PairMatrix& genetic, const PairMatrix& geographic
                             " distances of all pairs are equal, so r, p and the least-squares line are undefined (NA).");
     return outcome;
   }
-  outcome.line = leastSquaresLine(geographic.values(), genetic.values());
+  // Every spread once: the line's, then the correlations' and the test's.
+  const Spread geneticSpread = spreadOf(genetic.values());
+  const Spread geographicSpread = spreadOf(geographic.values());
+  outcome.line = leastSquaresLine(geographic.values(), geographicSpread, genetic.values(), geneticSpread);
   if (controlConstant) {
     outcome.notes.push_back("Note: the control distances of all pairs are equal, so the partial r and p are undefined (NA).");
     return outcome;
   }
 
-  // Spearman's r is Pearson's of the ranks, and so is its test.
+  // Spearman's r is Pearson's of the ranks, and so is its test. The ranks of
+  // values that are not all equal are not all equal either.
   std::optional<PairMatrix> ranks[3];
-  const PairMatrix* x = &genetic;
-  const PairMatrix* y = &geographic;
-  const PairMatrix* z = control;
+  TestedMatrices tested;
+  tested.first = &genetic;
+  tested.firstSpread = geneticSpread;
+  tested.second = &geographic;
+  tested.secondSpread = geographicSpread;
+  tested.control = control;
   if (settings.method == Method::spearman) {
     ProgressMeter meter(analysisControl, "ranks", control ? 3 : 2);
-    x = &ranks[0].emplace(ranksOf(genetic, analysisControl));
+    tested.first = &ranks[0].emplace(ranksOf(genetic, analysisControl));
     meter.add(1);
     meter.poll();
-    y = &ranks[1].emplace(ranksOf(geographic, analysisControl));
+    tested.second = &ranks[1].emplace(ranksOf(geographic, analysisControl));
     meter.add(1);
-    if (control) z = &ranks[2].emplace(ranksOf(*control, analysisControl));
+    if (control) tested.control = &ranks[2].emplace(ranksOf(*control, analysisControl));
     meter.report();
+    tested.firstSpread = spreadOf(tested.first->values());
+    tested.secondSpread = spreadOf(tested.second->values());
   }
-  const double rxy = pearsonCorrelation(x->values(), y->values());
-  if (z) {
+  const std::vector<double>& x = tested.first->values();
+  const std::vector<double>& y = tested.second->values();
+  const double rxy = pearsonCorrelation(x, tested.firstSpread, y, tested.secondSpread);
+  if (tested.control) {
+    const std::vector<double>& z = tested.control->values();
+    tested.controlSpread = spreadOf(z);
     outcome.rGeneticGeographic = rxy;
-    outcome.rGeneticControl = pearsonCorrelation(x->values(), z->values());
-    outcome.rGeographicControl = pearsonCorrelation(y->values(), z->values());
+    outcome.rGeneticControl = pearsonCorrelation(x, tested.firstSpread, z, tested.controlSpread);
+    outcome.rGeographicControl = pearsonCorrelation(y, tested.secondSpread, z, tested.controlSpread);
+    tested.secondControl = outcome.rGeographicControl;
     outcome.r = partialCorrelation(rxy, outcome.rGeneticControl, outcome.rGeographicControl);
     if (std::isnan(outcome.r)) {
       outcome.notes.push_back(
@@ -70,7 +82,7 @@ MantelOutcome mantelTest(const PairMatrix& genetic, const PairMatrix& geographic
   test.permutations = settings.permutations;
   test.seed = settings.seed;
   test.keptValues = settings.keptPermutedValues;
-  outcome.test = mantelPermutationTest(*x, *y, z, test, analysisControl);
+  outcome.test = mantelPermutationTest(tested, test, analysisControl);
   return outcome;
 }
 

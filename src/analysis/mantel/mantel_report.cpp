@@ -15,19 +15,8 @@ namespace {
 constexpr std::size_t pairsPieceBytes = std::size_t{1} << 20;
 constexpr std::size_t labelWidth = 26;
 
-// Returns the printf format of a p-value: as many decimals as the smallest possible one needs.
-std::string pFormat(int64_t permutations) {
-  int decimals = 3;
-  for (int64_t bound = 1000; bound < permutations + 1 && decimals < 8; bound *= 10) ++decimals;
-  return "%." + std::to_string(decimals) + "f";
-}
-
 std::string line(const std::string& label, const std::string& value) {
   return amova::alignLeft(label, labelWidth) + value + "\n";
-}
-
-std::string count(std::size_t number, const std::string& singular, const std::string& plural) {
-  return std::to_string(number) + " " + (number == 1 ? singular : plural);
 }
 
 std::string methodDescription(Method method) {
@@ -55,10 +44,11 @@ std::string formatMantelReport(const MantelReport& report) {
                                       : "Mantel test: isolation by distance\n";
   if (!report.distancePath.empty()) {
     text += "Distance file: " + report.distancePath + " (" +
-            count(static_cast<std::size_t>(report.fingerprintCount), "fingerprint)", "fingerprints)") + "\n";
+            amova::counted(report.fingerprintCount, "fingerprint)", "fingerprints)") + "\n";
   }
   if (items.level == Level::population) {
-    text += "Populations: " + std::to_string(items.size()) + " (" + count(pairs, "pair", "pairs") + ")\n";
+    text += "Populations: " + std::to_string(items.size()) + " (" +
+            amova::counted(static_cast<int64_t>(pairs), "pair", "pairs") + ")\n";
     std::vector<int32_t> numbers;
     for (const MantelItem& item : items.items) numbers.push_back(item.number);
     for (const std::string& legend : amova::populationLegend(numbers, items.populationNames)) text += legend + "\n";
@@ -68,7 +58,8 @@ std::string formatMantelReport(const MantelReport& report) {
     std::sort(populations.begin(), populations.end());
     populations.erase(std::unique(populations.begin(), populations.end()), populations.end());
     text += "Individuals: " + std::to_string(items.size()) + " in " +
-            count(populations.size(), "population", "populations") + " (" + count(pairs, "pair", "pairs") + ")\n";
+            amova::counted(static_cast<int64_t>(populations.size()), "population", "populations") + " (" +
+            amova::counted(static_cast<int64_t>(pairs), "pair", "pairs") + ")\n";
   }
   text += "Genetic distance: " + geneticDescription(report) + "\n";
   text += "Geographic distance: " + std::string(geographyDescription(report.geography)) + "\n";
@@ -85,7 +76,8 @@ std::string formatMantelReport(const MantelReport& report) {
   const MantelTestOutcome& test = outcome.test;
   text += line(report.partial() ? "Partial Mantel r" : "Mantel r", amova::formatNumberOr("%.6f", outcome.r, "NA"));
   if (test.permutations > 0) {
-    text += line("p (one-sided)", amova::formatNumberOr(pFormat(test.permutations).c_str(), test.pValue, "NA") + "  (" +
+    const std::string pFormat = amova::decimalsFormat(amova::pValueDecimals(test.permutations, 8));
+    text += line("p (one-sided)", amova::formatNumberOr(pFormat.c_str(), test.pValue, "NA") + "  (" +
                                       std::to_string(test.permutations) + " permutations, seed " +
                                       std::to_string(report.seed) + ")");
     text += "  p = (1 + permuted r >= observed r) / (1 + permutations), permuting the rows\n"

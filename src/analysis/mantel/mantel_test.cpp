@@ -8,13 +8,13 @@
 #include <unordered_set>
 
 #include "analysis/mantel/correlation.h"
+#include "analysis/permutation_p_value.h"
 #include "analysis/random_stream.h"
 
 namespace velmora::mantel {
 
 namespace {
 
-constexpr double tieTolerance = 1e-10;
 constexpr std::size_t batch = 8;           // permutations that share a row of the others
 constexpr double productsPerTask = 1.6e7;  // a few milliseconds of work, so a stop is seen soon
 constexpr int64_t largestTask = 4096;      // permutations
@@ -48,9 +48,7 @@ void drawPermutation(uint64_t seed, int64_t index, std::size_t n, std::size_t sl
   forward.resize(n);
   std::iota(forward.begin(), forward.end(), Index(0));
   amova::RandomStream random(seed, mantelStream, static_cast<uint64_t>(index));
-  for (std::size_t i = n - 1; i > 0; --i) {
-    std::swap(forward[i], forward[random.below(static_cast<uint32_t>(i + 1))]);
-  }
+  amova::shuffle(random, forward.data(), n);
   std::vector<Index>& inverse = scratch.inverse[slot];
   inverse.resize(n);
   for (std::size_t i = 0; i < n; ++i) inverse[forward[i]] = static_cast<Index>(i);
@@ -201,7 +199,7 @@ MantelTestOutcome runTest(const FirstMatrix<Cell, Coded>& square, std::size_t n,
   }
   if (settings.permutations <= 0 || std::isnan(outcome.statistic)) return outcome;
 
-  const double threshold = outcome.statistic - tieTolerance * std::max(1.0, std::fabs(outcome.statistic));
+  const double threshold = amova::tieThreshold(outcome.statistic);
   const int64_t kept = std::clamp<int64_t>(settings.keptValues, 0, settings.permutations);
   outcome.permutedValues.assign(static_cast<std::size_t>(kept), 0.0);
   const double products = std::max(1.0, static_cast<double>(n) * static_cast<double>(n));
@@ -235,8 +233,7 @@ MantelTestOutcome runTest(const FirstMatrix<Cell, Coded>& square, std::size_t n,
   meter.report();
   outcome.permutations = settings.permutations;
   outcome.atLeastObserved = atLeast.load();
-  outcome.pValue =
-      static_cast<double>(1 + outcome.atLeastObserved) / static_cast<double>(1 + outcome.permutations);
+  outcome.pValue = amova::permutationPValue(outcome.atLeastObserved, outcome.permutations);
   return outcome;
 }
 
@@ -279,31 +276,22 @@ MantelTestOutcome runWithNarrowest(const PairMatrix& pairs, const Others& others
 
 }  // namespace
 
-
-MantelTestOutcome mantelPermutationTest(const PairMatrix& first, const PairMatrix& second, const PairMatrix* control,
-                                        const MantelTestSettings& settings, const AnalysisControl& analysisControl) {
+MantelTestOutcome mantelPermutationTest(const TestedMatrices& matrices, const MantelTestSettings& settings,
+                                        const AnalysisControl& analysisControl) {
   throwIfCancelled(analysisControl);
-  MantelTestOutcome outcome;
-  if (first.pairCount() == 0 || isConstant(first.values()) || isConstant(second.values()) ||
-      (control && isConstant(control->values()))) {
-    return outcome;
-  }
-  const Spread firstSpread = spreadOf(first.values());
-  const Spread secondSpread = spreadOf(second.values());
   Others others;
-  others.second = &second;
-  others.secondMean = secondSpread.mean;
+  others.second = matrices.second;
+  others.secondMean = matrices.secondSpread.mean;
   Statistic statistic;
-  statistic.firstScale = std::sqrt(firstSpread.sumOfSquares * secondSpread.sumOfSquares);
-  if (control) {
-    const Spread controlSpread = spreadOf(control->values());
-    others.control = control;
-    others.controlMean = controlSpread.mean;
+  statistic.firstScale = std::sqrt(matrices.firstSpread.sumOfSquares * matrices.secondSpread.sumOfSquares);
+  if (matrices.control) {
+    others.control = matrices.control;
+    others.controlMean = matrices.controlSpread.mean;
     statistic.partial = true;
-    statistic.controlScale = std::sqrt(firstSpread.sumOfSquares * controlSpread.sumOfSquares);
-    statistic.secondControl = pearsonCorrelation(second.values(), control->values());
+    statistic.controlScale = std::sqrt(matrices.firstSpread.sumOfSquares * matrices.controlSpread.sumOfSquares);
+    statistic.secondControl = matrices.secondControl;
   }
-  return runWithNarrowest(first, others, statistic, settings, analysisControl);
+  return runWithNarrowest(*matrices.first, others, statistic, settings, analysisControl);
 }
 
 }  // namespace velmora::mantel

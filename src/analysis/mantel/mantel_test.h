@@ -27,6 +27,7 @@
 #include <limits>
 #include <vector>
 
+#include "analysis/mantel/correlation.h"
 #include "analysis/mantel/pair_matrix.h"
 #include "base/analysis_control.h"
 
@@ -53,10 +54,22 @@ struct MantelTestOutcome {
 // The stream number of the Mantel test's permutations.
 inline constexpr uint64_t mantelStream = 0x4D414E54454Cull;
 
-// Returns the test of Pearson's r of `first` and `second` or, with `control`
-// (may be null), of their partial r given it; all three of the same items.
-// Throws AnalysisCancelled.
-MantelTestOutcome mantelPermutationTest(const PairMatrix& first, const PairMatrix& second, const PairMatrix* control,
-                                        const MantelTestSettings& settings, const AnalysisControl& analysisControl);
+// The matrices of a test, of the same items and at least one pair, none
+// constant, each with its spread (spreadOf its values), as the correlations
+// of the observed values found them.
+struct TestedMatrices {
+  const PairMatrix* first = nullptr;  // the one permuted
+  Spread firstSpread;
+  const PairMatrix* second = nullptr;
+  Spread secondSpread;
+  const PairMatrix* control = nullptr;  // null: the simple test
+  Spread controlSpread;
+  double secondControl = std::numeric_limits<double>::quiet_NaN();  // Pearson's r of the second and the control
+};
+
+// Returns the test of Pearson's r of the first and the second matrix or,
+// with a control, of their partial r given it. Throws AnalysisCancelled.
+MantelTestOutcome mantelPermutationTest(const TestedMatrices& matrices, const MantelTestSettings& settings,
+                                        const AnalysisControl& analysisControl);
 
 }  // namespace velmora::mantel

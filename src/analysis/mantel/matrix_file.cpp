@@ -159,13 +159,13 @@ PairMatrix pairsOf(const MatrixFile& file, const MantelItems& items, std::vector
                     (unused == 1 ? " that takes no part in the test is" : " that take no part in the test are") +
                     " ignored.");
   }
-  PairMatrix pairs(items.size());
-  double* value = pairs.values().data();
+  std::vector<double> values;
+  values.reserve(PairMatrix::pairCountOf(items.size()));
   for (std::size_t i = 0; i < items.size(); ++i) {
     const double* row = file.values.data() + place[i] * n;
-    for (std::size_t j = i + 1; j < items.size(); ++j) *value++ = row[place[j]];
+    for (std::size_t j = i + 1; j < items.size(); ++j) values.push_back(row[place[j]]);
   }
-  return pairs;
+  return PairMatrix(items.size(), std::move(values));
 }
 
 }  // namespace velmora::mantel

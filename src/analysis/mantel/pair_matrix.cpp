@@ -3,11 +3,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace velmora::mantel {
 
 PairMatrix::PairMatrix(std::size_t itemCount, double fill)
     : m_itemCount(itemCount), m_values(pairCountOf(itemCount), fill) {}
+
+PairMatrix::PairMatrix(std::size_t itemCount, std::vector<double>&& values)
+    : m_itemCount(itemCount), m_values(std::move(values)) {
+  if (m_values.size() != pairCountOf(itemCount)) {
+    throw std::invalid_argument("the values of " + std::to_string(m_values.size()) + " pairs for " +
+                                std::to_string(itemCount) + " items");
+  }
+}
 
 std::pair<std::size_t, std::size_t> PairMatrix::pairAt(std::size_t index) const noexcept {
   // Row i starts at i(2n - i - 1)/2; solving for i gives a guess that the

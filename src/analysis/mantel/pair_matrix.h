@@ -16,6 +16,10 @@ class PairMatrix {
   PairMatrix() = default;
   // Makes the pairs of `itemCount` items, every value `fill`. Throws std::bad_alloc.
   explicit PairMatrix(std::size_t itemCount, double fill = 0.0);
+  // Makes the pairs of `itemCount` items of `values`, in the order of the
+  // pairs, without a copy. Throws std::invalid_argument unless there are
+  // pairCountOf(itemCount) values.
+  PairMatrix(std::size_t itemCount, std::vector<double>&& values);
 
   // Returns n(n-1)/2, the number of pairs of n items.
   static std::size_t pairCountOf(std::size_t itemCount) noexcept {

@@ -52,10 +52,7 @@ std::vector<int64_t> countBootstrapSupport(const Tree& tree, TreeMethod method, 
         // The tie order: a uniform permutation of the leaves (Fisher-Yates).
         std::vector<int32_t> tieOrder(static_cast<std::size_t>(n));
         std::iota(tieOrder.begin(), tieOrder.end(), 0);
-        for (int32_t k = n - 1; k > 0; --k) {
-          std::swap(tieOrder[static_cast<std::size_t>(k)],
-                    tieOrder[stream.below(static_cast<uint32_t>(k) + 1)]);
-        }
+        amova::shuffle(stream, tieOrder.data(), tieOrder.size());
         const Tree replicateTree = unrooted ? buildNeighbourJoiningTree(*matrix, tieOrder, nullptr)
                                             : buildUpgmaTree(*matrix, tieOrder, nullptr);
         std::vector<int64_t>& mine = counts[static_cast<std::size_t>(worker)];

@@ -14,7 +14,7 @@ namespace {
 // the leaf, found in one pass once the leaf's ancestors are marked.
 class PatristicRows {
  public:
-  explicit PatristicRows(const Tree& tree) : m_leafCount(tree.leafCount) {
+  explicit PatristicRows(const Tree& tree) {
     const std::vector<int32_t> order = preorder(tree);
     const std::size_t count = order.size();
     m_parentAt.resize(count);
@@ -46,7 +46,6 @@ class PatristicRows {
   }
 
  private:
-  int32_t m_leafCount;
   std::vector<int32_t> m_parentAt;
   std::vector<double> m_depth;
   std::vector<int32_t> m_positionOf;

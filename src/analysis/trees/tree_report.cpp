@@ -1,18 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/trees/tree_report.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "analysis/report_text.h"
 
 namespace velmora::trees {
 
 namespace {
-
-std::string plural(int64_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 std::string populationsText(const TreeReport& report, const std::vector<int32_t>& populations) {
   std::string text;
@@ -81,26 +74,27 @@ const char* leafNoun(LeafKind kind, bool many) {
 
 }  // namespace
 
-std::string copheneticText(double r) { return std::isfinite(r) ? amova::formatNumber("%.6f", r) : "NA"; }
+std::string copheneticText(double r) { return amova::formatNumberOr("%.6f", r, "NA"); }
 
 std::string formatTreeReport(const TreeReport& report) {
   std::string text = "Dendrogram of " +
-                     plural(static_cast<int64_t>(report.leaves.size()), leafNoun(report.leafKind, false),
+                     amova::counted(static_cast<int64_t>(report.leaves.size()), leafNoun(report.leafKind, false),
                             leafNoun(report.leafKind, true)) +
                      "\n";
   if (report.leafKind == LeafKind::populations) {
     text += "Distance: " + report.distanceName + ", " + report.distanceFormula + "\n";
   } else {
     text += "Distance: " + report.distanceName + ", " + report.distanceFormula +
-            ", on the markers scored in both of a pair (" + plural(report.markerCount, "marker", "markers") + ")\n";
+            ", on the markers scored in both of a pair (" + amova::counted(report.markerCount, "marker", "markers") +
+            ")\n";
   }
   if (report.negativeDistances > 0) {
-    text += "Negative distances: " + plural(report.negativeDistances, "pair", "pairs") +
+    text += "Negative distances: " + amova::counted(report.negativeDistances, "pair", "pairs") +
             (report.negative == NegativeLengths::zero ? ", set to 0\n" : ", kept as computed\n");
   }
   text += methodLine(report);
   if (report.replicates > 0) {
-    text += "Bootstrap: " + plural(report.replicates, "replicate", "replicates") + " of the markers, seed " +
+    text += "Bootstrap: " + amova::counted(report.replicates, "replicate", "replicates") + " of the markers, seed " +
             std::to_string(report.seed) + "; support = percentage of the replicates whose tree has the node's " +
             (report.method == TreeMethod::upgma ? "clade" : "split") + "\n";
   } else {

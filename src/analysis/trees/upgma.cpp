@@ -26,14 +26,13 @@ Tree buildUpgmaTree(DistanceMatrix& matrix, const std::vector<int32_t>& tieOrder
     rankOf[static_cast<std::size_t>(s)] = tieOrder.empty() ? s : tieOrder[static_cast<std::size_t>(s)];
     slots[static_cast<std::size_t>(s)] = s;
   }
-  int32_t live = n;
 
   std::optional<ProgressMeter> meter;
   if (control != nullptr) meter.emplace(*control, "UPGMA", n - 1);
   std::vector<int32_t> chain;
   chain.reserve(static_cast<std::size_t>(n));
   int32_t nextNode = n;
-  while (live > 1) {
+  while (slots.size() > 1) {
     if (chain.empty()) {
       int32_t first = slots.front();
       for (int32_t s : slots) {
@@ -55,7 +54,7 @@ Tree buildUpgmaTree(DistanceMatrix& matrix, const std::vector<int32_t>& tieOrder
       }
     };
     // The row of x, then its column: one load a cache line apart each, fetched ahead.
-    const auto liveCount = static_cast<std::size_t>(live);
+    const std::size_t liveCount = slots.size();
     std::size_t at = 0;
     for (; at < liveCount && slots[at] < x; ++at) take(slots[at], rowX[slots[at]]);
     constexpr std::size_t ahead = 16;
@@ -98,7 +97,6 @@ Tree buildUpgmaTree(DistanceMatrix& matrix, const std::vector<int32_t>& tieOrder
     rankOf[static_cast<std::size_t>(keep)] =
         std::min(rankOf[static_cast<std::size_t>(keep)], rankOf[static_cast<std::size_t>(gone)]);
     slots.erase(std::lower_bound(slots.begin(), slots.end(), gone));
-    --live;
     if (meter) {
       meter->add(1);
       if ((node & 255) == 0) {
