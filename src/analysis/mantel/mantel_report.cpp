@@ -37,6 +37,8 @@ std::string geneticDescription(const MantelReport& report) {
   return {};
 }
 
+int mantelPValueDecimals(int64_t permutations) { return amova::pValueDecimals(permutations, 8); }
+
 std::string formatMantelReport(const MantelReport& report) {
   const MantelItems& items = report.items;
   const std::size_t pairs = report.geneticDistances.pairCount();
@@ -76,7 +78,7 @@ std::string formatMantelReport(const MantelReport& report) {
   const MantelTestOutcome& test = outcome.test;
   text += line(report.partial() ? "Partial Mantel r" : "Mantel r", amova::formatNumberOr("%.6f", outcome.r, "NA"));
   if (test.permutations > 0) {
-    const std::string pFormat = amova::decimalsFormat(amova::pValueDecimals(test.permutations, 8));
+    const std::string pFormat = amova::decimalsFormat(mantelPValueDecimals(test.permutations));
     text += line("p (one-sided)", amova::formatNumberOr(pFormat.c_str(), test.pValue, "NA") + "  (" +
                                       std::to_string(test.permutations) + " permutations, seed " +
                                       std::to_string(report.seed) + ")");

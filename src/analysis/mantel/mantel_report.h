@@ -61,6 +61,10 @@ struct MantelReport {
 // Returns the text for people, notes first.
 std::string formatMantelReport(const MantelReport& report);
 
+// Returns the decimals the text prints a p-value of `permutations` with: up
+// to 8, since 9999 permutations are the default and more are common.
+int mantelPValueDecimals(int64_t permutations);
+
 // Returns the statistic,value table (notes are not part of it).
 std::string formatMantelCsv(const MantelReport& report);
 

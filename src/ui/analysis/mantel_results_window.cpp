@@ -65,9 +65,7 @@ void startAtZero(QValueAxis* axis) {
 
 // Returns the p-value with as many decimals as velmora-mantel's text gives it.
 QString pText(double p, int64_t permutations) {
-  int decimals = 3;
-  for (int64_t bound = 1000; bound < permutations + 1 && decimals < 8; bound *= 10) ++decimals;
-  return QString::number(p, 'f', decimals);
+  return QString::number(p, 'f', mantel::mantelPValueDecimals(permutations));
 }
 
 // Returns a count with the thousands apart: 12 502 500.
