@@ -71,11 +71,26 @@ bool isRunFile(const RunFiles& files, const std::string& path) {
     std::error_code sameError;
     if (normal(file) == target || (fs::equivalent(path, file, sameError) && !sameError)) return true;
   }
-  const std::string base = normal(files.populationBase).string();
   const std::string name = target.string();
-  if (name.size() <= base.size() + 4 || name.compare(0, base.size(), base) != 0 || !name.ends_with(".pop")) return false;
-  const std::string number = name.substr(base.size(), name.size() - base.size() - 4);
-  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const auto isPopulationFileOf = [&](const std::string& given) {
+    const std::string base = normal(given).string();
+    if (name.size() <= base.size() + 4 || name.compare(0, base.size(), base) != 0 || !name.ends_with(".pop")) {
+      return false;
+    }
+    const std::string number = name.substr(base.size(), name.size() - base.size() - 4);
+    return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (isPopulationFileOf(files.populationBase)) return true;
+  // A base given as one of its files (BASEk.pop) names the files of the base
+  // the readers resolve it to; when it resolves to none, the base as given stands.
+  if (!files.populationBase.ends_with(".pop")) return false;
+  std::string resolved;
+  try {
+    resolved = populationBaseFor(files.populationBase, 0);
+  } catch (const FileError&) {
+    return false;
+  }
+  return resolved != files.populationBase && isPopulationFileOf(resolved);
 }
 
 std::string labelsPathBeside(const std::string& dataFilePath) {

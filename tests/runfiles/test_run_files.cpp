@@ -93,5 +93,36 @@ TEST(RunFileNames, TheFilesOfARunAndALabelsFile) {
   EXPECT_FALSE(isLabelsFile(directory.prefix()));
 }
 
+TEST(RunFileNames, APopulationFileGivenAsTheBaseNamesTheFilesOfItsBase) {
+  TemporaryDirectory directory;
+  for (const char* name : {"pop1.pop", "pop2.pop", "q1.pop", "q2.pop", "q11.pop", "q12.pop"}) {
+    writeFile(directory.file(name), "");
+  }
+  const struct {
+    const char* base;  // as given, in the folder
+    const char* path;  // the file asked about, in the folder
+    bool isRunFile;
+  } cases[] = {
+      {"pop1.pop", "pop2.pop", true},
+      {"pop1.pop", "pop1.pop", true},
+      {"pop2.pop", "pop7.pop", true},
+      {"pop1.pop", "pop.pop", false},
+      {"pop1.pop", "q1.pop", false},
+      // The base as given still names its own files.
+      {"pop1.pop", "pop1.pop3.pop", true},
+      // No files fit: the base stands as given.
+      {"none1.pop", "none2.pop", false},
+      {"none1.pop", "none1.pop2.pop", true},
+      // More than one set fits: the base stands as given.
+      {"q11.pop", "q11.pop1.pop", true},
+      {"q11.pop", "q2.pop", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.base) + " / " + c.path);
+    const RunFiles files{directory.file("d.dis"), directory.file("g.grp"), directory.file(c.base), {}};
+    EXPECT_EQ(isRunFile(files, directory.file(c.path)), c.isRunFile);
+  }
+}
+
 }  // namespace
 }  // namespace velmora
