@@ -63,13 +63,17 @@ std::string populationBaseFor(const std::string& given, int32_t populationTotal)
                                      "; give the base of the one meant (the path without the number and \".pop\")");
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return fs::equivalent(a, b, error) && !error;
+}
+
 bool isRunFile(const RunFiles& files, const std::string& path) {
   std::error_code error;
   const auto normal = [&error](const std::string& name) { return fs::absolute(name, error).lexically_normal(); };
   const fs::path target = normal(path);
   for (const std::string& file : {files.distance, files.group}) {
-    std::error_code sameError;
-    if (normal(file) == target || (fs::equivalent(path, file, sameError) && !sameError)) return true;
+    if (normal(file) == target || sameFile(path, file)) return true;
   }
   const std::string name = target.string();
   const auto isPopulationFileOf = [&](const std::string& given) {
@@ -112,6 +116,11 @@ bool isLabelsFile(const std::string& path) {
   start.resize(static_cast<std::size_t>(file.gcount()));
   if (start.starts_with("\xEF\xBB\xBF")) start.erase(0, 3);
   return start.starts_with(labelsHeader);
+}
+
+std::string existingLabelsBeside(const std::string& dataFilePath) {
+  std::string path = labelsPathBeside(dataFilePath);
+  return isLabelsFile(path) ? path : std::string();
 }
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 // beside a data file, and which files belong to a run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,44 @@ TEST(RunFileNames, TheFilesOfARunAndALabelsFile) {
   EXPECT_FALSE(isLabelsFile(directory.file("sheet.csv")));
   EXPECT_FALSE(isLabelsFile(directory.file("none.csv")));
   EXPECT_FALSE(isLabelsFile(directory.prefix()));
+}
+
+TEST(RunFileNames, SameFileAndTheLabelsFileBesideADataFile) {
+  TemporaryDirectory directory;
+  std::filesystem::create_directory(directory.file("sub"));
+  writeFile(directory.file("a.dat"), "1\n");
+  writeFile(directory.file("b.dat"), "1\n");
+  const struct {
+    std::string a;
+    std::string b;
+    bool same;
+  } cases[] = {
+      {directory.file("a.dat"), directory.file("a.dat"), true},
+      {directory.file("a.dat"), directory.file("sub/../a.dat"), true},
+      {directory.file("a.dat"), directory.file("b.dat"), false},
+      {directory.file("none"), directory.file("none"), false},  // no file: nothing to be the same
+      {directory.file("a.dat"), "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.a + " / " + c.b);
+    EXPECT_EQ(sameFile(c.a, c.b), c.same);
+  }
+
+  writeFile(directory.file("oaks.labels.csv"), "record,individual,population_name,population,region_name,region\n");
+  writeFile(directory.file("sheet.labels.csv"), "nLoc,nInd,nPop\n");
+  const struct {
+    const char* data;
+    std::string labels;
+  } beside[] = {
+      {"oaks.dat", directory.file("oaks.labels.csv")},
+      {"oaks", directory.file("oaks.labels.csv")},
+      {"sheet.dat", ""},  // not a labels file
+      {"pines.dat", ""},  // no file
+  };
+  for (const auto& c : beside) {
+    SCOPED_TRACE(c.data);
+    EXPECT_EQ(existingLabelsBeside(directory.file(c.data)), c.labels);
+  }
 }
 
 TEST(RunFileNames, APopulationFileGivenAsTheBaseNamesTheFilesOfItsBase) {

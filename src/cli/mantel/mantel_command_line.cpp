@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/mantel/mantel_command_line.h"
 
-#include <filesystem>
-
 #include "analysis/jobs/mantel_options.h"
 #include "analysis/jobs/option_rules.h"
 #include "cli/common/option_scan.h"
@@ -14,14 +12,6 @@ namespace {
 
 constexpr auto usageError = &cli::usageErrorOf<MantelCommandLine>;
 
-// Returns whether `a` and `b` name the same file.
-bool sameFile(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return false;
-  if (a == b) return true;
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error);
-}
-
 // Returns the input that the pairs table would write over, "" when none.
 std::string inputAt(const MantelCommandLine& commandLine) {
   const jobs::MantelRequest& request = commandLine.request;
@@ -29,7 +19,8 @@ std::string inputAt(const MantelCommandLine& commandLine) {
   for (const std::string* input : {&request.coordinatesPath, &request.individualsPath, &request.geneticMatrixPath,
                                    &request.controlPath, &request.input.files.labels,
                                    &request.input.files.distance, &request.input.files.group}) {
-    if (sameFile(*input, commandLine.pairsPath)) return *input;
+    // The same name is the same file, there or not yet.
+    if (!input->empty() && (*input == commandLine.pairsPath || sameFile(*input, commandLine.pairsPath))) return *input;
   }
   return {};
 }
