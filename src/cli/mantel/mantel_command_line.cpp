@@ -73,14 +73,11 @@ MantelCommandLine parseMantelCommandLine(const std::vector<std::string>& argumen
         return {};
       });
   if (cli::endedBeforeOperands(scan, commandLine)) return commandLine;
-  const std::vector<std::string>& operands = scan.operands;
-  if (operands.size() != 3) {
-    return usageError("expected DISTANCE_FILE GROUP_FILE POPULATION_BASE, got " + std::to_string(operands.size()) +
-                      (operands.size() == 1 ? " operand" : " operands"));
+  if (std::string error = cli::takeRunFileOperands(scan.operands, request.input.files.distance,
+                                                   request.input.files.group, request.input.files.populationBase);
+      !error.empty()) {
+    return usageError(std::move(error));
   }
-  request.input.files.distance = operands[0];
-  request.input.files.group = operands[1];
-  request.input.files.populationBase = operands[2];
   if (geneticGiven && !request.geneticMatrixPath.empty()) {
     return usageError("--genetic and --genetic-matrix exclude each other: the matrix gives the genetic distances");
   }
