@@ -298,16 +298,6 @@ void writeRBundle(const RunFiles& files, const std::string& directory, const Lab
 
 namespace {
 
-// Returns the word velmora-amova's --correction takes for `correction`.
-const char* correctionWord(amova::DistanceCorrection correction) {
-  switch (correction) {
-    case amova::DistanceCorrection::cailliez: return "cailliez";
-    case amova::DistanceCorrection::lingoes: return "lingoes";
-    case amova::DistanceCorrection::none: break;
-  }
-  return "none";
-}
-
 // Returns the file name of `path` as a shell reads it: in single quotes when it holds more than
 // letters, digits and . _ - +.
 std::string shellName(const std::string& path) {
@@ -324,7 +314,7 @@ std::string shellName(const std::string& path) {
 }  // namespace
 
 std::string rScript(amova::DistanceCorrection correction, const RunFiles& files) {
-  const std::string word = correctionWord(correction);
+  const std::string word = amova::correctionWord(correction);
   const std::string command = "velmora-amova --correction " + word + " " + shellName(files.distance) + " " +
                               shellName(files.group) + " " + shellName(files.populationBase);
   return R"(# The AMOVA of VELMORA's files with R's ade4 (Debian: r-cran-ade4).

@@ -8,6 +8,7 @@
 #include <functional>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <new>
@@ -410,10 +411,13 @@ class Reader {
 };
 
 // Returns the other kind of analysis to try when the first record lines of
-// `source` each hold as many numbers as its records would: M + 2 for a
-// two-level run (region, population, states), M + 1 for a three-level one.
-NextStep levelsNextStep(TextSource source, bool twoLevelAnalysis) {
+// the source `open` gives each hold as many numbers as its records would:
+// M + 2 for a two-level run (region, population, states), M + 1 for a
+// three-level one. A hint it cannot make, the source not opening or not
+// reading, is none, so that the error it would add to stands as it was.
+NextStep levelsNextStep(const std::function<TextSource()>& open, bool twoLevelAnalysis) {
   try {
+    TextSource source = open();
     FieldReader fields(source);
     fields.skipByteOrderMark();
     int32_t header[4] = {};
@@ -440,7 +444,7 @@ NextStep levelsNextStep(TextSource source, bool twoLevelAnalysis) {
       if (count != wanted) return {};
     }
     return {twoLevelAnalysis ? NextStep::Kind::tryThreeLevels : NextStep::Kind::tryTwoLevels, 0};
-  } catch (const EngineError&) {
+  } catch (const std::exception&) {
     return {};
   }
 }
@@ -462,7 +466,7 @@ EngineError withLevelsNextStep(const EngineError& error, const std::function<Tex
   const bool aboutTheData = error.kind() == ErrorKind::markerCode || error.kind() == ErrorKind::malformedInput ||
                             error.kind() == ErrorKind::limitExceeded;
   if (!aboutTheData || error.nextStep().kind != NextStep::Kind::none) return error;
-  return EngineError(error.kind(), error.where(), levelsNextStep(reopen(), twoLevelAnalysis));
+  return EngineError(error.kind(), error.where(), levelsNextStep(reopen, twoLevelAnalysis));
 }
 
 }  // namespace

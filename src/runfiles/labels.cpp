@@ -1,36 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runfiles/labels.h"
 
-#include <charconv>
-
 #include "base/delimited_reader.h"
 #include "base/file_error.h"
 #include "base/text_source.h"
+#include "runfiles/record_rows.h"
 
 namespace velmora {
-
-namespace {
-
-constexpr int64_t maxRecords = 32767;
-constexpr int64_t maxPopulationNumber = 10000;
-constexpr int64_t maxRegionNumber = 100;
-
-// Returns cell `index` as a whole number from `low` to `high`, or throws naming `what`.
-int64_t numberCell(const DelimitedReader& reader, std::size_t index, int64_t low, int64_t high, const char* what) {
-  const std::string_view cell = reader.cell(index);
-  int64_t value = 0;
-  auto [ptr, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
-  if (cell.empty() || ec != std::errc() || ptr != cell.data() + cell.size()) {
-    reader.fail(index + 1, std::string(what) + " " + quotedForMessage(cell) + " is not a whole number");
-  }
-  if (value < low || value > high) {
-    reader.fail(index + 1, std::string(what) + " " + std::string(cell) + " is not from " + std::to_string(low) +
-                               " to " + std::to_string(high));
-  }
-  return value;
-}
-
-}  // namespace
 
 Labels Labels::read(const std::string& path) {
   TextSource source = TextSource::openFile(path);
@@ -45,29 +21,16 @@ Labels Labels::parse(std::string_view text, const std::string& path) {
 Labels Labels::parseFrom(TextSource& source) {
   DelimitedReader reader(source, Separator::comma);
   std::vector<LabelRecord> records;
-  if (!reader.next()) throw FileError(source.path(), 0, 0, "the file is empty; it must start with " + std::string(labelsHeader));
-  {
-    std::string header;
-    for (std::size_t c = 0; c < reader.usedSize(); ++c) header += (c > 0 ? "," : "") + std::string(reader.cell(c));
-    if (header != labelsHeader) reader.fail(0, "the header must read " + std::string(labelsHeader));
-  }
-  while (reader.next()) {
-    if (reader.blank()) continue;
-    if (reader.usedSize() > 6) reader.fail(reader.usedSize(), "a labels row holds six cells");
-    if (reader.size() < 6) reader.fail(reader.size() + 1, "the row ends early; a labels row holds six cells");
+  record_rows::readHeader(reader, source, labelsHeader);
+  while (record_rows::nextRow(reader, 6, "a labels row holds six cells")) {
     LabelRecord record;
     record.row = reader.row();
-    record.record = numberCell(reader, 0, 1, maxRecords, "the record");
-    const int64_t expected = static_cast<int64_t>(records.size()) + 1;
-    if (record.record != expected) {
-      reader.fail(1, "record " + std::to_string(record.record) + " where record " + std::to_string(expected) +
-                         " should follow; the rows list the records in order from 1");
-    }
+    record.record = record_rows::recordCell(reader, static_cast<int64_t>(records.size()) + 1);
     record.individual = reader.cell(1);
     record.populationName = reader.cell(2);
-    record.population = static_cast<int32_t>(numberCell(reader, 3, 1, maxPopulationNumber, "the population"));
+    record.population = record_rows::numberCell(reader, 3, 1, record_rows::maxPopulationNumber, "the population");
     record.regionName = reader.cell(4);
-    record.region = static_cast<int32_t>(numberCell(reader, 5, 1, maxRegionNumber, "the region"));
+    record.region = record_rows::numberCell(reader, 5, 1, record_rows::maxRegionNumber, "the region");
     records.push_back(std::move(record));
   }
   return checked(std::move(records), source.path());

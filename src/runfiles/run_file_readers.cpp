@@ -581,18 +581,43 @@ AmovaDesign buildDesign(const GroupFile& group, const std::string& groupPath,
   return design;
 }
 
+namespace {
+
+// Reads the files of a run in the one order of every reader, so that the
+// first fault met is the same whatever is read: the small group file first,
+// so that a wrong name fails before the long read, then the population files'
+// base, then the distances (`readDistances` reads what it needs and returns
+// the fingerprint count), then the population files, which go to
+// `populations`.
+template <typename ReadDistances>
+RunFilesChecked readInOrder(const RunFiles& files, ReadDistances readDistances, const AnalysisControl* control,
+                            std::vector<PopulationFile>& populations) {
+  RunFilesChecked checked;
+  checked.group = readGroupFile(files.group);
+  checked.populationBase = populationBaseFor(files.populationBase, checked.group.populationTotal);
+  const int32_t fingerprintCount = readDistances();
+  for (int32_t number = 1; number <= checked.group.populationTotal; ++number) {
+    if (control != nullptr) throwIfCancelled(*control);
+    populations.push_back(
+        readPopulationFile(populationFilePath(checked.populationBase, number), number, fingerprintCount));
+  }
+  checked.design = buildDesign(checked.group, files.group, populations, fingerprintCount);
+  return checked;
+}
+
+}  // namespace
+
 RunFilesRead readRunFiles(const RunFiles& files, unsigned threadCount, const AnalysisControl* control) {
   RunFilesRead read;
-  // The small group file first, so that a wrong name fails before the long read.
-  read.group = readGroupFile(files.group);
-  const std::string base = populationBaseFor(files.populationBase, read.group.populationTotal);
-  read.input.distances = readDistanceFile(files.distance, threadCount, control);
-  const int32_t fingerprintCount = read.input.distances.fingerprintCount();
-  for (int32_t number = 1; number <= read.group.populationTotal; ++number) {
-    if (control != nullptr) throwIfCancelled(*control);
-    read.populations.push_back(readPopulationFile(populationFilePath(base, number), number, fingerprintCount));
-  }
-  read.input.design = buildDesign(read.group, files.group, read.populations, fingerprintCount);
+  RunFilesChecked checked = readInOrder(
+      files,
+      [&] {
+        read.input.distances = readDistanceFile(files.distance, threadCount, control);
+        return read.input.distances.fingerprintCount();
+      },
+      control, read.populations);
+  read.group = std::move(checked.group);
+  read.input.design = std::move(checked.design);
   return read;
 }
 
@@ -601,17 +626,17 @@ AmovaInput loadAmovaInput(const std::string& distancePath, const std::string& gr
   return std::move(readRunFiles({distancePath, groupPath, populationBase, {}}, threadCount, control).input);
 }
 
+RunFilesChecked checkRunFiles(const RunFiles& files) {
+  std::vector<PopulationFile> populations;
+  return readInOrder(
+      files,
+      [&] { return readDistanceHeader(openForReading(files.distance).get(), files.distance).fingerprintCount; },
+      nullptr, populations);
+}
+
 AmovaDesign checkAmovaFiles(const std::string& distancePath, const std::string& groupPath,
                             const std::string& populationBase) {
-  // In the order of loadAmovaInput(), so that the first fault is the one it would meet.
-  const GroupFile group = readGroupFile(groupPath);
-  const std::string base = populationBaseFor(populationBase, group.populationTotal);
-  const int32_t fingerprintCount = readDistanceHeader(openForReading(distancePath).get(), distancePath).fingerprintCount;
-  std::vector<PopulationFile> populations;
-  for (int32_t number = 1; number <= group.populationTotal; ++number) {
-    populations.push_back(readPopulationFile(populationFilePath(base, number), number, fingerprintCount));
-  }
-  return buildDesign(group, groupPath, populations, fingerprintCount);
+  return checkRunFiles({distancePath, groupPath, populationBase, {}}).design;
 }
 
 }  // namespace velmora::amova

@@ -116,10 +116,22 @@ AmovaInput loadAmovaInput(const std::string& distancePath, const std::string& gr
                           const std::string& populationBase, unsigned threadCount,
                           const AnalysisControl* control = nullptr);
 
-// Returns the design of the group file and the population files, checked as
-// loadAmovaInput() checks them (with the same messages, in the same order)
-// against the header of the distance file, whose rows it does not read: the
-// quick check of a long analysis's files before it starts.
+// A run's files as checked: the group file, the population files' base they
+// resolve to (populationBaseFor) and the design.
+struct RunFilesChecked {
+  GroupFile group;
+  std::string populationBase;
+  AmovaDesign design;
+};
+
+// Returns the group file, the population files' base and the design of the
+// run `files` name, checked as readRunFiles() checks them (with the same
+// messages, in the same order) against the header of the distance file,
+// whose rows it does not read: the quick check of a long analysis's files
+// before it starts.
+RunFilesChecked checkRunFiles(const RunFiles& files);
+
+// Returns the design checkRunFiles() finds for these files.
 AmovaDesign checkAmovaFiles(const std::string& distancePath, const std::string& groupPath,
                             const std::string& populationBase);
 

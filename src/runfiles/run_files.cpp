@@ -63,19 +63,38 @@ std::string populationBaseFor(const std::string& given, int32_t populationTotal)
                                      "; give the base of the one meant (the path without the number and \".pop\")");
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return fs::equivalent(a, b, error) && !error;
+}
+
 bool isRunFile(const RunFiles& files, const std::string& path) {
   std::error_code error;
   const auto normal = [&error](const std::string& name) { return fs::absolute(name, error).lexically_normal(); };
   const fs::path target = normal(path);
   for (const std::string& file : {files.distance, files.group}) {
-    std::error_code sameError;
-    if (normal(file) == target || (fs::equivalent(path, file, sameError) && !sameError)) return true;
+    if (normal(file) == target || sameFile(path, file)) return true;
   }
-  const std::string base = normal(files.populationBase).string();
   const std::string name = target.string();
-  if (name.size() <= base.size() + 4 || name.compare(0, base.size(), base) != 0 || !name.ends_with(".pop")) return false;
-  const std::string number = name.substr(base.size(), name.size() - base.size() - 4);
-  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const auto isPopulationFileOf = [&](const std::string& given) {
+    const std::string base = normal(given).string();
+    if (name.size() <= base.size() + 4 || name.compare(0, base.size(), base) != 0 || !name.ends_with(".pop")) {
+      return false;
+    }
+    const std::string number = name.substr(base.size(), name.size() - base.size() - 4);
+    return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (isPopulationFileOf(files.populationBase)) return true;
+  // A base given as one of its files (BASEk.pop) names the files of the base
+  // the readers resolve it to; when it resolves to none, the base as given stands.
+  if (!files.populationBase.ends_with(".pop")) return false;
+  std::string resolved;
+  try {
+    resolved = populationBaseFor(files.populationBase, 0);
+  } catch (const FileError&) {
+    return false;
+  }
+  return resolved != files.populationBase && isPopulationFileOf(resolved);
 }
 
 std::string labelsPathBeside(const std::string& dataFilePath) {
@@ -97,6 +116,11 @@ bool isLabelsFile(const std::string& path) {
   start.resize(static_cast<std::size_t>(file.gcount()));
   if (start.starts_with("\xEF\xBB\xBF")) start.erase(0, 3);
   return start.starts_with(labelsHeader);
+}
+
+std::string existingLabelsBeside(const std::string& dataFilePath) {
+  std::string path = labelsPathBeside(dataFilePath);
+  return isLabelsFile(path) ? path : std::string();
 }
 
 }  // namespace velmora

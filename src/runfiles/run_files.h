@@ -33,6 +33,9 @@ std::string populationFilePath(const std::string& base, int32_t number);
 // than one fits.
 std::string populationBaseFor(const std::string& given, int32_t populationTotal);
 
+// Returns whether `a` and `b` name one existing file (by any path to it).
+bool sameFile(const std::string& a, const std::string& b);
+
 // Returns whether `path` names one of the files of `files` (the distance
 // file, the group file or a population file BASEk.pop), which no export may
 // write over.
@@ -46,5 +49,9 @@ std::string labelsPathBeside(const std::string& dataFilePath);
 // Returns whether the file at `path` starts with the labels header (after an
 // optional UTF-8 byte-order mark); false when it cannot be read.
 bool isLabelsFile(const std::string& path);
+
+// Returns the labels file beside the data file `dataFilePath`
+// (labelsPathBeside) when there is one (isLabelsFile), else "".
+std::string existingLabelsBeside(const std::string& dataFilePath);
 
 }  // namespace velmora

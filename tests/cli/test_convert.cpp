@@ -219,6 +219,12 @@ TEST(Convert, AFailureWritesNothingAndKeepsWhatWasThere) {
     }
     EXPECT_FALSE(fs::exists(directory.file("run/oak12.pop")));
   }
+  // The base given as one of its files, as a file dialog gives it, guards all of them.
+  result = convert({"--to", "arlequin", "--distance-file", "oaks.dis", "--group-file", "oaks.grp", "--population-base",
+                    "oak1.pop", "oak2.pop"}, directory.file("run"));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "velmora-convert: oak2.pop: this would replace a file the project is made from; choose another name\n");
+  EXPECT_EQ(readFile(directory.file("run/oak2.pop")), readFile(prepared + "/oak2.pop"));
 
   // Malformed run files: the message names the file and line.
   writeFile(directory.file("g.grp"), " 1 regions containing a total of 9 populations \n");

@@ -386,5 +386,24 @@ TEST(Design, FilesThatDisagreeNameTheFileAtFault) {
   EXPECT_EQ(errorOf(load).line(), 3);
 }
 
+TEST(Design, TheQuickCheckGivesTheBaseItResolvedAndTheGroupFile) {
+  TemporaryDirectory directory;
+  writeFile(directory.file("groups"), crlf({" 1 regions containing a total of 2 populations", " 1  2 "}));
+  writeFile(directory.file("dist"), crlf({"1   2 ", " 0 ", "1   0 "}));
+  writeFile(directory.file("pop1.pop"), crlf({" 2 fingerprints in population 1 ", "1 2"}));
+  writeFile(directory.file("pop2.pop"), crlf({" 1 fingerprints in population 2 ", "2 1"}));
+  for (const char* given : {"pop", "pop2.pop"}) {
+    SCOPED_TRACE(given);
+    const RunFiles files{directory.file("dist"), directory.file("groups"), directory.file(given), {}};
+    const RunFilesChecked checked = checkRunFiles(files);
+    EXPECT_EQ(checked.populationBase, directory.file("pop"));
+    EXPECT_EQ(checked.group.populationTotal, 2);
+    EXPECT_EQ(checked.design.individualCount, 3);
+    const RunFilesRead read = readRunFiles(files, 1);
+    EXPECT_EQ(read.populations.size(), 2u);
+    EXPECT_EQ(read.input.design.individualCount, checked.design.individualCount);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::amova

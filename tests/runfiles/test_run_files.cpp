@@ -4,6 +4,7 @@
 // beside a data file, and which files belong to a run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,75 @@ TEST(RunFileNames, TheFilesOfARunAndALabelsFile) {
   EXPECT_FALSE(isLabelsFile(directory.file("sheet.csv")));
   EXPECT_FALSE(isLabelsFile(directory.file("none.csv")));
   EXPECT_FALSE(isLabelsFile(directory.prefix()));
+}
+
+TEST(RunFileNames, SameFileAndTheLabelsFileBesideADataFile) {
+  TemporaryDirectory directory;
+  std::filesystem::create_directory(directory.file("sub"));
+  writeFile(directory.file("a.dat"), "1\n");
+  writeFile(directory.file("b.dat"), "1\n");
+  const struct {
+    std::string a;
+    std::string b;
+    bool same;
+  } cases[] = {
+      {directory.file("a.dat"), directory.file("a.dat"), true},
+      {directory.file("a.dat"), directory.file("sub/../a.dat"), true},
+      {directory.file("a.dat"), directory.file("b.dat"), false},
+      {directory.file("none"), directory.file("none"), false},  // no file: nothing to be the same
+      {directory.file("a.dat"), "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.a + " / " + c.b);
+    EXPECT_EQ(sameFile(c.a, c.b), c.same);
+  }
+
+  writeFile(directory.file("oaks.labels.csv"), "record,individual,population_name,population,region_name,region\n");
+  writeFile(directory.file("sheet.labels.csv"), "nLoc,nInd,nPop\n");
+  const struct {
+    const char* data;
+    std::string labels;
+  } beside[] = {
+      {"oaks.dat", directory.file("oaks.labels.csv")},
+      {"oaks", directory.file("oaks.labels.csv")},
+      {"sheet.dat", ""},  // not a labels file
+      {"pines.dat", ""},  // no file
+  };
+  for (const auto& c : beside) {
+    SCOPED_TRACE(c.data);
+    EXPECT_EQ(existingLabelsBeside(directory.file(c.data)), c.labels);
+  }
+}
+
+TEST(RunFileNames, APopulationFileGivenAsTheBaseNamesTheFilesOfItsBase) {
+  TemporaryDirectory directory;
+  for (const char* name : {"pop1.pop", "pop2.pop", "q1.pop", "q2.pop", "q11.pop", "q12.pop"}) {
+    writeFile(directory.file(name), "");
+  }
+  const struct {
+    const char* base;  // as given, in the folder
+    const char* path;  // the file asked about, in the folder
+    bool isRunFile;
+  } cases[] = {
+      {"pop1.pop", "pop2.pop", true},
+      {"pop1.pop", "pop1.pop", true},
+      {"pop2.pop", "pop7.pop", true},
+      {"pop1.pop", "pop.pop", false},
+      {"pop1.pop", "q1.pop", false},
+      // The base as given still names its own files.
+      {"pop1.pop", "pop1.pop3.pop", true},
+      // No files fit: the base stands as given.
+      {"none1.pop", "none2.pop", false},
+      {"none1.pop", "none1.pop2.pop", true},
+      // More than one set fits: the base stands as given.
+      {"q11.pop", "q11.pop1.pop", true},
+      {"q11.pop", "q2.pop", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.base) + " / " + c.path);
+    const RunFiles files{directory.file("d.dis"), directory.file("g.grp"), directory.file(c.base), {}};
+    EXPECT_EQ(isRunFile(files, directory.file(c.path)), c.isRunFile);
+  }
 }
 
 }  // namespace

@@ -145,6 +145,15 @@ std::string correctionName(DistanceCorrection kind) {
   return "none";
 }
 
+const char* correctionWord(DistanceCorrection kind) {
+  switch (kind) {
+    case DistanceCorrection::cailliez: return "cailliez";
+    case DistanceCorrection::lingoes: return "lingoes";
+    case DistanceCorrection::none: break;
+  }
+  return "none";
+}
+
 double lingoesConstant(const EuclideanCheck& check) { return std::max(0.0, -check.smallest); }
 
 double cailliezConstant(const DistanceTriangle& distances, const AnalysisControl& control,

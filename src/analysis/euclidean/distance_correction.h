@@ -50,6 +50,9 @@ struct CorrectionSettings {
 // Returns the name of `kind` as the output shows it ("Cailliez", "Lingoes", "none").
 std::string correctionName(DistanceCorrection kind);
 
+// Returns the word of `kind` that --correction takes ("none", "cailliez", "lingoes").
+const char* correctionWord(DistanceCorrection kind);
+
 // Returns the Lingoes constant, minus the smallest eigenvalue of an exact `check`.
 double lingoesConstant(const EuclideanCheck& check);
 

@@ -29,16 +29,14 @@ std::string readAxes(const std::string& text, int& value) {
 }
 
 std::string readCorrection(const std::string& text, amova::DistanceCorrection& value) {
-  if (text == "none") {
-    value = amova::DistanceCorrection::none;
-  } else if (text == "cailliez") {
-    value = amova::DistanceCorrection::cailliez;
-  } else if (text == "lingoes") {
-    value = amova::DistanceCorrection::lingoes;
-  } else {
-    return "--correction takes none, cailliez or lingoes, not '" + text + "'";
+  for (const amova::DistanceCorrection kind :
+       {amova::DistanceCorrection::none, amova::DistanceCorrection::cailliez, amova::DistanceCorrection::lingoes}) {
+    if (text == amova::correctionWord(kind)) {
+      value = kind;
+      return {};
+    }
   }
-  return {};
+  return "--correction takes none, cailliez or lingoes, not '" + text + "'";
 }
 
 std::string readAdjustment(const std::string& text, amova::PValueAdjustment& value) {

@@ -2,8 +2,10 @@
 #include "analysis/jobs/run_names.h"
 
 #include <optional>
+#include <utility>
 
 #include "runfiles/labels.h"
+#include "runfiles/run_file_readers.h"
 #include "runfiles/run_files.h"
 #include "runfiles/run_fit.h"
 
@@ -24,9 +26,10 @@ RunLayout layoutOf(const RunInput& input) {
   RunLayout layout;
   if (!input.inMemory) {
     // In the order of the reading to come, so that a fault of the files is the one it would meet.
-    layout.group = amova::readGroupFile(input.files.group);
-    layout.populationBase = populationBaseFor(input.files.populationBase, layout.group.populationTotal);
-    layout.design = amova::checkAmovaFiles(input.files.distance, input.files.group, input.files.populationBase);
+    amova::RunFilesChecked checked = amova::checkRunFiles(input.files);
+    layout.group = std::move(checked.group);
+    layout.populationBase = std::move(checked.populationBase);
+    layout.design = std::move(checked.design);
     return layout;
   }
   layout.design = input.inMemory->design;

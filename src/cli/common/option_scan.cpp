@@ -76,4 +76,16 @@ OptionScan scanOptions(const std::vector<std::string>& arguments, std::initializ
   return scan;
 }
 
+std::string takeRunFileOperands(const std::vector<std::string>& operands, std::string& distance, std::string& group,
+                                std::string& populationBase) {
+  if (operands.size() != 3) {
+    return "expected DISTANCE_FILE GROUP_FILE POPULATION_BASE, got " + std::to_string(operands.size()) +
+           (operands.size() == 1 ? " operand" : " operands");
+  }
+  distance = operands[0];
+  group = operands[1];
+  populationBase = operands[2];
+  return {};
+}
+
 }  // namespace velmora::cli

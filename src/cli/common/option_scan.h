@@ -50,6 +50,12 @@ OptionScan scanOptions(const std::vector<std::string>& arguments, std::initializ
                        const std::function<std::string(const std::string& name, const std::string& value)>& take,
                        const ScanWording& wording = analysisWording);
 
+// Sets `distance`, `group` and `populationBase` to the three operands of an
+// analysis of a run's files (DISTANCE_FILE GROUP_FILE POPULATION_BASE);
+// returns the usage error when there are not three, "" when there are.
+std::string takeRunFileOperands(const std::vector<std::string>& operands, std::string& distance, std::string& group,
+                                std::string& populationBase);
+
 // Returns a command line of type CommandLine that is the usage error `message`.
 template <class CommandLine>
 CommandLine usageErrorOf(std::string message) {

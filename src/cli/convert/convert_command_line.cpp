@@ -33,12 +33,6 @@ std::optional<ExportFormat> exportFormatNamed(const std::string& name) {
 
 bool fromPreparedFiles(ExportFormat format) { return format == ExportFormat::arlequin || format == ExportFormat::r; }
 
-// Returns whether `a` and `b` name one existing file.
-bool sameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error) && !error;
-}
-
 // Throws unless the labels file of an import may be written at `path`: a
 // labels file is replaced, anything else there is the user's and stays.
 void checkLabelsTarget(const std::string& path) {

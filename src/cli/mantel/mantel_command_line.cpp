@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/mantel/mantel_command_line.h"
 
-#include <filesystem>
-
 #include "analysis/jobs/mantel_options.h"
 #include "analysis/jobs/option_rules.h"
 #include "cli/common/option_scan.h"
@@ -14,14 +12,6 @@ namespace {
 
 constexpr auto usageError = &cli::usageErrorOf<MantelCommandLine>;
 
-// Returns whether `a` and `b` name the same file.
-bool sameFile(const std::string& a, const std::string& b) {
-  if (a.empty() || b.empty()) return false;
-  if (a == b) return true;
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error);
-}
-
 // Returns the input that the pairs table would write over, "" when none.
 std::string inputAt(const MantelCommandLine& commandLine) {
   const jobs::MantelRequest& request = commandLine.request;
@@ -29,7 +19,8 @@ std::string inputAt(const MantelCommandLine& commandLine) {
   for (const std::string* input : {&request.coordinatesPath, &request.individualsPath, &request.geneticMatrixPath,
                                    &request.controlPath, &request.input.files.labels,
                                    &request.input.files.distance, &request.input.files.group}) {
-    if (sameFile(*input, commandLine.pairsPath)) return *input;
+    // The same name is the same file, there or not yet.
+    if (!input->empty() && (*input == commandLine.pairsPath || sameFile(*input, commandLine.pairsPath))) return *input;
   }
   return {};
 }
@@ -82,14 +73,11 @@ MantelCommandLine parseMantelCommandLine(const std::vector<std::string>& argumen
         return {};
       });
   if (cli::endedBeforeOperands(scan, commandLine)) return commandLine;
-  const std::vector<std::string>& operands = scan.operands;
-  if (operands.size() != 3) {
-    return usageError("expected DISTANCE_FILE GROUP_FILE POPULATION_BASE, got " + std::to_string(operands.size()) +
-                      (operands.size() == 1 ? " operand" : " operands"));
+  if (std::string error = cli::takeRunFileOperands(scan.operands, request.input.files.distance,
+                                                   request.input.files.group, request.input.files.populationBase);
+      !error.empty()) {
+    return usageError(std::move(error));
   }
-  request.input.files.distance = operands[0];
-  request.input.files.group = operands[1];
-  request.input.files.populationBase = operands[2];
   if (geneticGiven && !request.geneticMatrixPath.empty()) {
     return usageError("--genetic and --genetic-matrix exclude each other: the matrix gives the genetic distances");
   }

@@ -36,14 +36,11 @@ PcoaCommandLine parsePcoaCommandLine(const std::vector<std::string>& arguments) 
         return {};
       });
   if (cli::endedBeforeOperands(scan, commandLine)) return commandLine;
-  const std::vector<std::string>& operands = scan.operands;
-  if (operands.size() != 3) {
-    return usageError("expected DISTANCE_FILE GROUP_FILE POPULATION_BASE, got " + std::to_string(operands.size()) +
-                      (operands.size() == 1 ? " operand" : " operands"));
+  if (std::string error = cli::takeRunFileOperands(scan.operands, commandLine.distancePath, commandLine.groupPath,
+                                                   commandLine.populationBase);
+      !error.empty()) {
+    return usageError(std::move(error));
   }
-  commandLine.distancePath = operands[0];
-  commandLine.groupPath = operands[1];
-  commandLine.populationBase = operands[2];
   return commandLine;
 }
 

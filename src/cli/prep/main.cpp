@@ -34,10 +34,7 @@ int main(int argc, char** argv) {
   options.individualsFilePath = commandLine.individualsFilePath;
   options.labelsPath = commandLine.labelsPath;
   options.labelsMustFit = true;
-  if (options.labelsPath.empty()) {
-    const std::string beside = velmora::labelsPathBeside(commandLine.settings.dataFilePath);
-    if (velmora::isLabelsFile(beside)) options.labelsPath = beside;
-  }
+  if (options.labelsPath.empty()) options.labelsPath = velmora::existingLabelsBeside(commandLine.settings.dataFilePath);
   bool showProgress = !commandLine.quiet && velmora::platform::errorStreamIsTerminal();
   velmora::cli::TerminalHost host(commandLine.inputs, showProgress);
   const velmora::RunOutcome outcome = velmora::startRun(host, commandLine.settings, options);

@@ -19,8 +19,8 @@ QString DocumentLabels::pathBeside(const QString& dataFilePath) {
 }
 
 QString DocumentLabels::existingBeside(const QString& dataFilePath) {
-  const QString path = pathBeside(dataFilePath);
-  return isLabelsFile(path) ? path : QString();
+  const std::string path = existingLabelsBeside(QFile::encodeName(dataFilePath).toStdString());
+  return path.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 bool DocumentLabels::isLabelsFile(const QString& path) {

@@ -40,8 +40,8 @@ namespace {
 // rule is no names rather than a failed run.
 std::string usableLabelsBeside(const std::string& dataFilePath) {
   if (dataFilePath.empty()) return {};
-  const std::string path = labelsPathBeside(dataFilePath);
-  if (!isLabelsFile(path)) return {};
+  const std::string path = existingLabelsBeside(dataFilePath);
+  if (path.empty()) return {};
   try {
     Labels::read(path);
   } catch (const std::exception&) {
