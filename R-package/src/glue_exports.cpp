@@ -134,8 +134,7 @@ Rcpp::List cpp_read(std::string path, int levels, SEXP missingCode) {
   return rglue::guarded([&] {
     std::optional<int32_t> code;
     if (!Rf_isNull(missingCode)) code = Rcpp::as<int>(missingCode);
-    std::string labels = velmora::labelsPathBeside(path);
-    if (!velmora::isLabelsFile(labels)) labels.clear();
+    const std::string labels = velmora::existingLabelsBeside(path);
     rglue::JobRunner runner(1);
     const jobs::DataSetRecords records =
         runner.run([&](const AnalysisControl&) { return jobs::readDataSetRecords(path, levels == 2, code, labels); });
